@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the application need.
+set -euo pipefail
+packages=(
+  build-essential cmake ccache pkg-config git
+  qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libqt6svg6-dev qt6-tools-dev
+  libqt6sql6-sqlite qt6-qpa-plugins libgl1-mesa-dev
+  libsqlitecpp-dev libsqlite3-dev libplist-dev libminizip-dev zlib1g-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg lame
+  libcpp-httplib-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth dbus-x11 fonts-dejavu-core
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+
+class ObservingEvent;
+class QWidget;
+class Timer;
+class ViewController;
+namespace SQLite {
+class Database;
+}
+
+// What a setting is expected to be when read (the "expected class").
+enum class SettingType { Text, Number, Array, Dictionary, Any };
+
+// The one shared state object: settings, database, device and path facts,
+// content-server addresses, counters and queues, the event dictionary, the
+// network kind and keep-awake state. Created once by start-up (main or a
+// test) and installed with setInstance() only after startUp() finished, so
+// that no start-up step can reach a half-built object through getInstance().
+// Main thread only, except haveBackgroundTask() (read by the background worker).
+class GlobalVariables : public QObject {
+    Q_OBJECT
+public:
+    explicit GlobalVariables(Platform& platform, QObject* parent = nullptr);
+    ~GlobalVariables() override;
+
+    static GlobalVariables* getInstance();
+    static void setInstance(GlobalVariables* instance);
+
+    // The start-up order; runs once.
+    void startUp();
+
+    Platform& platform() const { return m_platform; }
+    Clock& clock() const { return *m_platform.clock; }
+
+    // ---- facts (loadSystemVariables) ----
+    void loadSystemVariables();
+    QString stringTimeZone;
+    QString stringSystemVersion;
+    QString stringModel; // blanks written as "%20"
+    QString stringSystemLanguage;
+    QString stringBundleVersion;
+    QString stringBundleIdentifier;
+    QString stringBundleResourcesPath;
+    QString stringDocumentPath; // ends with "/"
+    QString stringCachesPath;   // ends with "/"
+
+    // ---- settings store and addresses ----
+    QVariantMap userSettings;
+    bool hasSettingsStore = true; // false when no settings file could be read at all
+    QStringList settingsList;
+    QString stringUUID;
+    QString stringTranslationLanguage;
+    QString stringQuilloryUrl;
+    QString stringBaseUrl;
+    QString stringProxyBaseUrl;
+    QString stringFullVersionUrl;
+    QStringList alternativeSites; // main site first
+    QString stringDownloadUrl;
+    QString stringNetwork; // "NO", "WWAN", "WIFI"; empty until first known
+    QString stringDeviceToken;
+    qint64 intDispatchPeriod = 0;
+    quint64 timeLastRegisterDevice = 0;
+
+    QVariant getSettingItemValue(const QString& group, const QString& key, const QString& subKey,
+                                 SettingType expectType) const;
+    bool setSettingItemValue(const QString& group, const QString& key, const QString& subKey,
+                             const QVariant& value);
+    void saveUserData(unsigned flags = 1);
+    void loadUserData();
+    void loadSystemData();
+    void loadSetting(const QString& site = QString());
+    static float convertVersion(const QString& version);
+    static float getSystemVersion();
+    static bool isShowAdvertising(unsigned mask);
+    static bool isAppOption(unsigned mask);
+    static bool addSkipBackupAttributeToItemAtURL(const QString& path);
+
+    // ---- counters ----
+    qint64 downloadCounter = 0;       // running content requests; never below 0
+    qint64 backgroundTaskCounter = 0; // streamed audio downloads; never below 0
+    void increaseDownloadCounter();
+    void decreaseDownloadCounter(qint64 by = 1);
+    void increaseBackgroundTaskCounter();
+    void decreaseBackgroundTaskCounter();
+    static bool haveBackgroundTask();
+
+    // ---- events, network, keep-awake ----
+    ObservingEvent* observingEvent = nullptr;
+    void onDidBecomeActive();
+    void startCheckNetworkStatus();
+    void checkNetworkStatus();
+    static int showWhichArticle();
+    void updateDisableIdleTimer();
+    void dislabeIdleTimer();
+    static void disableIdleMode(bool on);
+    bool bDisableIdleMode = false;
+
+    // ---- database ----
+    std::unique_ptr<SQLite::Database> database;
+    QString databasePath() const;
+
+    // ---- window ----
+    QPointer<QWidget> mainView;
+    QPointer<QObject> mainViewController;
+    QWidget* activityIndicator = nullptr;
+
+    // ---- reminder ----
+    void startLocalNotification();
+
+signals:
+    void networkChanged(const QString& kind);
+
+private:
+    void openDatabase();
+
+    Platform& m_platform;
+    bool m_started = false;
+    std::unique_ptr<ReachabilityWatcher> m_hostReachable;
+    std::unique_ptr<Timer> m_timerDisableIdleMode;
+};

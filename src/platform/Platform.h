@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/AlertView.h"
+#include "platform/Clock.h"
+#include "platform/DeviceInfo.h"
+#include "platform/PlatformServices.h"
+#include "platform/UrlOpener.h"
+
+#include <functional>
+#include <memory>
+
+// Everything the application takes from the machine, made once at start-up
+// and handed to GlobalVariables. Tests build one from recording pieces.
+struct Platform {
+    DeviceInfo device;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<AlertPresenter> alerts;
+    std::unique_ptr<UrlOpener> urls;
+    std::unique_ptr<KeepAwake> keepAwake;
+    std::unique_ptr<LocalNotificationScheduler> notifications;
+    std::function<std::unique_ptr<ReachabilityWatcher>(const QString& host)> makeReachabilityWatcher;
+
+    // The desktop's own services (D-Bus, QMessageBox, QDesktopServices).
+    static std::unique_ptr<Platform> desktop(DeviceInfo device);
+    // Recording services on a ManualClock, for tests.
+    static std::unique_ptr<Platform> recording(DeviceInfo device);
+};

@@ -1,0 +1,21 @@
+#include "platform/UrlOpener.h"
+
+#include <QDesktopServices>
+
+bool UrlOpener::isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
+}
+
+bool DesktopUrlOpener::openUrl(const QUrl& url) {
+    if (!isWebAddress(url))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool RecordingUrlOpener::openUrl(const QUrl& url) {
+    if (!isWebAddress(url))
+        return false;
+    opened.push_back(url);
+    return true;
+}
