@@ -1,0 +1,42 @@
+#include "platform/ImageButton.h"
+
+#include "platform/Images.h"
+
+ImageButton::ImageButton(const QString& imageName, const QString& title, QWidget* parent)
+    : QPushButton(parent), m_imageName(imageName), m_title(title) {
+    refresh();
+}
+
+void ImageButton::setImageName(const QString& imageName) {
+    if (m_imageName == imageName)
+        return;
+    m_imageName = imageName;
+    refresh();
+}
+
+void ImageButton::setTitle(const QString& title) {
+    if (m_title == title)
+        return;
+    m_title = title;
+    refresh();
+}
+
+void ImageButton::setAccessibleLabel(const QString& name) {
+    m_accessibleLabel = name;
+    refresh();
+}
+
+void ImageButton::refresh() {
+    const QIcon icon = Images::icon(m_imageName);
+    setIcon(icon);
+    if (!icon.isNull())
+        setText(m_title);
+    else
+        setText(m_title.isEmpty() ? m_imageName : m_title);
+    const QString name = !m_accessibleLabel.isEmpty() ? m_accessibleLabel
+                         : !m_title.isEmpty()         ? m_title
+                                                      : m_imageName;
+    setAccessibleName(name);
+    if (m_title.isEmpty() && !name.isEmpty())
+        setToolTip(name);
+}

@@ -1,0 +1,42 @@
+#include "platform/Images.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString& configuredResourcesPath() {
+    static QString path = QStringLiteral(QUILLORY_RESOURCES_DIR);
+    return path;
+}
+} // namespace
+
+QString Images::resourcesPath() {
+    return configuredResourcesPath();
+}
+
+void Images::setResourcesPath(const QString& path) {
+    configuredResourcesPath() = path;
+}
+
+QString Images::filePath(const QString& name) {
+    // Names are plain file names; anything that could leave the folder is no image.
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
+        return {};
+    const QDir dir(resourcesPath() + "/images");
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    QStringList candidates;
+    if (suffix == "png" || suffix == "svg")
+        candidates << name;
+    candidates << name + ".png" << name + "@2x.png" << name + ".svg";
+    for (const QString& candidate : candidates) {
+        const QString path = dir.filePath(candidate);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+QIcon Images::icon(const QString& name) {
+    const QString path = filePath(name);
+    return path.isEmpty() ? QIcon() : QIcon(path);
+}

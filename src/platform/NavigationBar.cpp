@@ -1,0 +1,112 @@
+#include "platform/NavigationBar.h"
+
+#include "platform/BarButtonItem.h"
+#include "platform/ImageButton.h"
+#include "platform/NavigationItem.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(kHeight);
+    setAccessibleName(tr("Navigation bar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 0, 8, 0);
+    m_back = new QPushButton(this);
+    m_back->setObjectName("navigationBackButton");
+    m_back->setFlat(true);
+    m_back->hide();
+    connect(m_back, &QPushButton::clicked, this, &NavigationBar::backRequested);
+    m_leftLayout = new QHBoxLayout;
+    m_rightLayout = new QHBoxLayout;
+    m_title = new QLabel(this);
+    m_title->setObjectName("navigationTitle");
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont font = m_title->font();
+    font.setBold(true);
+    m_title->setFont(font);
+    layout->addWidget(m_back);
+    layout->addLayout(m_leftLayout);
+    layout->addStretch(1);
+    layout->addWidget(m_title);
+    layout->addStretch(1);
+    layout->addLayout(m_rightLayout);
+}
+
+NavigationBar::~NavigationBar() {
+    clearItems();
+}
+
+void NavigationBar::clearItems() {
+    for (const auto& connection : std::as_const(m_itemConnections))
+        disconnect(connection);
+    m_itemConnections.clear();
+    // Custom views belong to their items; give them back before our widgets go.
+    for (const auto& view : m_customViews) {
+        if (view) {
+            view->hide();
+            view->setParent(nullptr);
+        }
+    }
+    m_customViews.clear();
+    for (const auto& widget : std::as_const(m_itemWidgets))
+        delete widget;
+    m_itemWidgets.clear();
+}
+
+QWidget* NavigationBar::widgetForItem(const BarButtonItem* item) const {
+    return m_itemWidgets.value(item);
+}
+
+QWidget* NavigationBar::makeItemWidget(BarButtonItem* item) {
+    QWidget* widget = item->customView();
+    if (widget) {
+        m_customViews << widget;
+        widget->setParent(this);
+        widget->show();
+    } else {
+        auto* button = new ImageButton(item->imageName(), item->title(), this);
+        button->setFlat(true);
+        connect(button, &QPushButton::clicked, item, &BarButtonItem::trigger);
+        widget = button;
+    }
+    m_itemWidgets.insert(item, widget);
+    m_itemConnections << connect(item, &BarButtonItem::changed, this,
+                                 [this, item] { updateButton(item); });
+    updateButton(item);
+    return widget;
+}
+
+void NavigationBar::updateButton(BarButtonItem* item) {
+    QWidget* widget = m_itemWidgets.value(item);
+    if (!widget)
+        return;
+    if (auto* button = qobject_cast<ImageButton*>(widget)) {
+        button->setImageName(item->imageName());
+        button->setTitle(item->title());
+    }
+    widget->setEnabled(item->isEnabled());
+    if (!item->accessibleName().isEmpty())
+        widget->setAccessibleName(item->accessibleName());
+}
+
+void NavigationBar::showItem(NavigationItem* item, const QString& title, const QString& backTitle) {
+    clearItems();
+    m_title->setText(title);
+    m_title->setAccessibleName(title);
+
+    BarButtonItem* left = item ? item->leftBarButtonItem() : nullptr;
+    const bool showBack = !left && !backTitle.isEmpty() && !(item && item->hidesBackButton());
+    m_back->setText(backTitle);
+    m_back->setAccessibleName(backTitle);
+    m_back->setVisible(showBack);
+    if (left)
+        m_leftLayout->addWidget(makeItemWidget(left));
+    if (item) {
+        const QList<BarButtonItem*> right = item->rightBarButtonItems();
+        // Right items run from the right edge inwards.
+        for (auto it = right.crbegin(); it != right.crend(); ++it)
+            m_rightLayout->addWidget(makeItemWidget(*it));
+    }
+}

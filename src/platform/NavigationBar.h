@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class BarButtonItem;
+class NavigationItem;
+class QAbstractButton;
+class QHBoxLayout;
+class QPushButton;
+
+// The bar at the top of a navigation controller: back button (or the left
+// item), title and right items. Every button carries its title (or image
+// name) as accessible name. Other widgets (the shared activity indicator) may
+// be placed on it freely.
+class NavigationBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 44;
+
+    explicit NavigationBar(QWidget* parent = nullptr);
+    ~NavigationBar() override;
+
+    // Shows `item` (the top controller's) with `title`; `backTitle` empty
+    // means no back button.
+    void showItem(NavigationItem* item, const QString& title, const QString& backTitle);
+
+    QString title() const { return m_title->text(); }
+    QPushButton* backButton() const { return m_back; }
+    QLabel* titleLabel() const { return m_title; }
+    // The button (or custom view) shown for `item`, or none.
+    QWidget* widgetForItem(const BarButtonItem* item) const;
+
+signals:
+    void backRequested();
+
+private:
+    QWidget* makeItemWidget(BarButtonItem* item);
+    void updateButton(BarButtonItem* item);
+    void clearItems();
+
+    QHBoxLayout* m_leftLayout;
+    QHBoxLayout* m_rightLayout;
+    QPushButton* m_back;
+    QLabel* m_title;
+    QHash<const BarButtonItem*, QPointer<QWidget>> m_itemWidgets;
+    QList<QPointer<QWidget>> m_customViews;
+    QList<QMetaObject::Connection> m_itemConnections;
+};

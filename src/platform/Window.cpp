@@ -1,0 +1,208 @@
+#include "platform/Window.h"
+
+#include "platform/ViewController.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Window::Window(QWidget* parent) : QWidget(parent) {
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    const QString platform = QGuiApplication::platformName();
+    m_transitionsEnabled = platform != "offscreen" && platform != "minimal";
+    resize(1024, 768);
+    updateTitle();
+}
+
+Window::~Window() {
+    finishTransition();
+    if (m_root) {
+        ViewController* root = m_root;
+        m_root = nullptr;
+        root->m_window = nullptr;
+        if (root->isViewLoaded()) {
+            root->view()->hide();
+            root->view()->setParent(nullptr);
+        }
+    }
+}
+
+bool Window::setRootViewController(ViewController* controller, Transition transition) {
+    if (controller == m_root)
+        return true;
+    if (controller && (controller->parentViewController() || controller->window()))
+        return false;
+    finishTransition();
+
+    QPointer<ViewController> oldRoot = m_root.data();
+    QPointer<ViewController> newRoot = controller;
+    const bool fire = m_shown;
+    const bool animate = fire && m_transitionsEnabled && transition != Transition::None &&
+                         oldRoot && newRoot && oldRoot->isViewLoaded();
+    QPixmap oldScreen;
+    if (animate)
+        oldScreen = oldRoot->view()->grab();
+
+    if (fire && oldRoot)
+        oldRoot->beginAppearanceTransition(false, animate);
+    if (fire && newRoot)
+        newRoot->beginAppearanceTransition(true, animate);
+
+    if (oldRoot) {
+        oldRoot->m_window = nullptr;
+        if (oldRoot->isViewLoaded()) {
+            m_layout->removeWidget(oldRoot->view());
+            oldRoot->view()->hide();
+            oldRoot->view()->setParent(nullptr);
+        }
+    }
+    m_root = newRoot;
+    if (newRoot) {
+        newRoot->m_window = this;
+        QWidget* view = newRoot->view();
+        m_layout->addWidget(view);
+        view->show();
+    }
+    updateTitle();
+    emit rootViewControllerChanged(newRoot);
+
+    if (animate) {
+        m_leaving = oldRoot;
+        startTransition(transition, oldScreen);
+        return true;
+    }
+    if (fire && oldRoot)
+        oldRoot->endAppearanceTransition();
+    if (fire && newRoot)
+        newRoot->endAppearanceTransition();
+    return true;
+}
+
+void Window::startTransition(Transition transition, const QPixmap& oldScreen) {
+    // The new screen is in place; a picture of the old one leaves over it
+    // (curl up), or a picture of the new one comes down over the old (curl down).
+    m_layout->activate();
+    const QRect full = rect();
+    QRect from = full;
+    QRect to = full.translated(0, -full.height());
+    if (transition == Transition::CurlDown) {
+        m_under = new QLabel(this);
+        m_under->setPixmap(oldScreen);
+        m_under->setGeometry(full);
+        m_under->show();
+        m_under->raise();
+        std::swap(from, to);
+    }
+    m_overlay = new QLabel(this);
+    m_overlay->setPixmap(transition == Transition::CurlDown ? m_root->view()->grab() : oldScreen);
+    m_overlay->setGeometry(from);
+    m_overlay->show();
+    m_overlay->raise();
+    auto* animation = new QPropertyAnimation(m_overlay, "geometry", this);
+    animation->setDuration(kTransitionMSecs);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    connect(animation, &QPropertyAnimation::finished, this, &Window::endTransition);
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool Window::isTransitionRunning() const {
+    return m_overlay != nullptr;
+}
+
+void Window::finishTransition() {
+    if (m_animation) {
+        m_animation->disconnect(this);
+        m_animation->stop();
+        m_animation = nullptr;
+    }
+    endTransition();
+}
+
+void Window::endTransition() {
+    if (!m_overlay)
+        return;
+    m_animation = nullptr;
+    // The animation animates the overlay: let it go first.
+    m_overlay->deleteLater();
+    m_overlay = nullptr;
+    if (m_under) {
+        m_under->deleteLater();
+        m_under = nullptr;
+    }
+    QPointer<ViewController> oldRoot = m_leaving;
+    m_leaving = nullptr;
+    if (oldRoot)
+        oldRoot->endAppearanceTransition();
+    if (m_root)
+        m_root->endAppearanceTransition();
+}
+
+void Window::makeKeyAndVisible() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void Window::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window restored from the task bar comes back spontaneously: that is
+    // not an appearance of its screen.
+    if (event->spontaneous() || m_shown)
+        return;
+    m_shown = true;
+    if (m_root) {
+        QPointer<ViewController> root = m_root.data();
+        root->beginAppearanceTransition(true, false);
+        if (root)
+            root->endAppearanceTransition();
+    }
+}
+
+void Window::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous() || !m_shown)
+        return;
+    m_shown = false;
+    finishTransition();
+    if (m_root) {
+        QPointer<ViewController> root = m_root.data();
+        root->beginAppearanceTransition(false, false);
+        if (root)
+            root->endAppearanceTransition();
+    }
+}
+
+QString Window::screenTitle() const {
+    return m_screenTitle;
+}
+
+void Window::updateTitle() {
+    QString title;
+    if (m_root)
+        if (ViewController* visible = m_root->visibleViewController())
+            title = visible->displayTitle();
+    if (title.isEmpty())
+        title = QCoreApplication::applicationName();
+    setWindowTitle(title);
+    if (title != m_screenTitle) {
+        m_screenTitle = title;
+        emit screenTitleChanged(title);
+    }
+}
+
+void Window::rootDestroyed(ViewController* controller) {
+    if (m_leaving == controller)
+        m_leaving = nullptr;
+    if (m_root != controller)
+        return;
+    m_root = nullptr;
+    updateTitle();
+    emit rootViewControllerChanged(nullptr);
+}

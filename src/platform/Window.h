@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPropertyAnimation;
+class QVBoxLayout;
+class ViewController;
+
+// The one top-level window. It shows its root view controller's view, fires
+// the root's appearance hooks when it is first shown and on every root swap,
+// and titles itself after the screen shown (the visible controller's title).
+// Minimising is not a disappearance (see ApplicationState). It never owns its
+// root view controllers.
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    // A page-curl stand-in: the old screen slides up (CurlUp) or the new one
+    // slides down over it (CurlDown).
+    enum class Transition { None, CurlUp, CurlDown };
+    static constexpr int kTransitionMSecs = 500;
+
+    explicit Window(QWidget* parent = nullptr);
+    ~Window() override;
+
+    ViewController* rootViewController() const { return m_root; }
+    // Swaps the root: viewWillDisappear (old), viewWillAppear (new), then
+    // viewDidDisappear (old), viewDidAppear (new) once the transition ends
+    // (at once without one). False for a controller held by a container.
+    bool setRootViewController(ViewController* controller,
+                               Transition transition = Transition::None);
+    // Shows the window and raises it.
+    void makeKeyAndVisible();
+
+    // Transitions are off on the offscreen and minimal platforms (tests).
+    bool transitionsEnabled() const { return m_transitionsEnabled; }
+    void setTransitionsEnabled(bool enabled) { m_transitionsEnabled = enabled; }
+    bool isTransitionRunning() const;
+    // Ends a running transition at once (its hooks fire).
+    void finishTransition();
+
+    // The title of the screen shown, as the window title shows it.
+    QString screenTitle() const;
+
+signals:
+    void rootViewControllerChanged(ViewController* controller);
+    void screenTitleChanged(const QString& title);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    friend class ViewController;
+    void updateTitle();
+    void rootDestroyed(ViewController* controller);
+    void startTransition(Transition transition, const QPixmap& oldScreen);
+    void endTransition();
+
+    QPointer<ViewController> m_root;
+    QPointer<ViewController> m_leaving; // the old root while a transition runs
+    QVBoxLayout* m_layout;
+    QLabel* m_overlay = nullptr; // set while a transition runs
+    QLabel* m_under = nullptr;
+    QPointer<QPropertyAnimation> m_animation;
+    bool m_transitionsEnabled;
+    bool m_shown = false;
+    QString m_screenTitle;
+};
