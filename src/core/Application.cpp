@@ -5,6 +5,88 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QUrl>
+#include <cstdio>
+
+std::optional<ApplicationOptions> ApplicationOptions::parse(const QStringList& arguments,
+                                                            QString* error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Learn English from the news.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption site("site",
+                            QString("Content site address; give it twice for the main and the "
+                                    "secondary site (default %1).")
+                                .arg(GlobalVariables::kDefaultSite),
+                            "url");
+    QCommandLineOption bundle("bundle-id", "Bundle identifier, which selects the edition.", "id");
+    QCommandLineOption idiom("idiom", "Device idiom: phone or tablet (default).", "idiom");
+    QCommandLineOption dataDir("data-dir", "Folder for the library, settings and cache.", "dir");
+    parser.addOptions({site, bundle, idiom, dataDir});
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.isSet("help"))
+        parser.showHelp(0);
+    if (parser.isSet("version"))
+        parser.showVersion();
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = "Unexpected argument: " + parser.positionalArguments().first();
+        return std::nullopt;
+    }
+
+    ApplicationOptions options;
+    const QStringList sites = parser.values(site);
+    if (sites.size() > 2) {
+        *error = "--site may be given at most twice (main and secondary site).";
+        return std::nullopt;
+    }
+    for (const QString& value : sites) {
+        const QUrl url(value, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https") ||
+            url.hasQuery() || url.hasFragment()) {
+            *error = "Not a site address (http or https, no query): " + value;
+            return std::nullopt;
+        }
+        options.sites << value;
+    }
+    options.bundleIdentifier = parser.value(bundle).trimmed();
+    if (parser.isSet(bundle) && options.bundleIdentifier.isEmpty()) {
+        *error = "--bundle-id needs a value.";
+        return std::nullopt;
+    }
+    const QString idiomValue = parser.value(idiom).toLower();
+    if (idiomValue == "phone") {
+        options.idiom = DeviceIdiom::Phone;
+    } else if (idiomValue.isEmpty() || idiomValue == "tablet") {
+        options.idiom = DeviceIdiom::Tablet;
+    } else {
+        *error = "--idiom must be phone or tablet, not " + parser.value(idiom);
+        return std::nullopt;
+    }
+    if (parser.isSet(dataDir)) {
+        options.dataDir = QDir(parser.value(dataDir)).absolutePath();
+        if (!QDir().mkpath(options.dataDir)) {
+            *error = "Cannot create the data folder " + options.dataDir;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+void ApplicationOptions::applyTo(DeviceInfo& device) const {
+    if (!bundleIdentifier.isEmpty())
+        device.bundleIdentifier = bundleIdentifier;
+    device.idiom = idiom;
+    if (!dataDir.isEmpty()) {
+        device.homePath = dataDir;
+        device.documentsPath = dataDir + "/Documents";
+        device.cachesPath = dataDir + "/Library/Caches";
+    }
+}
 
 int Application::run(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -12,20 +94,19 @@ int Application::run(int argc, char* argv[]) {
     QApplication::setOrganizationName("quillory");
     QApplication::setApplicationVersion(QUILLORY_VERSION);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Learn English from the news.");
-    parser.addHelpOption();
-    parser.addVersionOption();
-    QCommandLineOption site("site", "Content site address (give twice: main, then secondary).", "url");
-    QCommandLineOption bundle("bundle-id", "Bundle identifier, which selects the edition.", "id");
-    QCommandLineOption idiom("idiom", "Device idiom: phone or tablet (default).", "idiom");
-    QCommandLineOption dataDir("data-dir", "Folder for the library, settings and cache.", "dir");
-    parser.addOptions({site, bundle, idiom, dataDir});
-    parser.process(app);
+    QString error;
+    const std::optional<ApplicationOptions> options =
+        ApplicationOptions::parse(QApplication::arguments(), &error);
+    if (!options) {
+        std::fprintf(stderr, "quillory: %s\nTry 'quillory --help'.\n", qPrintable(error));
+        return 2;
+    }
 
     DeviceInfo device = DeviceInfo::fromSystem();
+    options->applyTo(device);
     auto platform = Platform::desktop(device);
     GlobalVariables gVars(*platform);
+    gVars.setSites(options->sites);
     gVars.startUp();
     GlobalVariables::setInstance(&gVars);
 

@@ -1,19 +1,27 @@
 #pragma once
 
+#include "platform/DeviceInfo.h"
+
 #include <QStringList>
+#include <optional>
 
 // Command-line options of the application.
 struct ApplicationOptions {
     QStringList sites;        // main site first; defaults to the sample server
-    QString bundleIdentifier; // selects the edition
-    QString idiom;            // "phone" or "tablet"
-    QString dataDir;          // overrides the data and cache folders
+    QString bundleIdentifier; // selects the edition; empty keeps the default
+    DeviceIdiom idiom = DeviceIdiom::Tablet;
+    QString dataDir; // overrides the data and cache folders
+
+    // Parses the arguments (program name first). On bad input, `error` names
+    // the problem and nothing is returned; --help and --version exit.
+    static std::optional<ApplicationOptions> parse(const QStringList& arguments, QString* error);
+    // Applies the edition, idiom and folders to the device facts.
+    void applyTo(DeviceInfo& device) const;
 };
 
 // Program entry: parses the command line, builds the platform layer and the
 // shared state, and runs the application loop with the delegate.
 class Application {
 public:
-    static constexpr const char* kDefaultSite = "http://127.0.0.1:8765";
     static int run(int argc, char* argv[]);
 };

@@ -1,5 +1,6 @@
 #include "core/GlobalVariables.h"
 
+#include "core/StudyReminder.h"
 #include "platform/ObservingEvent.h"
 #include "platform/Timer.h"
 
@@ -8,7 +9,8 @@
 
 namespace {
 GlobalVariables* g_instance = nullptr;
-}
+constexpr qint64 kIdleReleaseMSecs = 600 * 1000;
+} // namespace
 
 GlobalVariables::GlobalVariables(Platform& platform, QObject* parent)
     : QObject(parent), m_platform(platform) {}
@@ -18,10 +20,21 @@ GlobalVariables::~GlobalVariables() {
         g_instance = nullptr;
 }
 
-GlobalVariables* GlobalVariables::getInstance() { return g_instance; }
+GlobalVariables* GlobalVariables::getInstance() {
+    return g_instance;
+}
 
-void GlobalVariables::setInstance(GlobalVariables* instance) { g_instance = instance; }
+void GlobalVariables::setInstance(GlobalVariables* instance) {
+    g_instance = instance;
+}
 
+void GlobalVariables::setSites(const QStringList& sites) {
+    m_sites = sites;
+}
+
+// Each step relies only on the ones before it: the settings need the paths,
+// the language and the bundle identifier; the database needs the paths; the
+// migrations need the settings and the open database.
 void GlobalVariables::startUp() {
     if (m_started)
         return;
@@ -31,16 +44,20 @@ void GlobalVariables::startUp() {
     loadUserData();
     loadSystemData();
     loadSetting();
+    initAudioSession();
     downloadCounter = 0;
     backgroundTaskCounter = 0;
     openDatabase();
+    upgrade();
+    syncVocabulary();
+    startSocialHelper();
 }
 
 void GlobalVariables::loadSystemVariables() {
     const DeviceInfo& d = m_platform.device;
     stringTimeZone = QString::number(d.timeZoneOffsetSeconds);
     stringSystemVersion = d.systemVersion;
-    stringModel = QString(d.model).replace(" ", "%20");
+    stringModel = d.model;
     stringSystemLanguage = d.preferredLanguage;
     stringBundleVersion = d.bundleVersion;
     stringBundleIdentifier = d.bundleIdentifier;
@@ -54,33 +71,21 @@ void GlobalVariables::loadSystemVariables() {
     observingEvent = new ObservingEvent(this);
 }
 
-QVariant GlobalVariables::getSettingItemValue(const QString&, const QString&, const QString&,
-                                              SettingType) const {
-    return {};
+void GlobalVariables::initAudioSession() {}
+void GlobalVariables::syncVocabulary() {}
+void GlobalVariables::startSocialHelper() {}
+
+void GlobalVariables::increaseDownloadCounter() {
+    ++downloadCounter;
 }
-
-bool GlobalVariables::setSettingItemValue(const QString&, const QString&, const QString&,
-                                          const QVariant&) {
-    return false;
-}
-
-void GlobalVariables::saveUserData(unsigned) {}
-void GlobalVariables::loadUserData() {}
-void GlobalVariables::loadSystemData() {}
-void GlobalVariables::loadSetting(const QString&) {}
-float GlobalVariables::convertVersion(const QString&) { return 0; }
-float GlobalVariables::getSystemVersion() { return 0; }
-bool GlobalVariables::isShowAdvertising(unsigned) { return false; }
-bool GlobalVariables::isAppOption(unsigned) { return false; }
-bool GlobalVariables::addSkipBackupAttributeToItemAtURL(const QString&) { return false; }
-
-void GlobalVariables::increaseDownloadCounter() { ++downloadCounter; }
 
 void GlobalVariables::decreaseDownloadCounter(qint64 by) {
     downloadCounter = std::max<qint64>(0, downloadCounter - std::max<qint64>(0, by));
 }
 
-void GlobalVariables::increaseBackgroundTaskCounter() { ++backgroundTaskCounter; }
+void GlobalVariables::increaseBackgroundTaskCounter() {
+    ++backgroundTaskCounter;
+}
 
 void GlobalVariables::decreaseBackgroundTaskCounter() {
     backgroundTaskCounter = std::max<qint64>(0, backgroundTaskCounter - 1);
@@ -96,8 +101,38 @@ void GlobalVariables::onDidBecomeActive() {
     startCheckNetworkStatus();
 }
 
-void GlobalVariables::startCheckNetworkStatus() {}
-void GlobalVariables::checkNetworkStatus() {}
+void GlobalVariables::startCheckNetworkStatus() {
+    if (m_hostReachable)
+        m_hostReachable->stop();
+    m_hostReachable.reset();
+    if (!m_platform.makeReachabilityWatcher)
+        return;
+    m_hostReachable = m_platform.makeReachabilityWatcher(kReachabilityHost);
+    if (!m_hostReachable)
+        return;
+    connect(m_hostReachable.get(), &ReachabilityWatcher::statusChanged, this,
+            &GlobalVariables::checkNetworkStatus);
+    m_hostReachable->start();
+}
+
+void GlobalVariables::checkNetworkStatus() {
+    if (!m_hostReachable)
+        return;
+    switch (m_hostReachable->currentStatus()) {
+    case ReachabilityWatcher::Status::NotReachable:
+        stringNetwork = "NO";
+        break;
+    case ReachabilityWatcher::Status::ReachableViaWWAN:
+        stringNetwork = "WWAN";
+        break;
+    case ReachabilityWatcher::Status::ReachableViaWiFi:
+        stringNetwork = "WIFI";
+        break;
+    case ReachabilityWatcher::Status::Unknown:
+        return;
+    }
+    emit networkChanged(stringNetwork);
+}
 
 int GlobalVariables::showWhichArticle() {
     const GlobalVariables* g = g_instance;
@@ -106,11 +141,39 @@ int GlobalVariables::showWhichArticle() {
     return g->observingEvent->value("onShowDownloadOnlyChanged").toInt();
 }
 
-void GlobalVariables::updateDisableIdleTimer() {}
-void GlobalVariables::dislabeIdleTimer() {}
-void GlobalVariables::disableIdleMode(bool) {}
+void GlobalVariables::updateDisableIdleTimer() {
+    if (bDisableIdleMode)
+        return;
+    m_platform.keepAwake->setIdleTimerDisabled(true);
+    if (!m_timerDisableIdleMode) {
+        m_timerDisableIdleMode = std::make_unique<Timer>(clock());
+        m_timerDisableIdleMode->setSingleShot(true);
+        connect(m_timerDisableIdleMode.get(), &Timer::timeout, this,
+                &GlobalVariables::dislabeIdleTimer);
+    }
+    m_timerDisableIdleMode->start(kIdleReleaseMSecs);
+}
 
-QString GlobalVariables::databasePath() const { return stringDocumentPath + "application.sqlite"; }
+void GlobalVariables::dislabeIdleTimer() {
+    if (!bDisableIdleMode)
+        m_platform.keepAwake->setIdleTimerDisabled(false);
+    if (m_timerDisableIdleMode)
+        m_timerDisableIdleMode->stop();
+}
+
+void GlobalVariables::disableIdleMode(bool on) {
+    GlobalVariables* g = g_instance;
+    if (!g)
+        return;
+    g->bDisableIdleMode = on;
+    if (on && g->m_timerDisableIdleMode)
+        g->m_timerDisableIdleMode->stop();
+    g->m_platform.keepAwake->setIdleTimerDisabled(on);
+}
+
+QString GlobalVariables::databasePath() const {
+    return stringDocumentPath + "application.sqlite";
+}
 
 void GlobalVariables::openDatabase() {
     try {
@@ -121,4 +184,10 @@ void GlobalVariables::openDatabase() {
     }
 }
 
-void GlobalVariables::startLocalNotification() {}
+void GlobalVariables::upgrade() {}
+
+void GlobalVariables::startLocalNotification() {
+    StudyReminder::arm(
+        getSettingItemValue("general", "localNotificationTime", QString(), SettingType::Text),
+        clock().now(), QTimeZone::systemTimeZone(), *m_platform.notifications);
+}

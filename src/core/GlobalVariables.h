@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SettingsStore.h"
 #include "platform/Platform.h"
 
 #include <QObject>
@@ -18,9 +19,6 @@ namespace SQLite {
 class Database;
 }
 
-// What a setting is expected to be when read (the "expected class").
-enum class SettingType { Text, Number, Array, Dictionary, Any };
-
 // The one shared state object: settings, database, device and path facts,
 // content-server addresses, counters and queues, the event dictionary, the
 // network kind and keep-awake state. Created once by start-up (main or a
@@ -36,6 +34,11 @@ public:
     static GlobalVariables* getInstance();
     static void setInstance(GlobalVariables* instance);
 
+    // The content sites, main first; set before startUp(). Missing ones
+    // default to the sample content server.
+    void setSites(const QStringList& sites);
+    static constexpr const char* kDefaultSite = "http://127.0.0.1:8765";
+
     // The start-up order; runs once.
     void startUp();
 
@@ -46,7 +49,7 @@ public:
     void loadSystemVariables();
     QString stringTimeZone;
     QString stringSystemVersion;
-    QString stringModel; // blanks written as "%20"
+    QString stringModel; // raw; requests percent-encode it
     QString stringSystemLanguage;
     QString stringBundleVersion;
     QString stringBundleIdentifier;
@@ -79,6 +82,7 @@ public:
     void loadUserData();
     void loadSystemData();
     void loadSetting(const QString& site = QString());
+    QString settingsPath() const;
     static float convertVersion(const QString& version);
     static float getSystemVersion();
     static bool isShowAdvertising(unsigned mask);
@@ -99,6 +103,7 @@ public:
     void onDidBecomeActive();
     void startCheckNetworkStatus();
     void checkNetworkStatus();
+    static constexpr const char* kReachabilityHost = "www.debian.org";
     static int showWhichArticle();
     void updateDisableIdleTimer();
     void dislabeIdleTimer();
@@ -108,6 +113,10 @@ public:
     // ---- database ----
     std::unique_ptr<SQLite::Database> database;
     QString databasePath() const;
+    // Start-up opens the library database (creating the tables in a new
+    // file), then brings the schema and the settings up to date.
+    void openDatabase();
+    void upgrade();
 
     // ---- window ----
     QPointer<QWidget> mainView;
@@ -121,10 +130,15 @@ signals:
     void networkChanged(const QString& kind);
 
 private:
-    void openDatabase();
+    // Start-up steps whose work lives with the audio, vocabulary and sharing
+    // code; each is called once, in start-up order.
+    void initAudioSession();
+    void syncVocabulary();
+    void startSocialHelper();
 
     Platform& m_platform;
     bool m_started = false;
+    QStringList m_sites;
     std::unique_ptr<ReachabilityWatcher> m_hostReachable;
     std::unique_ptr<Timer> m_timerDisableIdleMode;
 };

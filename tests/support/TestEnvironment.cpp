@@ -37,17 +37,22 @@ Platform& TestEnvironment::platform() {
 GlobalVariables& TestEnvironment::startGlobals() {
     if (!m_globals) {
         m_globals = std::make_unique<GlobalVariables>(platform());
+        m_globals->setSites(sites);
         m_globals->startUp();
         GlobalVariables::setInstance(m_globals.get());
     }
     return *m_globals;
 }
 
-ManualClock& TestEnvironment::clock() { return static_cast<ManualClock&>(*platform().clock); }
+ManualClock& TestEnvironment::clock() {
+    return static_cast<ManualClock&>(*platform().clock);
+}
 RecordingAlertPresenter& TestEnvironment::alerts() {
     return static_cast<RecordingAlertPresenter&>(*platform().alerts);
 }
-RecordingUrlOpener& TestEnvironment::urls() { return static_cast<RecordingUrlOpener&>(*platform().urls); }
+RecordingUrlOpener& TestEnvironment::urls() {
+    return static_cast<RecordingUrlOpener&>(*platform().urls);
+}
 RecordingKeepAwake& TestEnvironment::keepAwake() {
     return static_cast<RecordingKeepAwake&>(*platform().keepAwake);
 }

@@ -16,7 +16,8 @@ public:
     TestEnvironment();
     ~TestEnvironment();
 
-    DeviceInfo device;               // edit before platform()/startGlobals()
+    DeviceInfo device; // edit before platform()/startGlobals()
+    QStringList sites; // content sites for startGlobals(); empty: the default
     Platform& platform();
     GlobalVariables& startGlobals(); // creates, runs start-up, installs
     GlobalVariables* globals() const { return m_globals.get(); }
