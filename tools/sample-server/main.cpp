@@ -9,23 +9,36 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("quillory-sample-server");
     QCommandLineParser parser;
-    parser.setApplicationDescription("Serves the sample content of Quillory over HTTP.");
+    parser.setApplicationDescription(
+        "Serves the sample content of Quillory over HTTP: lists under /quillory "
+        "(channels.php, search.php, stations.php, feeds.php), services "
+        "(registerDevice.php, queryTranslation.php), recordings, pictures and archives.");
     parser.addHelpOption();
     QCommandLineOption port("port", "Port to listen on (0 picks a free one).", "port", "8765");
     QCommandLineOption host("host", "Address to bind.", "host", "127.0.0.1");
     QCommandLineOption content("content", "Content folder to serve.", "dir");
-    parser.addOptions({port, host, content});
+    QCommandLineOption media("media", "Folder of the generated recordings, pictures and archives.",
+                             "dir");
+    parser.addOptions({port, host, content, media});
     parser.process(app);
 
-    SampleServer server(parser.value(content));
-    const int bound = server.start(parser.value(port).toInt(), parser.value(host).toStdString());
+    bool portIsNumber = false;
+    const int portNumber = parser.value(port).toInt(&portIsNumber);
+    if (!portIsNumber || portNumber < 0 || portNumber > 65535) {
+        std::fprintf(stderr, "quillory-sample-server: invalid port %s\n",
+                     qPrintable(parser.value(port)));
+        return 2;
+    }
+    SampleServer server(parser.value(content), parser.value(media));
+    const int bound = server.start(portNumber, parser.value(host).toStdString());
     if (bound < 0) {
-        std::fprintf(stderr, "quillory-sample-server: cannot listen on %s:%s\n",
-                     qPrintable(parser.value(host)), qPrintable(parser.value(port)));
+        std::fprintf(stderr, "quillory-sample-server: cannot listen on %s:%d\n",
+                     qPrintable(parser.value(host)), portNumber);
         return 1;
     }
-    std::printf("quillory-sample-server listening on http://%s:%d serving %s\n",
-                qPrintable(parser.value(host)), bound, qPrintable(server.contentDir()));
+    std::printf("quillory-sample-server listening on http://%s:%d serving %s and %s\n",
+                qPrintable(parser.value(host)), bound, qPrintable(server.contentDir()),
+                qPrintable(server.mediaDir()));
     std::fflush(stdout);
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });

@@ -1,57 +1,120 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+} // namespace httplib
+
+class SampleContent;
 
 // What a test can make the server do to the replies of one path (the part
-// of the address before "?", e.g. "/quillory/channels.php").
+// of the address before "?", e.g. "/quillory/channels.php"; "*" matches every
+// path that has no fault of its own).
 struct ReplyFault {
-    int delayMs = 0;            // wait before answering
-    int status = 0;             // answer with this status (and `body`) instead
-    std::string body;           // replaces the body when not empty
-    std::string contentType;    // replaces the content type when not empty
-    long truncateAfter = -1;    // send only this many bytes of the body
-    long throttleBytesPerSecond = 0;
-    bool closeConnection = false; // drop the connection without an answer
+    int delayMs = 0;         // wait before answering
+    int status = 0;          // answer with this status instead
+    std::string body;        // replaces the body when not empty (malformed JSON, an error page)
+    std::string contentType; // replaces the content type when not empty
+    long truncateAfter = -1; // announce the whole length, send this many bytes, close
+    long throttleBytesPerSecond = 0; // send the body in tenths of this every 0.1 s
+    bool closeConnection = false;    // drop the connection without any answer
+    std::string redirectTo;          // answer 302 with this Location (may be another scheme)
+    int times = -1;                  // apply to this many requests only, then vanish; -1: always
 };
 
-// The sample content server: serves the lists, pages, recordings, pictures
-// and services of a content folder over HTTP. Runs on its own threads; start
-// it on port 0 to get an ephemeral port.
+// One request as the server received it, for tests that check what a client
+// sent (raw target with its percent-escapes, form body, headers).
+struct RecordedRequest {
+    std::string method;
+    std::string target; // path and query exactly as sent
+    std::string body;
+    std::multimap<std::string, std::string> headers;
+    std::multimap<std::string, std::string> params; // decoded query and form values
+};
+
+// The sample content server: serves the lists, pages, recordings, pictures,
+// subtitles, services and archives of a content folder (and the media folder
+// generated at build time) over HTTP. Runs on its own threads; start it on
+// port 0 to get an ephemeral port. Two instances make two sites; a stopped
+// one refuses connections (a site that is down) and can be started again.
 class SampleServer {
 public:
-    explicit SampleServer(QString contentDir = QString());
+    // Empty folders select the defaults of the build.
+    explicit SampleServer(QString contentDir = QString(), QString mediaDir = QString());
     ~SampleServer();
 
     // Binds 127.0.0.1 (or `host`) and starts serving; answers the port or -1.
     int start(int port = 0, const std::string& host = "127.0.0.1");
-    void stop();
+    void stop(); // closes the port; waiting faults and streams end at once
+    bool isRunning() const;
     int port() const { return m_port; }
     QString baseUrl() const; // "http://127.0.0.1:PORT"
     QString contentDir() const { return m_contentDir; }
+    QString mediaDir() const { return m_mediaDir; }
+    const SampleContent& content() const { return *m_content; }
 
     void setFault(const std::string& path, const ReplyFault& fault);
     void clearFaults();
-    // Number of requests received for a path since start.
+    // The moment from which item dates are counted back (default: the real
+    // current time at each request).
+    void setNow(std::function<QDateTime()> now);
+
+    // Requests received for a path since construction.
     int requestCount(const std::string& path) const;
+    std::optional<RecordedRequest> lastRequest(const std::string& path) const;
+    // Body bytes handed to the network for a path since construction.
+    long long bytesSent(const std::string& path) const;
 
 private:
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::string contentType = "text/plain; charset=utf-8";
+        std::string location;
+    };
+
     void setUpRoutes();
+    void record(const httplib::Request& req);
+    bool hasFault(const std::string& path) const;
+    std::optional<ReplyFault> takeFault(const std::string& path);
+    void respond(const httplib::Request& req, httplib::Response& res, Reply reply);
+    bool waitUnlessStopping(int ms) const; // false when the server stops meanwhile
+    void addBytesSent(const std::string& path, long long count);
+    QString siteOf(const httplib::Request& req) const;
+    QDateTime now() const;
+
+    Reply listReply(const httplib::Request& req, const std::string& name);
+    Reply feedsReply(const httplib::Request& req);
+    Reply serviceReply(const httplib::Request& req, const std::string& name);
+    Reply pageReply(const httplib::Request& req);
+    Reply fileReply(const httplib::Request& req);
+    void streamRadio(const httplib::Request& req, httplib::Response& res);
 
     QString m_contentDir;
+    QString m_mediaDir;
+    std::unique_ptr<SampleContent> m_content;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = -1;
+    std::atomic<bool> m_stopping{false};
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_stopSignal;
     std::map<std::string, ReplyFault> m_faults;
     std::map<std::string, int> m_counts;
+    std::map<std::string, RecordedRequest> m_lastRequests;
+    std::map<std::string, long long> m_bytesSent;
+    std::function<QDateTime()> m_now;
 };
