@@ -14,6 +14,14 @@ std::string feeds(const std::string& guid, const std::string& language,
            "&channel=101&version=1.0.0" + extra + "&model=PC";
 }
 
+// A file of a small content folder made by a test.
+void writeContentFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+    QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
 QStringList allMatches(const QString& text, const QString& pattern) {
     QStringList found;
     for (auto it = QRegularExpression(pattern).globalMatch(text); it.hasNext();)
@@ -93,11 +101,8 @@ TEST_F(SampleServerTest, SubtitleDocumentPairsTimeLinesWithBothLanguages) {
 
 TEST(ArticlePages, ContentTextIsEscapedAndPlaceholdersInTextStayText) {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath("articles");
-    auto write = [&](const QString& name, const QByteArray& text) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+    const auto write = [&dir](const QString& name, const QByteArray& text) {
+        writeContentFile(dir, name, text);
     };
     write("publishers.json", R"([{"id":1,"name":"A & B","shortName":"AB"}])");
     write("channels.json", R"([{"id":5,"publisher":"AB","title":"<i>News</i>"}])");
@@ -117,11 +122,8 @@ TEST(ArticlePages, ContentTextIsEscapedAndPlaceholdersInTextStayText) {
 
 TEST(SampleContentFolder, MalformedEntriesAreSkipped) {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath("articles");
-    auto write = [&](const QString& name, const QByteArray& text) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+    const auto write = [&dir](const QString& name, const QByteArray& text) {
+        writeContentFile(dir, name, text);
     };
     write("publishers.json", R"([{"id":1,"shortName":"AB"},{"id":2,"shortName":"../x"},7])");
     write("channels.json", R"([{"id":5,"publisher":"AB"},{"id":6,"publisher":"ZZ"}])");
