@@ -12,6 +12,7 @@
 #include <memory>
 
 class ObservingEvent;
+class OperationQueue;
 class QWidget;
 class Timer;
 class ViewController;
@@ -97,6 +98,10 @@ public:
     void increaseBackgroundTaskCounter();
     void decreaseBackgroundTaskCounter();
     static bool haveBackgroundTask();
+
+    // ---- content queues: media downloads, list requests (made on first use) ----
+    QPointer<OperationQueue> queueDownloadMedia;
+    QPointer<OperationQueue> queueDownloadCategory;
 
     // ---- events, network, keep-awake ----
     ObservingEvent* observingEvent = nullptr;
