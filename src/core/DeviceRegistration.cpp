@@ -24,12 +24,10 @@ qint64 DeviceRegistration::secondFeatureWord(qint64 cr, qint64 cx, std::optional
 }
 
 QueryClient::Fields DeviceRegistration::parameters() const {
-    // The model is kept with its blanks written as "%20"; the form encodes
-    // the raw name once, so the server still receives "%20" for a blank.
-    const QString model = QUrl::fromPercentEncoding(gVars.stringModel.toUtf8());
+    // The form encodes the raw model once: the server receives "%20" for a blank.
     const QueryClient::Fields all{
         {"deviceType", "ios"},
-        {"model", model},
+        {"model", gVars.stringModel},
         {"uuid", gVars.stringUUID},
         {"bundleVersion", gVars.stringBundleVersion},
         {"bundleIdentifier", gVars.stringBundleIdentifier},

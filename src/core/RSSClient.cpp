@@ -6,9 +6,11 @@
 #include "core/HttpOperation.h"
 #include "core/JsonValues.h"
 #include "core/OperationQueue.h"
+#include "platform/Images.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QUrl>
@@ -72,14 +74,13 @@ QNetworkRequest cacheRequest(const QString& address, const QString& name) {
     return QNetworkRequest(RSSClient::isSafeCacheName(name) ? QUrl(address) : QUrl());
 }
 
-QImage bundleImage(const GlobalVariables& g, const QString& name) {
-    if (name.isEmpty())
-        return {};
-    const QString base = g.stringBundleResourcesPath + "/images/" + name;
-    QImage image(base);
-    if (image.isNull() && QFileInfo(name).suffix().isEmpty())
-        image = QImage(base + ".png");
-    return image;
+// The domain a site's host belongs to: its last two labels, or the whole
+// host for an IP address or a single name.
+QString domainOf(const QString& host) {
+    if (QHostAddress(host).protocol() != QAbstractSocket::UnknownNetworkLayerProtocol)
+        return host;
+    const QStringList labels = host.split('.');
+    return labels.size() <= 2 ? host : labels.mid(labels.size() - 2).join('.');
 }
 
 bool isMap(const QVariant& v) {
@@ -239,9 +240,7 @@ QString RSSClient::nextSiteAfterFailure(const RequestError& error, const QString
     const QString host = QUrl(failing).host().toLower();
     bool ofContentSite = false;
     for (const QString& site : sites) {
-        QString domain = QUrl(site).host().toLower();
-        if (domain.startsWith("www."))
-            domain = domain.mid(4);
+        const QString domain = domainOf(QUrl(site).host().toLower());
         if (!domain.isEmpty() && (host == domain || host.endsWith("." + domain)))
             ofContentSite = true;
     }
@@ -327,7 +326,7 @@ QImage RSSClient::rssLoadImage(const QString& address, const QString& defaultIma
         delegate(image, name);
     };
     network->startDetached(op);
-    return bundleImage(*g, defaultImage);
+    return defaultImage.isEmpty() ? QImage() : QImage(Images::filePath(defaultImage));
 }
 
 // ---- media, files, pages ----
