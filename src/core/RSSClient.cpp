@@ -119,19 +119,40 @@ bool RSSClient::isSafeCacheName(const QString& name) {
 
 // ---- lists ----
 
-void RSSClient::jsonDownloadFeeds(const QString& publisherName, const QString& urlString,
-                                  const QString& channelId, const QVariant& indexId,
-                                  QObject* receiver, FeedsCompletion onComplete) {
+namespace {
+
+// Counts a JSON request and queues it on the list queue or starts it at once.
+// `onReply` gets the parsed reply; `onFailure` reports nothing after the
+// fail-over and the counter were handled.
+void sendJsonRequest(const QString& address, bool queued,
+                     std::function<void(const QVariant&)> onReply,
+                     std::function<void()> onFailure) {
     GlobalVariables* g = GlobalVariables::getInstance();
     ContentNetwork* network = ContentNetwork::of(g);
     if (!network)
         return;
     g->increaseDownloadCounter();
-    OperationQueue* queue = network->queue(g->queueDownloadCategory, kListConcurrency);
+    HttpOperation* op = makeJsonOperation(
+        *network, address,
+        [onReply](const QVariant& reply) {
+            lowerCounter();
+            onReply(reply);
+        },
+        failureReport(onFailure));
+    if (queued)
+        network->queue(g->queueDownloadCategory, RSSClient::kListConcurrency)->addOperation(op);
+    else
+        network->startDetached(op);
+}
+
+} // namespace
+
+void RSSClient::jsonDownloadFeeds(const QString& publisherName, const QString& urlString,
+                                  const QString& channelId, const QVariant& indexId,
+                                  QObject* receiver, FeedsCompletion onComplete) {
     const ClientDelegate<const std::optional<FeedItem>&, const QString&> delegate(
         receiver, std::move(onComplete));
-    auto success = [=](const QVariant& reply) {
-        lowerCounter();
+    auto onReply = [=](const QVariant& reply) {
         if (!isMap(reply)) {
             delegate(std::nullopt, QString());
             return;
@@ -150,52 +171,39 @@ void RSSClient::jsonDownloadFeeds(const QString& publisherName, const QString& u
                     feed.items.append(item);
         delegate(feed, channelId);
     };
-    queue->addOperation(
-        makeJsonOperation(*network, listAddress(urlString), success,
-                          failureReport([delegate] { delegate(std::nullopt, QString()); })));
+    sendJsonRequest(listAddress(urlString), true, onReply,
+                    [delegate] { delegate(std::nullopt, QString()); });
 }
 
 void RSSClient::jsonDownloadChannels(const QVariant& tag, const QString& urlString,
                                      QObject* receiver, ChannelsCompletion onComplete) {
-    GlobalVariables* g = GlobalVariables::getInstance();
-    ContentNetwork* network = ContentNetwork::of(g);
-    if (!network)
-        return;
-    g->increaseDownloadCounter();
-    OperationQueue* queue = network->queue(g->queueDownloadCategory, kListConcurrency);
     const ClientDelegate<const std::optional<QVariantList>&, const QVariant&> delegate(
         receiver, std::move(onComplete));
-    auto success = [=](const QVariant& reply) {
-        lowerCounter();
+    auto onReply = [=](const QVariant& reply) {
         if (isList(reply))
             delegate(reply.toList(), tag);
         else
             delegate(std::nullopt, QVariant());
     };
-    queue->addOperation(
-        makeJsonOperation(*network, listAddress(urlString), success,
-                          failureReport([delegate] { delegate(std::nullopt, QVariant()); })));
+    sendJsonRequest(listAddress(urlString), true, onReply,
+                    [delegate] { delegate(std::nullopt, QVariant()); });
 }
 
 void RSSClient::jsonDownloadSubtitle(const QString& urlString, QObject* receiver,
                                      SubtitleCompletion onComplete) {
-    GlobalVariables* g = GlobalVariables::getInstance();
-    ContentNetwork* network = ContentNetwork::of(g);
-    if (!network)
+    const GlobalVariables* g = GlobalVariables::getInstance();
+    if (!g)
         return;
-    g->increaseDownloadCounter();
     const ClientDelegate<const std::optional<QVariantMap>&> delegate(receiver,
                                                                      std::move(onComplete));
-    auto success = [=](const QVariant& reply) {
-        lowerCounter();
+    auto onReply = [=](const QVariant& reply) {
         if (isMap(reply))
             delegate(reply.toMap());
         else
             delegate(std::nullopt);
     };
-    network->startDetached(
-        makeJsonOperation(*network, g->stringQuilloryUrl + "/" + urlString, success,
-                          failureReport([delegate] { delegate(std::nullopt); })));
+    sendJsonRequest(g->stringQuilloryUrl + "/" + urlString, false, onReply,
+                    [delegate] { delegate(std::nullopt); });
 }
 
 namespace {
