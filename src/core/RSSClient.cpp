@@ -407,11 +407,7 @@ HttpOperation* RSSClient::downloadFile(const QString& address, const QString& fi
         else
             delegate(guid, fileType, std::nullopt);
     };
-    op->onFailure = [=](const RequestError& error) {
-        changeBackupServer(error);
-        lowerCounter();
-        delegate(guid, fileType, std::nullopt);
-    };
+    op->onFailure = failureReport([=] { delegate(guid, fileType, std::nullopt); });
     delegate(guid, fileType, 0.0);
     return op;
 }
@@ -455,11 +451,7 @@ void RSSClient::downloadFile(const QString& address, const QString& saveToFile, 
         else
             completion(std::nullopt);
     };
-    op->onFailure = [=](const RequestError& error) {
-        changeBackupServer(error);
-        lowerCounter();
-        completion(std::nullopt);
-    };
+    op->onFailure = failureReport([completion] { completion(std::nullopt); });
     network->startDetached(op);
 }
 
@@ -507,10 +499,6 @@ void RSSClient::downloadFile(const QString& address, const QString& saveToFile, 
         else
             completion(std::nullopt);
     };
-    op->onFailure = [=](const RequestError& error) {
-        changeBackupServer(error);
-        lowerCounter();
-        completion(std::nullopt);
-    };
+    op->onFailure = failureReport([completion] { completion(std::nullopt); });
     network->startDetached(op);
 }
