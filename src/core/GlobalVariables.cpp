@@ -1,5 +1,9 @@
 #include "core/GlobalVariables.h"
 
+#include "core/AddressLauncher.h"
+#include "core/DatabaseMigrations.h"
+#include "core/LibraryDatabase.h"
+#include "core/Overlays.h"
 #include "core/StudyReminder.h"
 #include "platform/ObservingEvent.h"
 #include "platform/Timer.h"
@@ -176,15 +180,29 @@ QString GlobalVariables::databasePath() const {
 }
 
 void GlobalVariables::openDatabase() {
-    try {
-        database = std::make_unique<SQLite::Database>(databasePath().toStdString(),
-                                                      SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    } catch (const std::exception&) {
-        database.reset();
-    }
+    if (database)
+        return;
+    LibraryDatabase::Opened opened =
+        LibraryDatabase::open(databasePath(), QDir(stringBundleResourcesPath).filePath("dbSql.sql"));
+    database = std::move(opened.database);
+    databaseCreated = opened.created;
+    if (databaseCreated)
+        addSkipBackupAttributeToItemAtURL(databasePath());
 }
 
-void GlobalVariables::upgrade() {}
+void GlobalVariables::upgrade() { DatabaseMigrations(*this).upgrade(databaseCreated); }
+
+void GlobalVariables::showHudText(const QString& text, QWidget* view, int delay) {
+    Overlays::showHudText(text, view, delay);
+}
+
+void GlobalVariables::showHudLabel(const QString& text, QWidget* view, int delay) {
+    Overlays::showHudLabel(text, view, delay);
+}
+
+void GlobalVariables::launchUrl(const QString& address) { AddressLauncher::launchUrl(*this, address); }
+
+void GlobalVariables::showAppStore(const QString& storeId) { AddressLauncher::showAppStore(*this, storeId); }
 
 void GlobalVariables::startLocalNotification() {
     StudyReminder::arm(

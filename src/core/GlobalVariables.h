@@ -117,11 +117,18 @@ public:
 
     // ---- database ----
     std::unique_ptr<SQLite::Database> database;
+    bool databaseCreated = false; // this start wrote the starting schema
     QString databasePath() const;
     // Start-up opens the library database (creating the tables in a new
     // file), then brings the schema and the settings up to date.
     void openDatabase();
-    void upgrade();
+    void upgrade(); // the schema and settings migrations (DatabaseMigrations)
+
+    // ---- overlays and addresses (Overlays, AddressLauncher) ----
+    static void showHudText(const QString& text, QWidget* view, int delay);
+    static void showHudLabel(const QString& text, QWidget* view, int delay);
+    void launchUrl(const QString& address);
+    void showAppStore(const QString& storeId);
 
     // ---- window ----
     QPointer<QWidget> mainView;

@@ -1,0 +1,123 @@
+#include "core/LibraryDatabase.h"
+
+#include <QFile>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+} // namespace
+
+LibraryDatabase::Opened LibraryDatabase::open(const QString& path, const QString& scriptPath) {
+    Opened result;
+    try {
+        auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
+                                                     SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // Reading the schema is the first access that fails on a file that
+        // is not a database; such a file is left as it is.
+        const bool needsSchema = !hasLibraryTables(*db);
+        if (needsSchema) {
+            QFile script(scriptPath);
+            if (script.open(QIODevice::ReadOnly))
+                result.created = runScript(*db, script.readAll());
+        }
+        result.database = std::move(db);
+    } catch (const std::exception&) {
+        result.database.reset();
+        result.created = false;
+    }
+    return result;
+}
+
+bool LibraryDatabase::runScript(SQLite::Database& db, const QByteArray& sql) {
+    try {
+        SQLite::Transaction transaction(db);
+        const char* next = sql.constData();
+        const char* const end = next + sql.size();
+        while (next < end) {
+            sqlite3_stmt* raw = nullptr;
+            const char* tail = nullptr;
+            const int prepared = sqlite3_prepare_v2(db.getHandle(), next, int(end - next), &raw, &tail);
+            StatementHandle statement(raw);
+            if (prepared != SQLITE_OK)
+                return false;
+            if (!tail || tail <= next)
+                break;
+            next = tail;
+            if (!statement) // only blanks or comments
+                continue;
+            int stepped = sqlite3_step(statement.get());
+            while (stepped == SQLITE_ROW)
+                stepped = sqlite3_step(statement.get());
+            if (stepped != SQLITE_DONE)
+                return false;
+        }
+        transaction.commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool LibraryDatabase::hasTable(SQLite::Database& db, const QString& table) {
+    SQLite::Statement query(db, "select count(*) from sqlite_master where type='table' and name=?");
+    query.bind(1, table.toStdString());
+    return query.executeStep() && query.getColumn(0).getInt() > 0;
+}
+
+bool LibraryDatabase::hasLibraryTables(SQLite::Database& db) {
+    return hasTable(db, "Channels") || hasTable(db, "Items");
+}
+
+QStringList LibraryDatabase::columns(SQLite::Database& db, const QString& table) {
+    QStringList names;
+    SQLite::Statement query(db, "select name from pragma_table_info(?)");
+    query.bind(1, table.toStdString());
+    while (query.executeStep())
+        names << QString::fromStdString(query.getColumn(0).getString());
+    return names;
+}
+
+bool LibraryDatabase::hasColumn(SQLite::Database& db, const QString& table, const QString& column) {
+    return columns(db, table).contains(column);
+}
+
+QString LibraryDatabase::quoteIdentifier(const QString& name) {
+    return "`" + QString(name).replace("`", "``") + "`";
+}
+
+void LibraryDatabase::rebuildTable(SQLite::Database& db, const QString& table, const QString& createSql,
+                                   const QString& orderBy) {
+    const QStringList oldColumns = columns(db, table);
+    if (oldColumns.isEmpty()) {
+        db.exec(createSql.toStdString());
+        return;
+    }
+    const QString temp = table + "_temp";
+    db.exec(QString("ALTER TABLE %1 RENAME TO %2;")
+                .arg(quoteIdentifier(table), quoteIdentifier(temp))
+                .toStdString());
+    db.exec(createSql.toStdString());
+    QStringList shared;
+    for (const QString& column : columns(db, table))
+        if (oldColumns.contains(column))
+            shared << quoteIdentifier(column);
+    if (!shared.isEmpty()) {
+        const QString list = shared.join(",");
+        QString copy = QString("INSERT OR IGNORE INTO %1 (%2) SELECT %2 FROM %3")
+                           .arg(quoteIdentifier(table), list, quoteIdentifier(temp));
+        if (!orderBy.isEmpty())
+            copy += " ORDER BY " + orderBy;
+        db.exec(copy.toStdString());
+    }
+    db.exec(QString("DROP TABLE %1;").arg(quoteIdentifier(temp)).toStdString());
+}

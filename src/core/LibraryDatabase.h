@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace SQLite {
+class Database;
+}
+
+// Opening the library database and the schema helpers the upgrade chain
+// shares. All calls run on the main thread, which owns the connection.
+class LibraryDatabase {
+public:
+    struct Opened {
+        std::unique_ptr<SQLite::Database> database; // null when it cannot be opened
+        bool created = false;                       // the starting schema was just written
+    };
+
+    // Opens (creating when missing) the database at `path`. When it holds no
+    // library table yet, the creation script at `scriptPath` runs. A file
+    // that is not a database stays untouched and the result has no database.
+    static Opened open(const QString& path, const QString& scriptPath);
+
+    // Runs every statement of `sql` in one transaction; on the first failing
+    // statement nothing of the script remains. Answers whether it committed.
+    static bool runScript(SQLite::Database& db, const QByteArray& sql);
+
+    static bool hasTable(SQLite::Database& db, const QString& table);
+    static bool hasLibraryTables(SQLite::Database& db);
+    // Column names in table order; empty when the table does not exist.
+    static QStringList columns(SQLite::Database& db, const QString& table);
+    static bool hasColumn(SQLite::Database& db, const QString& table, const QString& column);
+
+    // Gives `table` the shape of `createSql` (a CREATE TABLE of that table):
+    // the old table is renamed to "<table>_temp", the new one created, the
+    // columns both share copied by name, and the old one dropped. A missing
+    // table is simply created. `orderBy` orders the copy (rows that collide on
+    // the new primary key keep the first one copied). Throws on failure;
+    // callers run it inside their transaction.
+    static void rebuildTable(SQLite::Database& db, const QString& table, const QString& createSql,
+                             const QString& orderBy = QString());
+
+    static QString quoteIdentifier(const QString& name);
+};

@@ -1,0 +1,71 @@
+#include "core/Overlays.h"
+
+#include "core/GlobalVariables.h"
+#include "platform/ProgressHud.h"
+
+#include <QWidget>
+
+namespace {
+// Shared by every blocking question, as a tap on any of them overwrites it.
+int g_modalIndex = 0;
+
+QWidget* hostView(GlobalVariables& globals, QWidget* view) { return view ? view : globals.mainView.data(); }
+} // namespace
+
+int Overlays::textOffset(DeviceIdiom idiom, InterfaceOrientation orientation) {
+    const bool portrait =
+        orientation == InterfaceOrientation::Portrait || orientation == InterfaceOrientation::PortraitUpsideDown;
+    if (idiom == DeviceIdiom::Tablet)
+        return portrait ? 430 : 300;
+    return portrait ? 180 : 100;
+}
+
+InterfaceOrientation Overlays::orientationOf(const QWidget* window) {
+    if (!window)
+        return InterfaceOrientation::Unknown;
+    return window->height() > window->width() ? InterfaceOrientation::Portrait
+                                              : InterfaceOrientation::LandscapeLeft;
+}
+
+ProgressHud* Overlays::showHudText(const QString& text, QWidget* view, int delay) {
+    GlobalVariables* globals = GlobalVariables::getInstance();
+    if (!globals)
+        return nullptr;
+    QWidget* host = hostView(*globals, view);
+    if (!host)
+        return nullptr;
+    const QWidget* window = globals->mainView ? globals->mainView.data() : host->window();
+    ProgressHud* hud = ProgressHud::showHUDAddedTo(host, globals->clock());
+    hud->setMode(ProgressHud::Mode::Text);
+    hud->setLabelText(text);
+    hud->setMargin(10);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->setYOffset(textOffset(globals->platform().device.idiom, orientationOf(window)));
+    hud->hideAfterDelay(delay);
+    return hud;
+}
+
+ProgressHud* Overlays::showHudLabel(const QString& text, QWidget* view, int delay) {
+    GlobalVariables* globals = GlobalVariables::getInstance();
+    if (!globals)
+        return nullptr;
+    QWidget* host = hostView(*globals, view);
+    if (!host)
+        return nullptr;
+    ProgressHud* hud = ProgressHud::showHUDAddedTo(host, globals->clock());
+    hud->setMode(ProgressHud::Mode::Indeterminate);
+    hud->setLabelText(text);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hideAfterDelay(delay);
+    return hud;
+}
+
+int Overlays::showModal(const AlertViewPtr& alert) {
+    GlobalVariables* globals = GlobalVariables::getInstance();
+    if (!globals || !globals->platform().alerts || !alert)
+        return g_modalIndex;
+    g_modalIndex = globals->platform().alerts->showModal(alert);
+    return g_modalIndex;
+}
+
+int Overlays::lastModalIndex() { return g_modalIndex; }

@@ -1,0 +1,116 @@
+#include "platform/ProgressHud.h"
+
+#include "platform/Clock.h"
+#include "platform/ProgressHudRecorder.h"
+#include "platform/Timer.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+ProgressHud::ProgressHud(QWidget* view, Clock& clock) : QWidget(view), m_clock(clock) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setAlignment(Qt::AlignCenter);
+    m_spinner = new QProgressBar(this);
+    m_spinner->setRange(0, 0); // busy
+    m_spinner->setTextVisible(false);
+    m_spinner->setFixedWidth(80);
+    m_spinner->setAccessibleName(tr("Loading"));
+    m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignCenter);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_label->setPalette(palette);
+    layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    layout->addWidget(m_label, 0, Qt::AlignHCenter);
+    setMargin(m_margin);
+    if (view)
+        view->installEventFilter(this);
+}
+
+ProgressHud* ProgressHud::showHUDAddedTo(QWidget* view, Clock& clock) {
+    auto* hud = new ProgressHud(view, clock);
+    hud->place();
+    hud->show();
+    hud->raise();
+    return hud;
+}
+
+void ProgressHud::setMode(Mode mode) {
+    m_mode = mode;
+    m_spinner->setVisible(mode == Mode::Indeterminate);
+    place();
+}
+
+void ProgressHud::setLabelText(const QString& text) {
+    m_label->setText(text);
+    m_label->setVisible(!text.isEmpty());
+    setAccessibleName(text);
+    place();
+}
+
+QString ProgressHud::labelText() const { return m_label->text(); }
+
+void ProgressHud::setMargin(int margin) {
+    m_margin = margin;
+    layout()->setContentsMargins(margin, margin, margin, margin);
+    place();
+}
+
+void ProgressHud::setYOffset(int offset) {
+    m_yOffset = offset;
+    place();
+}
+
+void ProgressHud::place() {
+    QWidget* view = parentWidget();
+    adjustSize();
+    if (!view)
+        return;
+    const QSize size = sizeHint().boundedTo(view->size());
+    resize(size);
+    move((view->width() - size.width()) / 2, (view->height() - size.height()) / 2 + m_yOffset);
+}
+
+void ProgressHud::hideAfterDelay(double seconds) {
+    m_hideDelay = seconds;
+    if (ProgressHudRecorder* recorder = ProgressHudRecorder::current())
+        recorder->record(*this);
+    const quint64 generation = ++m_hideGeneration;
+    if (seconds <= 0) {
+        hideNow();
+        return;
+    }
+    Timer::singleShot(m_clock, qint64(seconds * 1000), this, [this, generation] {
+        if (generation == m_hideGeneration)
+            hideNow();
+    });
+}
+
+void ProgressHud::hideNow() {
+    ++m_hideGeneration;
+    hide();
+    if (m_removeOnHide)
+        deleteLater();
+}
+
+bool ProgressHud::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProgressHud::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 200));
+    painter.drawRoundedRect(rect(), 10, 10);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class Clock;
+class QLabel;
+class QProgressBar;
+
+// A progress overlay shown over a view: a spinner with a label, or a short
+// text alone. It lets mouse and keyboard input through to the view below,
+// stays at the view's centre moved down by yOffset, and hides after a delay
+// on the given clock. With removeFromSuperViewOnHide it deletes itself once
+// hidden. Main thread only.
+class ProgressHud : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Indeterminate, Text };
+
+    // Creates the overlay on `view` and shows it.
+    static ProgressHud* showHUDAddedTo(QWidget* view, Clock& clock);
+
+    void setMode(Mode mode);
+    Mode mode() const { return m_mode; }
+    void setLabelText(const QString& text);
+    QString labelText() const;
+    void setMargin(int margin);
+    int margin() const { return m_margin; }
+    void setYOffset(int offset);
+    int yOffset() const { return m_yOffset; }
+    void setRemoveFromSuperViewOnHide(bool remove) { m_removeOnHide = remove; }
+    bool removeFromSuperViewOnHide() const { return m_removeOnHide; }
+
+    // Hides now (delay 0 or less) or when `seconds` have passed on the clock.
+    // A later call replaces an earlier pending one.
+    void hideAfterDelay(double seconds);
+    void hideNow();
+    // The delay of the last hideAfterDelay, or -1 before any.
+    double hideDelay() const { return m_hideDelay; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ProgressHud(QWidget* view, Clock& clock);
+    void place();
+
+    Clock& m_clock;
+    QLabel* m_label = nullptr;
+    QProgressBar* m_spinner = nullptr;
+    Mode m_mode = Mode::Indeterminate;
+    int m_margin = 20;
+    int m_yOffset = 0;
+    bool m_removeOnHide = false;
+    double m_hideDelay = -1;
+    quint64 m_hideGeneration = 0;
+};
