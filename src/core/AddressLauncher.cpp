@@ -13,11 +13,13 @@ AddressLauncher::Outcome open(GlobalVariables& globals, const QUrl& url) {
 
 } // namespace
 
-AddressLauncher::Outcome AddressLauncher::launchUrl(GlobalVariables& globals, const QString& address) {
+AddressLauncher::Outcome AddressLauncher::launchUrl(GlobalVariables& globals,
+                                                    const QString& address) {
     if (address.startsWith("http"))
         return open(globals, QUrl(address, QUrl::StrictMode));
     if (address.startsWith("itms-apps"))
-        return open(globals, QUrl("https" + address.mid(int(qstrlen("itms-apps"))), QUrl::StrictMode));
+        return open(globals,
+                    QUrl("https" + address.mid(int(qstrlen("itms-apps"))), QUrl::StrictMode));
     if (address.startsWith("appStore")) {
         const QStringList parts = address.split("://");
         if (parts.size() < 2)
@@ -27,7 +29,8 @@ AddressLauncher::Outcome AddressLauncher::launchUrl(GlobalVariables& globals, co
     return Outcome::Ignored;
 }
 
-AddressLauncher::Outcome AddressLauncher::showAppStore(GlobalVariables& globals, const QString& storeId) {
+AddressLauncher::Outcome AddressLauncher::showAppStore(GlobalVariables& globals,
+                                                       const QString& storeId) {
     if (storeId.isEmpty())
         return Outcome::Ignored;
     return open(globals, storeWebAddress(storeId));
@@ -37,7 +40,8 @@ QUrl AddressLauncher::storeWebAddress(const QString& storeId) {
     QUrl url;
     url.setScheme("https");
     url.setHost("apps.apple.com");
-    url.setPath("/us/app/id" + QString::fromLatin1(QUrl::toPercentEncoding(storeId)), QUrl::TolerantMode);
+    url.setPath("/us/app/id" + QString::fromLatin1(QUrl::toPercentEncoding(storeId)),
+                QUrl::TolerantMode);
     url.setQuery("mt=8");
     return url;
 }

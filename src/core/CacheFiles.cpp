@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 bool CacheFiles::isSafeName(const QString& name) {
-    return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(u'\\') &&
-           !name.contains(QChar(0));
+    return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
 }
 
 QString CacheFiles::pageName(const QString& guid) {

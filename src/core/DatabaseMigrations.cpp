@@ -118,14 +118,16 @@ void addColumnWhenMissing(SQLite::Database& db, const QString& table, const QStr
                           const QString& definition) {
     if (LibraryDatabase::hasTable(db, table) && !LibraryDatabase::hasColumn(db, table, column))
         db.exec(QString("ALTER TABLE %1 ADD COLUMN %2 %3")
-                    .arg(LibraryDatabase::quoteIdentifier(table), LibraryDatabase::quoteIdentifier(column),
-                         definition)
+                    .arg(LibraryDatabase::quoteIdentifier(table),
+                         LibraryDatabase::quoteIdentifier(column), definition)
                     .toStdString());
 }
 
 // Lists as the settings file gives them back, so items read the same
 // before and after a save.
-QVariantList textList(const QStringList& texts) { return QVariant(texts).toList(); }
+QVariantList textList(const QStringList& texts) {
+    return QVariant(texts).toList();
+}
 
 QVariantMap switchItem(const QString& key, const QVariant& value, const QString& title,
                        const QString& detail) {
@@ -134,9 +136,12 @@ QVariantMap switchItem(const QString& key, const QVariant& value, const QString&
 
 QVariantMap optionItem(const QString& key, int value, const QString& title, const QString& detail,
                        const QStringList& options, const QStringList& optionsTitle) {
-    return {{"key", key},         {"bool", 0},
-            {"value", value},     {"title", title},
-            {"detail", detail},   {"options", textList(options)},
+    return {{"key", key},
+            {"bool", 0},
+            {"value", value},
+            {"title", title},
+            {"detail", detail},
+            {"options", textList(options)},
             {"optionsTitle", textList(optionsTitle)}};
 }
 
@@ -165,12 +170,14 @@ void DatabaseMigrations::upgrade(bool databaseCreated) {
         {1.22f, &DatabaseMigrations::upgradeTo122, &DatabaseMigrations::schemaTo122, "1.2.2"},
     };
     const float stored = GlobalVariables::convertVersion(
-        m_globals.getSettingItemValue("system", "currentVersion", QString(), SettingType::Text).toString());
+        m_globals.getSettingItemValue("system", "currentVersion", QString(), SettingType::Text)
+            .toString());
     for (const Step& step : steps) {
         if (stored < step.threshold) {
             if (!(this->*step.run)())
                 return;
-            m_globals.setSettingItemValue("system", "currentVersion", QString(), QString(step.version));
+            m_globals.setSettingItemValue("system", "currentVersion", QString(),
+                                          QString(step.version));
             m_globals.saveUserData(1);
         } else if (databaseCreated && step.schema) {
             if (!(this->*step.schema)())
@@ -225,8 +232,8 @@ void DatabaseMigrations::removeGeneralItem(const QString& key) {
 bool DatabaseMigrations::upgradeTo102() {
     // Cache files once lived among the documents.
     const QDir documents(m_globals.stringDocumentPath);
-    const QStringList names =
-        documents.entryList({"*.html", "*.jpg", "*.mp3"}, QDir::Files | QDir::NoSymLinks | QDir::Hidden);
+    const QStringList names = documents.entryList({"*.html", "*.jpg", "*.mp3"},
+                                                  QDir::Files | QDir::NoSymLinks | QDir::Hidden);
     for (const QString& name : names)
         QFile::rename(documents.filePath(name), QDir(m_globals.stringCachesPath).filePath(name));
     return true;
@@ -244,8 +251,8 @@ bool DatabaseMigrations::upgradeTo104() {
             // Nothing reads the regional choice before it is removed again,
             // so every region points at the main site.
             const QString main = m_globals.alternativeSites.value(0);
-            site.insert("optionsTitle", textList({"Hong Kong", "China Mainland", "Taiwan", "American",
-                                                    "Australia", "Japan", "Korea"}));
+            site.insert("optionsTitle", textList({"Hong Kong", "China Mainland", "Taiwan",
+                                                  "American", "Australia", "Japan", "Korea"}));
             site.insert("options", textList({main, main, main, main, main, main, main}));
             entry = site;
             m_globals.userSettings.insert("general", list);
@@ -335,7 +342,9 @@ bool DatabaseMigrations::schemaTo120() {
     });
 }
 
-bool DatabaseMigrations::upgradeTo120() { return schemaTo120(); }
+bool DatabaseMigrations::upgradeTo120() {
+    return schemaTo120();
+}
 
 bool DatabaseMigrations::schemaTo122() {
     return inTransaction([](SQLite::Database& db) {
@@ -373,13 +382,14 @@ QVariantMap DatabaseMigrations::pauseBetweenParagraphsItem() {
             {"title", "Insert a Pause"},
             {"detail", "between the paragraphs"},
             {"options", textList({"0", "2", "4", "6", "8", "10", "15", "20"})},
-            {"optionsTitle", textList({"No pause", "Pause 2 seconds", "Pause 4 seconds", "Pause 6 seconds",
-                                         "Pause 8 seconds", "Pause 10 seconds", "Pause 15 seconds",
-                                         "Pause 20 seconds"})}};
+            {"optionsTitle", textList({"No pause", "Pause 2 seconds", "Pause 4 seconds",
+                                       "Pause 6 seconds", "Pause 8 seconds", "Pause 10 seconds",
+                                       "Pause 15 seconds", "Pause 20 seconds"})}};
 }
 
 QVariantMap DatabaseMigrations::localNotificationTimeItem() {
-    QVariantMap item = switchItem("localNotificationTime", true, "Study Reminder", "Remind me at %@");
+    QVariantMap item =
+        switchItem("localNotificationTime", true, "Study Reminder", "Remind me at %@");
     item.insert("type", 5);
     item.insert("stringValue", "20:00");
     item.insert("stringDisabled", "No selection");
@@ -387,8 +397,9 @@ QVariantMap DatabaseMigrations::localNotificationTimeItem() {
 }
 
 QVariantMap DatabaseMigrations::fontItem() {
-    const QStringList fonts{"Georgia",   "Times New Roman", "Courier", "Courier New",    "Helvetica",
-                            "Arial",     "Verdana",         "Baskerville", "Noteworthy-Bold"};
+    const QStringList fonts{"Georgia",     "Times New Roman", "Courier",
+                            "Courier New", "Helvetica",       "Arial",
+                            "Verdana",     "Baskerville",     "Noteworthy-Bold"};
     QStringList titles = fonts;
     titles.last() = "Noteworthy Bold";
     return optionItem("font", 0, "Font", "Currently selected %@", fonts, titles);
@@ -436,8 +447,9 @@ QVariantMap DatabaseMigrations::playerBarItem() {
 }
 
 QVariantMap DatabaseMigrations::sleepTimerItem() {
-    return optionItem("sleepTimer", 0, "Sleep Timer", "Currently selected %@",
-                      {"0", "10", "15", "20", "25", "30", "40", "50", "60", "90", "120", "240", "480"},
-                      {"Inactive", "10 mins", "15 mins", "20 mins", "25 mins", "30 mins", "40 mins", "50 mins",
-                       "1 hour", "1.5 hours", "2 hours", "4 hours", "8 hours"});
+    return optionItem(
+        "sleepTimer", 0, "Sleep Timer", "Currently selected %@",
+        {"0", "10", "15", "20", "25", "30", "40", "50", "60", "90", "120", "240", "480"},
+        {"Inactive", "10 mins", "15 mins", "20 mins", "25 mins", "30 mins", "40 mins", "50 mins",
+         "1 hour", "1.5 hours", "2 hours", "4 hours", "8 hours"});
 }

@@ -182,15 +182,17 @@ QString GlobalVariables::databasePath() const {
 void GlobalVariables::openDatabase() {
     if (database)
         return;
-    LibraryDatabase::Opened opened =
-        LibraryDatabase::open(databasePath(), QDir(stringBundleResourcesPath).filePath("dbSql.sql"));
+    LibraryDatabase::Opened opened = LibraryDatabase::open(
+        databasePath(), QDir(stringBundleResourcesPath).filePath("dbSql.sql"));
     database = std::move(opened.database);
     databaseCreated = opened.created;
     if (databaseCreated)
         addSkipBackupAttributeToItemAtURL(databasePath());
 }
 
-void GlobalVariables::upgrade() { DatabaseMigrations(*this).upgrade(databaseCreated); }
+void GlobalVariables::upgrade() {
+    DatabaseMigrations(*this).upgrade(databaseCreated);
+}
 
 void GlobalVariables::showHudText(const QString& text, QWidget* view, int delay) {
     Overlays::showHudText(text, view, delay);
@@ -200,9 +202,13 @@ void GlobalVariables::showHudLabel(const QString& text, QWidget* view, int delay
     Overlays::showHudLabel(text, view, delay);
 }
 
-void GlobalVariables::launchUrl(const QString& address) { AddressLauncher::launchUrl(*this, address); }
+void GlobalVariables::launchUrl(const QString& address) {
+    AddressLauncher::launchUrl(*this, address);
+}
 
-void GlobalVariables::showAppStore(const QString& storeId) { AddressLauncher::showAppStore(*this, storeId); }
+void GlobalVariables::showAppStore(const QString& storeId) {
+    AddressLauncher::showAppStore(*this, storeId);
+}
 
 void GlobalVariables::startLocalNotification() {
     StudyReminder::arm(

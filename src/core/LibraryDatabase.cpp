@@ -46,7 +46,8 @@ bool LibraryDatabase::runScript(SQLite::Database& db, const QByteArray& sql) {
         while (next < end) {
             sqlite3_stmt* raw = nullptr;
             const char* tail = nullptr;
-            const int prepared = sqlite3_prepare_v2(db.getHandle(), next, int(end - next), &raw, &tail);
+            const int prepared =
+                sqlite3_prepare_v2(db.getHandle(), next, int(end - next), &raw, &tail);
             StatementHandle statement(raw);
             if (prepared != SQLITE_OK)
                 return false;
@@ -95,8 +96,8 @@ QString LibraryDatabase::quoteIdentifier(const QString& name) {
     return "`" + QString(name).replace("`", "``") + "`";
 }
 
-void LibraryDatabase::rebuildTable(SQLite::Database& db, const QString& table, const QString& createSql,
-                                   const QString& orderBy) {
+void LibraryDatabase::rebuildTable(SQLite::Database& db, const QString& table,
+                                   const QString& createSql, const QString& orderBy) {
     const QStringList oldColumns = columns(db, table);
     if (oldColumns.isEmpty()) {
         db.exec(createSql.toStdString());

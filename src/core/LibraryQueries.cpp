@@ -62,7 +62,9 @@ QString textAtPosition(const char* sql, const QVariant& position) {
     return {};
 }
 
-qint64 integerOf(const QVariant& value) { return value.toLongLong(); }
+qint64 integerOf(const QVariant& value) {
+    return value.toLongLong();
+}
 
 } // namespace
 
@@ -91,11 +93,13 @@ QString LibraryQueries::getPublisherIdByName(const QString& name) {
 }
 
 QString LibraryQueries::getPublisherTitleByIndex(const QVariant& position) {
-    return textAtPosition("select name,id from Publishers where id < 1000 order by id asc", position);
+    return textAtPosition("select name,id from Publishers where id < 1000 order by id asc",
+                          position);
 }
 
 QString LibraryQueries::getPublisherByIndex(const QVariant& position) {
-    return textAtPosition("select shortName,id from Publishers where id < 1000 order by id asc", position);
+    return textAtPosition("select shortName,id from Publishers where id < 1000 order by id asc",
+                          position);
 }
 
 QString LibraryQueries::getPublisherById(const QVariant& publisherId) {
@@ -132,8 +136,8 @@ void LibraryQueries::updateChannel(const QVariant& channelId) {
     SQLite::Database& db = *globals->database;
     const int64_t channel = integerOf(channelId);
     try {
-        SQLite::Statement date(
-            db, "update Channels set pubDate=(select max(pubDate) from Items where channel=?) where id=?");
+        SQLite::Statement date(db, "update Channels set pubDate=(select max(pubDate) from Items "
+                                   "where channel=?) where id=?");
         date.bind(1, channel);
         date.bind(2, channel);
         date.exec();
@@ -148,32 +152,33 @@ void LibraryQueries::updateChannel(const QVariant& channelId) {
             .toLongLong(&ok);
     if (!ok || limit < 0)
         return;
+    // The rows beyond the channel's newest `limit` that are no favorites.
+    const auto beyondLimit = [&](const char* verb) {
+        auto statement = std::make_unique<SQLite::Statement>(
+            db, std::string(verb) +
+                    " from Items where guid not in "
+                    "(select guid from Items where channel=? order by pubDate desc limit ?) "
+                    "and channel=? and isFavorite=0");
+        statement->bind(1, channel);
+        statement->bind(2, static_cast<int64_t>(limit));
+        statement->bind(3, channel);
+        return statement;
+    };
     try {
-        SQLite::Statement dropped(db, "select * from Items where guid not in "
-                                      "(select guid from Items where channel=? order by pubDate desc limit ?) "
-                                      "and channel=? and isFavorite=0");
-        dropped.bind(1, channel);
-        dropped.bind(2, static_cast<int64_t>(limit));
-        dropped.bind(3, channel);
         QStringList guids;
-        while (dropped.executeStep())
-            guids << columnText(dropped.getColumn("guid"));
-        dropped.reset();
+        const auto dropped = beyondLimit("select *");
+        while (dropped->executeStep())
+            guids << columnText(dropped->getColumn("guid"));
+        dropped->reset();
         for (const QString& guid : guids)
             removeItemFiles(guid);
-
-        SQLite::Statement remove(db, "delete from Items where guid not in "
-                                     "(select guid from Items where channel=? order by pubDate desc limit ?) "
-                                     "and channel=? and isFavorite=0");
-        remove.bind(1, channel);
-        remove.bind(2, static_cast<int64_t>(limit));
-        remove.bind(3, channel);
-        remove.exec();
+        beyondLimit("delete")->exec();
     } catch (const std::exception&) {
     }
 }
 
-void LibraryQueries::removeFiles(GlobalVariables& globals, const QString& guid, const QString& image) {
+void LibraryQueries::removeFiles(GlobalVariables& globals, const QString& guid,
+                                 const QString& image) {
     const QString folder = globals.stringCachesPath;
     const QString recording = CacheFiles::pathIn(folder, CacheFiles::recordingName(guid));
     CacheFiles::removeRegularFile(CacheFiles::pathIn(folder, CacheFiles::pictureName(image)));
@@ -216,7 +221,8 @@ void LibraryQueries::removeChannelFiles(const QVariant& channelId) {
         SQLite::Statement query(*globals->database, "select * from Items where channel=?");
         query.bind(1, static_cast<int64_t>(integerOf(channelId)));
         while (query.executeStep())
-            rows.append({columnText(query.getColumn("guid")), columnText(query.getColumn("image"))});
+            rows.append(
+                {columnText(query.getColumn("guid")), columnText(query.getColumn("image"))});
     } catch (const std::exception&) {
     }
     for (const auto& [guid, image] : rows)
@@ -282,6 +288,7 @@ int LibraryQueries::emptyCacheFolder() {
         message = LocalizedFormat("You have downloaded nothing!");
     }
     if (globals->platform().alerts)
-        globals->platform().alerts->show(AlertView::make(localized("Information"), message, localized("Ok")));
+        globals->platform().alerts->show(
+            AlertView::make(localized("Information"), message, localized("Ok")));
     return removed;
 }

@@ -9,12 +9,23 @@ namespace {
 // Shared by every blocking question, as a tap on any of them overwrites it.
 int g_modalIndex = 0;
 
-QWidget* hostView(GlobalVariables& globals, QWidget* view) { return view ? view : globals.mainView.data(); }
+// An overlay that removes itself once hidden, on `view` or else the window.
+ProgressHud* addHud(GlobalVariables* globals, QWidget* view, ProgressHud::Mode mode,
+                    const QString& text) {
+    QWidget* host = !globals ? nullptr : view ? view : globals->mainView.data();
+    if (!host)
+        return nullptr;
+    ProgressHud* hud = ProgressHud::showHUDAddedTo(host, globals->clock());
+    hud->setMode(mode);
+    hud->setLabelText(text);
+    hud->setRemoveFromSuperViewOnHide(true);
+    return hud;
+}
 } // namespace
 
 int Overlays::textOffset(DeviceIdiom idiom, InterfaceOrientation orientation) {
-    const bool portrait =
-        orientation == InterfaceOrientation::Portrait || orientation == InterfaceOrientation::PortraitUpsideDown;
+    const bool portrait = orientation == InterfaceOrientation::Portrait ||
+                          orientation == InterfaceOrientation::PortraitUpsideDown;
     if (idiom == DeviceIdiom::Tablet)
         return portrait ? 430 : 300;
     return portrait ? 180 : 100;
@@ -29,34 +40,22 @@ InterfaceOrientation Overlays::orientationOf(const QWidget* window) {
 
 ProgressHud* Overlays::showHudText(const QString& text, QWidget* view, int delay) {
     GlobalVariables* globals = GlobalVariables::getInstance();
-    if (!globals)
+    ProgressHud* hud = addHud(globals, view, ProgressHud::Mode::Text, text);
+    if (!hud)
         return nullptr;
-    QWidget* host = hostView(*globals, view);
-    if (!host)
-        return nullptr;
-    const QWidget* window = globals->mainView ? globals->mainView.data() : host->window();
-    ProgressHud* hud = ProgressHud::showHUDAddedTo(host, globals->clock());
-    hud->setMode(ProgressHud::Mode::Text);
-    hud->setLabelText(text);
+    const QWidget* window =
+        globals->mainView ? globals->mainView.data() : hud->parentWidget()->window();
     hud->setMargin(10);
-    hud->setRemoveFromSuperViewOnHide(true);
     hud->setYOffset(textOffset(globals->platform().device.idiom, orientationOf(window)));
     hud->hideAfterDelay(delay);
     return hud;
 }
 
 ProgressHud* Overlays::showHudLabel(const QString& text, QWidget* view, int delay) {
-    GlobalVariables* globals = GlobalVariables::getInstance();
-    if (!globals)
-        return nullptr;
-    QWidget* host = hostView(*globals, view);
-    if (!host)
-        return nullptr;
-    ProgressHud* hud = ProgressHud::showHUDAddedTo(host, globals->clock());
-    hud->setMode(ProgressHud::Mode::Indeterminate);
-    hud->setLabelText(text);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->hideAfterDelay(delay);
+    ProgressHud* hud =
+        addHud(GlobalVariables::getInstance(), view, ProgressHud::Mode::Indeterminate, text);
+    if (hud)
+        hud->hideAfterDelay(delay);
     return hud;
 }
 
@@ -68,4 +67,6 @@ int Overlays::showModal(const AlertViewPtr& alert) {
     return g_modalIndex;
 }
 
-int Overlays::lastModalIndex() { return g_modalIndex; }
+int Overlays::lastModalIndex() {
+    return g_modalIndex;
+}

@@ -10,7 +10,13 @@ class QWidget;
 
 // The orientation the overlays are placed by. On the desktop a window taller
 // than wide counts as portrait.
-enum class InterfaceOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, Unknown };
+enum class InterfaceOrientation {
+    Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight,
+    Unknown
+};
 
 // The shared overlays and the blocking question. Overlays go on `view`, or on
 // the window (GlobalVariables::mainView) when none is given; without either

@@ -56,7 +56,9 @@ void ProgressHud::setLabelText(const QString& text) {
     place();
 }
 
-QString ProgressHud::labelText() const { return m_label->text(); }
+QString ProgressHud::labelText() const {
+    return m_label->text();
+}
 
 void ProgressHud::setMargin(int margin) {
     m_margin = margin;

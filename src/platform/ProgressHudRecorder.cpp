@@ -4,14 +4,18 @@ namespace {
 ProgressHudRecorder* g_recorder = nullptr;
 }
 
-ProgressHudRecorder::ProgressHudRecorder() { g_recorder = this; }
+ProgressHudRecorder::ProgressHudRecorder() {
+    g_recorder = this;
+}
 
 ProgressHudRecorder::~ProgressHudRecorder() {
     if (g_recorder == this)
         g_recorder = nullptr;
 }
 
-ProgressHudRecorder* ProgressHudRecorder::current() { return g_recorder; }
+ProgressHudRecorder* ProgressHudRecorder::current() {
+    return g_recorder;
+}
 
 void ProgressHudRecorder::record(const ProgressHud& hud) {
     shown.push_back({hud.labelText(), hud.mode(), hud.yOffset(), hud.margin(), hud.hideDelay(),

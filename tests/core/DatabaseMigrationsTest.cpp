@@ -11,34 +11,53 @@ using namespace librarytest;
 
 namespace {
 
-const QStringList kFinalItems{
-    "id|INTEGER|1|-|0",         "publisher|TINYINT|0|NULL|0",     "channel|TINYINT|0|NULL|1",
-    "guid|varchar(32)|0|NULL|2", "pubDate|datetime|0|NULL|0",     "title|varchar(128)|0|NULL|0",
-    "link|varchar(256)|0|NULL|0", "audio|varchar(256)|0|NULL|0",  "video|varchar(256)|0|NULL|0",
-    "image|varchar(256)|0|NULL|0", "imageSize|INTEGER|1|'0'|0",   "audioSize|INTEGER|1|'0'|0",
-    "audioLength|INTEGER|1|'0'|0", "videoSize|INTEGER|1|'0'|0",   "mediaCached|TINYINT|1|'0'|0",
-    "playingTime|INTEGER|1|'0'|0", "isRead|TINYINT|1|'0'|0",      "isFavorite|TINYINT|1|'0'|0",
-    "shared|INTEGER|1|'0'|0",     "deleted|TINYINT|0|0|0"};
+const QStringList kFinalItems{"id|INTEGER|1|-|0",
+                              "publisher|TINYINT|0|NULL|0",
+                              "channel|TINYINT|0|NULL|1",
+                              "guid|varchar(32)|0|NULL|2",
+                              "pubDate|datetime|0|NULL|0",
+                              "title|varchar(128)|0|NULL|0",
+                              "link|varchar(256)|0|NULL|0",
+                              "audio|varchar(256)|0|NULL|0",
+                              "video|varchar(256)|0|NULL|0",
+                              "image|varchar(256)|0|NULL|0",
+                              "imageSize|INTEGER|1|'0'|0",
+                              "audioSize|INTEGER|1|'0'|0",
+                              "audioLength|INTEGER|1|'0'|0",
+                              "videoSize|INTEGER|1|'0'|0",
+                              "mediaCached|TINYINT|1|'0'|0",
+                              "playingTime|INTEGER|1|'0'|0",
+                              "isRead|TINYINT|1|'0'|0",
+                              "isFavorite|TINYINT|1|'0'|0",
+                              "shared|INTEGER|1|'0'|0",
+                              "deleted|TINYINT|0|0|0"};
 
-const QStringList kFinalChannels{
-    "id|INTEGER|1|-|1",           "publisher|INTEGER|0|NULL|0",       "title|varchar(128)|0|NULL|0",
-    "link|varchar(256)|0|NULL|0", "description|varchar(256)|0|NULL|0", "pubDate|datetime|0|NULL|0",
-    "image|varchar(256)|0|NULL|0", "newItems|INTEGER|1|'0'|0",        "unreadItems|INTEGER|1|'0'|0",
-    "deleted|TINYINT|0|'0'|0"};
+const QStringList kFinalChannels{"id|INTEGER|1|-|1",
+                                 "publisher|INTEGER|0|NULL|0",
+                                 "title|varchar(128)|0|NULL|0",
+                                 "link|varchar(256)|0|NULL|0",
+                                 "description|varchar(256)|0|NULL|0",
+                                 "pubDate|datetime|0|NULL|0",
+                                 "image|varchar(256)|0|NULL|0",
+                                 "newItems|INTEGER|1|'0'|0",
+                                 "unreadItems|INTEGER|1|'0'|0",
+                                 "deleted|TINYINT|0|'0'|0"};
 
-const QStringList kFinalPublishers{"id|INTEGER|1|-|1", "name|varchar(256)|0|NULL|0",
-                                   "shortName|varchar(256)|0|NULL|0", "description|varchar(256)|0|NULL|0",
-                                   "image|varchar(256)|0|NULL|0"};
+const QStringList kFinalPublishers{
+    "id|INTEGER|1|-|1", "name|varchar(256)|0|NULL|0", "shortName|varchar(256)|0|NULL|0",
+    "description|varchar(256)|0|NULL|0", "image|varchar(256)|0|NULL|0"};
 
-const QStringList kFinalVocabulary{"word|varchar(32)|0|NULL|1", "familiar|INTEGER(2)|0|0|0",
-                                   "readCount|INTEGER(2)|0|1|0", "lastModify|datetime|1|current_timestamp|0",
-                                   "deleted|TINYINT|0|0|0"};
+const QStringList kFinalVocabulary{
+    "word|varchar(32)|0|NULL|1", "familiar|INTEGER(2)|0|0|0", "readCount|INTEGER(2)|0|1|0",
+    "lastModify|datetime|1|current_timestamp|0", "deleted|TINYINT|0|0|0"};
 
 const QStringList kFinalRadioStations{
-    "id|INTEGER|1|-|1",           "channel|INTEGER|0|-|0",      "title|VARCHAR(128)|0|-|0",
-    "streamUrl|VARCHAR(256)|0|-|0", "category|VARCHAR(45)|0|-|0", "location|VARCHAR(45)|0|-|0",
-    "encode|VARCHAR(10)|0|-|0",   "audioChannel|VARCHAR(10)|0|-|0", "bitRate|INTEGER|0|-|0",
-    "failureRatio|TINYINT|0|0|0", "deleted|TINYINT|0|0|0"};
+    "id|INTEGER|1|-|1",           "channel|INTEGER|0|-|0",
+    "title|VARCHAR(128)|0|-|0",   "streamUrl|VARCHAR(256)|0|-|0",
+    "category|VARCHAR(45)|0|-|0", "location|VARCHAR(45)|0|-|0",
+    "encode|VARCHAR(10)|0|-|0",   "audioChannel|VARCHAR(10)|0|-|0",
+    "bitRate|INTEGER|0|-|0",      "failureRatio|TINYINT|0|0|0",
+    "deleted|TINYINT|0|0|0"};
 
 const QStringList kFinalIndexes{"indexFamiliar on Vocabulary", "indexReadCount on Vocabulary",
                                 "index_channel on Items",      "index_guid on Items",
@@ -47,11 +66,12 @@ const QStringList kFinalIndexes{"indexFamiliar on Vocabulary", "indexReadCount o
 
 // The "general" group of an older settings file: enough items for every
 // insertion position, and the regional "site" item that 1.1.0 removes.
-const QStringList kOldGeneral{"translationLanguage", "translation", "autoScroll", "site",
-                              "maxItemsInChannel",   "downloadSizeLimit", "about", "version"};
+const QStringList kOldGeneral{"translationLanguage", "translation",       "autoScroll", "site",
+                              "maxItemsInChannel",   "downloadSizeLimit", "about",      "version"};
 
 void expectFinalSchema(SQLite::Database& db) {
-    EXPECT_EQ(tables(db), (QStringList{"Channels", "Items", "Publishers", "RadioStations", "Vocabulary"}));
+    EXPECT_EQ(tables(db),
+              (QStringList{"Channels", "Items", "Publishers", "RadioStations", "Vocabulary"}));
     EXPECT_EQ(tableInfo(db, "Items"), kFinalItems);
     EXPECT_EQ(tableInfo(db, "Channels"), kFinalChannels);
     EXPECT_EQ(tableInfo(db, "Publishers"), kFinalPublishers);
@@ -80,7 +100,8 @@ protected:
     }
 
     void useSettings(const QStringList& general) {
-        g->userSettings = QVariantMap{{"general", items(general)}, {"system", QVariantList{}}, {"followed", QVariantMap{}}};
+        g->userSettings = QVariantMap{
+            {"general", items(general)}, {"system", QVariantList{}}, {"followed", QVariantMap{}}};
     }
 
     DatabaseMigrations migrations() {
@@ -93,7 +114,8 @@ protected:
     }
 
     QString storedVersion() {
-        return g->getSettingItemValue("system", "currentVersion", QString(), SettingType::Text).toString();
+        return g->getSettingItemValue("system", "currentVersion", QString(), SettingType::Text)
+            .toString();
     }
 
     TestEnvironment env;
@@ -109,23 +131,25 @@ TEST_F(Migrations, NewInstallationRunsEveryStepToTheFinalSchema) {
     migrations().upgrade();
     expectFinalSchema(*g->database);
     EXPECT_EQ(query(*g->database, "select id, name, shortName, image from Publishers order by id"),
-              (QStringList{"1|VOA Special English|voaSE|voaSEButton.png", "2|VOA Standard English|voaSD|voaSDButton.png",
+              (QStringList{"1|VOA Special English|voaSE|voaSEButton.png",
+                           "2|VOA Standard English|voaSD|voaSDButton.png",
                            "3|PBS News|PBS|pbsButton.png", "1001|Share|SHARE|shareButton.png"}));
-    EXPECT_EQ(generalKeys(*g),
-              (QStringList{"playerBar", "sleepTimer", "translationLanguage", "translation", "autoScroll", "font",
-                           "fontSize", "maxItemsInChannel", "mobileDownload", "downloadSizeLimit", "about",
-                           "smoothScroll", "version", "autoPlayNext", "pauseBetweenParagraphs",
-                           "localNotificationTime", "builtInDictionary", "showSearchBar"}));
+    EXPECT_EQ(
+        generalKeys(*g),
+        (QStringList{"playerBar", "sleepTimer", "translationLanguage", "translation", "autoScroll",
+                     "font", "fontSize", "maxItemsInChannel", "mobileDownload", "downloadSizeLimit",
+                     "about", "smoothScroll", "version", "autoPlayNext", "pauseBetweenParagraphs",
+                     "localNotificationTime", "builtInDictionary", "showSearchBar"}));
 }
 
 TEST_F(Migrations, InsertionsPastTheEndOfAShortGroupAppend) {
     useStartingDatabase();
     useSettings({"translationLanguage", "site"});
     migrations().upgrade();
-    EXPECT_EQ(generalKeys(*g),
-              (QStringList{"playerBar", "sleepTimer", "translationLanguage", "mobileDownload", "font", "fontSize",
-                           "autoPlayNext", "pauseBetweenParagraphs", "localNotificationTime", "smoothScroll",
-                           "builtInDictionary", "showSearchBar"}));
+    EXPECT_EQ(generalKeys(*g), (QStringList{"playerBar", "sleepTimer", "translationLanguage",
+                                            "mobileDownload", "font", "fontSize", "autoPlayNext",
+                                            "pauseBetweenParagraphs", "localNotificationTime",
+                                            "smoothScroll", "builtInDictionary", "showSearchBar"}));
 }
 
 TEST_F(Migrations, CreatedItemsCarryTheirDefaults) {
@@ -150,7 +174,8 @@ TEST_F(Migrations, CreatedItemsCarryTheirDefaults) {
     EXPECT_EQ(sleep.value("optionsTitle").toStringList().value(9), "1.5 hours");
     const QVariantMap bar = DatabaseMigrations::playerBarItem();
     EXPECT_EQ(bar.value("options").toStringList().size(), 12);
-    EXPECT_EQ(bar.value("options").toStringList().value(11), "favorite,translate,video,play,next,rewind10,rewind5");
+    EXPECT_EQ(bar.value("options").toStringList().value(11),
+              "favorite,translate,video,play,next,rewind10,rewind5");
     EXPECT_EQ(bar.value("optionsTitle").toStringList().value(11), "12");
     for (const QString& layout : bar.value("options").toStringList())
         EXPECT_EQ(layout.split(',').size(), 7) << layout.toStdString();
@@ -160,20 +185,26 @@ TEST_F(Migrations, CreatedItemsCarryTheirDefaults) {
 }
 
 TEST_F(Migrations, StoredVersionDecidesWhichStepsRun) {
-    if (!settingsStoreWorks(*g))
-        GTEST_SKIP() << "settings store not available";
     struct Case {
         QVariant stored; // none: no currentVersion item
         QString steps;   // expected, e.g. "104 107"
     } cases[] = {
-        {QVariant(), "102 104 107 109 110 120 122"}, {QString(""), "102 104 107 109 110 120 122"},
-        {QString("garbage"), "102 104 107 109 110 120 122"}, {QString("1.0.1"), "102 104 107 109 110 120 122"},
-        {QString("1.0.2"), "104 107 109 110 120 122"},     {QString("1.0.3"), "104 107 109 110 120 122"},
-        {QString("1.0.4"), "107 109 110 120 122"},         {QString("1.0.8"), "109 110 120 122"},
-        {QString("1.0.9"), "110 120 122"},                 {QString("1.1.0"), "120 122"},
-        {QString("1.1.9"), "120 122"},                     {QString("1.2.0"), "122"},
-        {QString("1.2.1"), "122"},                         {QString("1.2.2"), ""},
-        {QString("1.3"), ""},                              {QString("2.0.0"), ""},
+        {QVariant(), "102 104 107 109 110 120 122"},
+        {QString(""), "102 104 107 109 110 120 122"},
+        {QString("garbage"), "102 104 107 109 110 120 122"},
+        {QString("1.0.1"), "102 104 107 109 110 120 122"},
+        {QString("1.0.2"), "104 107 109 110 120 122"},
+        {QString("1.0.3"), "104 107 109 110 120 122"},
+        {QString("1.0.4"), "107 109 110 120 122"},
+        {QString("1.0.8"), "109 110 120 122"},
+        {QString("1.0.9"), "110 120 122"},
+        {QString("1.1.0"), "120 122"},
+        {QString("1.1.9"), "120 122"},
+        {QString("1.2.0"), "122"},
+        {QString("1.2.1"), "122"},
+        {QString("1.2.2"), ""},
+        {QString("1.3"), ""},
+        {QString("2.0.0"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
@@ -221,22 +252,26 @@ TEST_F(Migrations, FixtureLibraryKeepsItsRowsThroughTheWholeChain) {
 
     // Every value of the favorite survives; only the cached mark is cleared
     // (1.1.0) and the new columns take their defaults.
-    EXPECT_EQ(query(db, "select * from Items where guid='g-fav'"),
-              QStringList{"1|1|10|g-fav|2013-04-30 08:00:00|A favorite story|http://news.example/fav.html|"
-                          "http://news.example/fav.mp3|NULL|http://news.example/pics/fav.jpg|1200|345678|321|0|0|"
-                          "123|1|1|3|0"});
+    EXPECT_EQ(
+        query(db, "select * from Items where guid='g-fav'"),
+        QStringList{
+            "1|1|10|g-fav|2013-04-30 08:00:00|A favorite story|http://news.example/fav.html|"
+            "http://news.example/fav.mp3|NULL|http://news.example/pics/fav.jpg|1200|345678|321|0|0|"
+            "123|1|1|3|0"});
     // One article per channel: the same guid in two channels stays twice,
     // a row stored twice in one channel keeps its favorite copy.
-    EXPECT_EQ(query(db, "select channel, guid, title, isFavorite, playingTime from Items order by channel, guid"),
-              (QStringList{"10|g-fav|A favorite story|1|123", "10|g-plain|A plain story|0|0",
-                           "11|g-dup|Stored twice, the favorite|1|50", "11|g-plain|A plain story|0|0"}));
+    EXPECT_EQ(
+        query(db, "select channel, guid, title, isFavorite, playingTime from Items order by "
+                  "channel, guid"),
+        (QStringList{"10|g-fav|A favorite story|1|123", "10|g-plain|A plain story|0|0",
+                     "11|g-dup|Stored twice, the favorite|1|50", "11|g-plain|A plain story|0|0"}));
     EXPECT_EQ(query(db, "select * from Channels order by id"),
               (QStringList{"10|1|Health Report|NULL|NULL|2013-05-01 10:00:00|health.png|2|5|0",
                            "11|1|Science in the News|NULL|NULL|2013-05-02 10:00:00|NULL|0|1|0"}));
     // Existing publishers are kept, the missing seeds added.
     EXPECT_EQ(query(db, "select id, name, shortName from Publishers order by id"),
-              (QStringList{"1|VOA Special English (old name)|voaSE", "2|VOA Standard English|voaSD", "3|PBS News|PBS",
-                           "7|Own Publisher|OWN", "1001|Share|SHARE"}));
+              (QStringList{"1|VOA Special English (old name)|voaSE", "2|VOA Standard English|voaSD",
+                           "3|PBS News|PBS", "7|Own Publisher|OWN", "1001|Share|SHARE"}));
 }
 
 TEST_F(Migrations, SecondRunOfEveryStepKeepsAllRows) {
@@ -247,10 +282,11 @@ TEST_F(Migrations, SecondRunOfEveryStepKeepsAllRows) {
     struct Step {
         const char* name;
         bool (DatabaseMigrations::*run)();
-    } steps[] = {{"1.02", &DatabaseMigrations::upgradeTo102}, {"1.04", &DatabaseMigrations::upgradeTo104},
-                 {"1.07", &DatabaseMigrations::upgradeTo107}, {"1.09", &DatabaseMigrations::upgradeTo109},
-                 {"1.10", &DatabaseMigrations::upgradeTo110}, {"1.20", &DatabaseMigrations::upgradeTo120},
-                 {"1.22", &DatabaseMigrations::upgradeTo122}};
+    } steps[] = {
+        {"1.02", &DatabaseMigrations::upgradeTo102}, {"1.04", &DatabaseMigrations::upgradeTo104},
+        {"1.07", &DatabaseMigrations::upgradeTo107}, {"1.09", &DatabaseMigrations::upgradeTo109},
+        {"1.10", &DatabaseMigrations::upgradeTo110}, {"1.20", &DatabaseMigrations::upgradeTo120},
+        {"1.22", &DatabaseMigrations::upgradeTo122}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         ASSERT_TRUE((m.*step.run)());
@@ -267,8 +303,6 @@ TEST_F(Migrations, SecondRunOfEveryStepKeepsAllRows) {
 }
 
 TEST_F(Migrations, FailingStepIsRolledBackAndTheChainResumesNextStart) {
-    if (!settingsStoreWorks(*g))
-        GTEST_SKIP() << "settings store not available";
     useStartingDatabase("library-start.sqlite");
     useSettings(kOldGeneral);
     g->setSettingItemValue("system", "currentVersion", QString(), QString("1.1.0"));
@@ -287,8 +321,6 @@ TEST_F(Migrations, FailingStepIsRolledBackAndTheChainResumesNextStart) {
 }
 
 TEST_F(Migrations, WithoutADatabaseTheSettingsStepsRunAndTheRestWaits) {
-    if (!settingsStoreWorks(*g))
-        GTEST_SKIP() << "settings store not available";
     useSettings(kOldGeneral);
     migrations().upgrade();
     EXPECT_EQ(storedVersion(), "1.0.7");
@@ -302,8 +334,6 @@ TEST_F(Migrations, WithoutADatabaseTheSettingsStepsRunAndTheRestWaits) {
 }
 
 TEST_F(Migrations, NewDatabaseBesideCurrentSettingsStillReachesTheFinalSchema) {
-    if (!settingsStoreWorks(*g))
-        GTEST_SKIP() << "settings store not available";
     useStartingDatabase();
     useSettings(kOldGeneral);
     g->setSettingItemValue("system", "currentVersion", QString(), QString("1.2.2"));
@@ -316,8 +346,6 @@ TEST_F(Migrations, NewDatabaseBesideCurrentSettingsStillReachesTheFinalSchema) {
 }
 
 TEST_F(Migrations, DefaultReminderTimeIsRedrawnOnAFiveMinuteGrid) {
-    if (!settingsStoreWorks(*g))
-        GTEST_SKIP() << "settings store not available";
     struct Case {
         QString stored;
         bool on;
@@ -339,14 +367,13 @@ TEST_F(Migrations, DefaultReminderTimeIsRedrawnOnAFiveMinuteGrid) {
         env.notifications().cancelAll();
         random = c.random;
         ASSERT_TRUE(migrations().upgradeTo110());
-        EXPECT_EQ(generalItem(*g, "localNotificationTime").value("stringValue").toString(), c.expected);
+        EXPECT_EQ(generalItem(*g, "localNotificationTime").value("stringValue").toString(),
+                  c.expected);
         EXPECT_EQ(generalItem(*g, "localNotificationTime").value("value").toBool(), c.on);
     }
 }
 
 TEST_F(Migrations, TheRegionalSiteItemComesAndGoes) {
-    if (!settingsStoreWorks(*g))
-        GTEST_SKIP() << "settings store not available";
     useStartingDatabase();
     QVariantList general = items(kOldGeneral);
     g->userSettings = QVariantMap{{"general", general}, {"system", QVariantList{}}};
@@ -359,7 +386,8 @@ TEST_F(Migrations, TheRegionalSiteItemComesAndGoes) {
     ASSERT_TRUE(m.upgradeTo104());
     const QVariantMap regional = generalItem(*g, "site");
     EXPECT_EQ(regional.value("optionsTitle").toStringList(),
-              (QStringList{"Hong Kong", "China Mainland", "Taiwan", "American", "Australia", "Japan", "Korea"}));
+              (QStringList{"Hong Kong", "China Mainland", "Taiwan", "American", "Australia",
+                           "Japan", "Korea"}));
     EXPECT_EQ(regional.value("options").toList().size(), 7);
     ASSERT_TRUE(m.upgradeTo107());
     ASSERT_TRUE(m.upgradeTo109());
@@ -368,26 +396,33 @@ TEST_F(Migrations, TheRegionalSiteItemComesAndGoes) {
 }
 
 TEST_F(Migrations, OldSettingsFileAndDatabaseUpgradeAtStartUp) {
-    if (!settingsStoreWorks(*g))
-        GTEST_SKIP() << "settings store not available";
     TestEnvironment fresh;
-    ASSERT_TRUE(QFile::copy(fixture("library-start.sqlite"), QDir(fresh.documents()).filePath("application.sqlite")));
-    ASSERT_TRUE(QFile::copy(fixture("userSettings-old.plist"), QDir(fresh.documents()).filePath("userSettings.plist")));
-    QFile::setPermissions(QDir(fresh.documents()).filePath("application.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(QDir(fresh.documents()).filePath("userSettings.plist"), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::copy(fixture("library-start.sqlite"),
+                            QDir(fresh.documents()).filePath("application.sqlite")));
+    ASSERT_TRUE(QFile::copy(fixture("userSettings-old.plist"),
+                            QDir(fresh.documents()).filePath("userSettings.plist")));
+    QFile::setPermissions(QDir(fresh.documents()).filePath("application.sqlite"),
+                          QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(QDir(fresh.documents()).filePath("userSettings.plist"),
+                          QFile::ReadOwner | QFile::WriteOwner);
     GlobalVariables& started = fresh.startGlobals();
     ASSERT_TRUE(started.database);
     EXPECT_FALSE(started.databaseCreated);
     expectFinalSchema(*started.database);
     EXPECT_EQ(scalar(*started.database, "select playingTime from Items where guid='g-fav'"), "123");
-    EXPECT_EQ(started.getSettingItemValue("system", "currentVersion", QString(), SettingType::Text).toString(),
+    EXPECT_EQ(started.getSettingItemValue("system", "currentVersion", QString(), SettingType::Text)
+                  .toString(),
               "1.2.2");
     const QString reminder =
-        started.getSettingItemValue("general", "localNotificationTime", QString(), SettingType::Text).toString();
+        started
+            .getSettingItemValue("general", "localNotificationTime", QString(), SettingType::Text)
+            .toString();
     ASSERT_EQ(reminder.size(), 5);
     const int hour = reminder.left(2).toInt();
     const int minute = reminder.mid(3).toInt();
     EXPECT_TRUE(hour >= 20 && hour <= 22) << reminder.toStdString();
     EXPECT_EQ(minute % 5, 0) << reminder.toStdString();
-    EXPECT_EQ(started.getSettingItemValue("general", "fontSize", QString(), SettingType::Text).toString(), "18");
+    EXPECT_EQ(
+        started.getSettingItemValue("general", "fontSize", QString(), SettingType::Text).toString(),
+        "18");
 }

@@ -11,7 +11,8 @@ using namespace librarytest;
 namespace {
 
 std::unique_ptr<SQLite::Database> openNew(const QString& path) {
-    return std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    return std::make_unique<SQLite::Database>(path.toStdString(),
+                                              SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
 }
 
 } // namespace
@@ -23,12 +24,13 @@ TEST(LibraryDatabaseCreation, NewFileGetsTheStartingSchema) {
     EXPECT_TRUE(opened.created);
     SQLite::Database& db = *opened.database;
     EXPECT_EQ(tables(db), (QStringList{"Channels", "Items", "Publishers"}));
-    EXPECT_EQ(LibraryDatabase::columns(db, "Channels"),
-              (QStringList{"id", "publisher", "title", "pubDate", "image", "newItems", "unreadItems"}));
+    EXPECT_EQ(
+        LibraryDatabase::columns(db, "Channels"),
+        (QStringList{"id", "publisher", "title", "pubDate", "image", "newItems", "unreadItems"}));
     EXPECT_EQ(LibraryDatabase::columns(db, "Items"),
-              (QStringList{"id", "publisher", "channel", "guid", "pubDate", "title", "link", "audio", "video", "image",
-                           "imageSize", "audioSize", "audioLength", "mediaCached", "playingTime", "isRead",
-                           "isFavorite", "shared"}));
+              (QStringList{"id", "publisher", "channel", "guid", "pubDate", "title", "link",
+                           "audio", "video", "image", "imageSize", "audioSize", "audioLength",
+                           "mediaCached", "playingTime", "isRead", "isFavorite", "shared"}));
     EXPECT_EQ(LibraryDatabase::columns(db, "Publishers"),
               (QStringList{"id", "name", "shortName", "description", "image"}));
     EXPECT_TRUE(indexes(db).isEmpty());
@@ -105,8 +107,10 @@ TEST(LibraryDatabaseScript, FailingStatementLeavesNothingOfTheScript) {
 TEST(LibraryDatabaseRebuild, CopiesSharedColumnsByName) {
     TestEnvironment env;
     auto db = openNew(env.path("rebuild.sqlite"));
-    db->exec("CREATE TABLE T (b TEXT, a INTEGER, gone TEXT); INSERT INTO T VALUES ('bee', 1, 'x');");
-    LibraryDatabase::rebuildTable(*db, "T", "CREATE TABLE T (a INTEGER, c TEXT DEFAULT 'new', b TEXT)");
+    db->exec(
+        "CREATE TABLE T (b TEXT, a INTEGER, gone TEXT); INSERT INTO T VALUES ('bee', 1, 'x');");
+    LibraryDatabase::rebuildTable(*db, "T",
+                                  "CREATE TABLE T (a INTEGER, c TEXT DEFAULT 'new', b TEXT)");
     EXPECT_EQ(tables(*db), QStringList{"T"});
     EXPECT_EQ(query(*db, "select * from T"), QStringList{"1|new|bee"});
 }

@@ -13,15 +13,21 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Helpers for tests of the library database: schema and rows as text, so a
 // test can compare a database before and after.
 namespace librarytest {
 
-inline QString fixture(const QString& name) { return QString(QUILLORY_FIXTURES_DIR) + "/" + name; }
+inline QString fixture(const QString& name) {
+    return QString(QUILLORY_FIXTURES_DIR) + "/" + name;
+}
 
-inline QString resource(const QString& name) { return QString(QUILLORY_RESOURCES_DIR) + "/" + name; }
+inline QString resource(const QString& name) {
+    return QString(QUILLORY_RESOURCES_DIR) + "/" + name;
+}
 
 inline QStringList query(SQLite::Database& db, const QString& sql) {
     QStringList rows;
@@ -37,7 +43,9 @@ inline QStringList query(SQLite::Database& db, const QString& sql) {
     return rows;
 }
 
-inline QString scalar(SQLite::Database& db, const QString& sql) { return query(db, sql).value(0); }
+inline QString scalar(SQLite::Database& db, const QString& sql) {
+    return query(db, sql).value(0);
+}
 
 inline QStringList tables(SQLite::Database& db) {
     return query(db, "select name from sqlite_master where type='table' order by name");
@@ -58,10 +66,14 @@ inline QStringList tableInfo(SQLite::Database& db, const QString& table) {
 
 // Every table's shape and rows, for before/after comparisons.
 inline QStringList snapshot(SQLite::Database& db) {
-    QStringList out = query(db, "select type || ' ' || name || ' ' || ifnull(sql,'') from sqlite_master "
-                                "order by type, name");
-    for (const QString& table : tables(db))
-        out << table + ":" + query(db, QString("select * from `%1` order by 1, 2, 3").arg(table)).join(";");
+    QStringList out =
+        query(db, "select type || ' ' || name || ' ' || ifnull(sql,'') from sqlite_master "
+                  "order by type, name");
+    for (const QString& table : tables(db)) {
+        QStringList rows = query(db, QString("select * from `%1`").arg(table));
+        rows.sort();
+        out << table + ":" + rows.join(";");
+    }
     return out;
 }
 
@@ -70,7 +82,8 @@ inline std::unique_ptr<SQLite::Database> openCopy(const QString& source, const Q
     if (!source.isEmpty())
         QFile::copy(source, target);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    return std::make_unique<SQLite::Database>(target.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    return std::make_unique<SQLite::Database>(target.toStdString(),
+                                              SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
 }
 
 inline QStringList generalKeys(const GlobalVariables& g) {
@@ -99,17 +112,6 @@ inline QVariantList items(const QStringList& keys) {
         list << item;
     }
     return list;
-}
-
-// The settings store comes with start-up; until it reads and writes, the
-// tests that need it cannot say anything.
-inline bool settingsStoreWorks(GlobalVariables& g) {
-    const QVariantMap saved = g.userSettings;
-    const bool works = g.setSettingItemValue("system", "storeProbe", QString(), QString("yes")) &&
-                       g.getSettingItemValue("system", "storeProbe", QString(), SettingType::Text).toString() ==
-                           "yes";
-    g.userSettings = saved;
-    return works;
 }
 
 } // namespace librarytest

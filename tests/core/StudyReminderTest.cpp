@@ -71,7 +71,11 @@ protected:
 
     void SetUp() override {
         g = &env.startGlobals();
-        QVariantList general = g->userSettings.value("general").toList();
+        // Start-up's upgrade created the item with a drawn time; use our own.
+        QVariantList general;
+        for (const QVariant& item : g->userSettings.value("general").toList())
+            if (item.toMap().value("key") != "localNotificationTime")
+                general.append(item);
         general.append(QVariantMap{{"key", "localNotificationTime"},
                                    {"bool", true},
                                    {"value", true},
