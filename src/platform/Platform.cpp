@@ -1,8 +1,12 @@
 #include "platform/Platform.h"
 
+#include "platform/DesktopNotificationScheduler.h"
 #include "platform/ManualClock.h"
+#include "platform/MessageBoxAlertPresenter.h"
+#include "platform/NetworkReachabilityWatcher.h"
 #include "platform/RecordingAlertPresenter.h"
 #include "platform/RecordingServices.h"
+#include "platform/ScreenSaverKeepAwake.h"
 #include "platform/SystemClock.h"
 
 std::unique_ptr<Platform> Platform::recording(DeviceInfo device) {
@@ -16,13 +20,21 @@ std::unique_ptr<Platform> Platform::recording(DeviceInfo device) {
     p->makeReachabilityWatcher = [](const QString& host) {
         return std::make_unique<RecordingReachabilityWatcher>(host);
     };
+    p->applicationState = std::make_unique<ApplicationState>();
     return p;
 }
 
 std::unique_ptr<Platform> Platform::desktop(DeviceInfo device) {
-    // Desktop services not written yet fall back to the recording ones.
-    auto p = recording(std::move(device));
+    auto p = std::make_unique<Platform>();
+    p->device = std::move(device);
     p->clock = std::make_unique<SystemClock>();
+    p->alerts = std::make_unique<MessageBoxAlertPresenter>();
     p->urls = std::make_unique<DesktopUrlOpener>();
+    p->keepAwake = std::make_unique<ScreenSaverKeepAwake>();
+    p->notifications = std::make_unique<DesktopNotificationScheduler>(*p->clock);
+    p->makeReachabilityWatcher = [](const QString& host) {
+        return std::make_unique<NetworkReachabilityWatcher>(host);
+    };
+    p->applicationState = std::make_unique<ApplicationState>();
     return p;
 }

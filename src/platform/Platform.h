@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AlertView.h"
+#include "platform/ApplicationState.h"
 #include "platform/Clock.h"
 #include "platform/DeviceInfo.h"
 #include "platform/PlatformServices.h"
@@ -18,7 +19,10 @@ struct Platform {
     std::unique_ptr<UrlOpener> urls;
     std::unique_ptr<KeepAwake> keepAwake;
     std::unique_ptr<LocalNotificationScheduler> notifications;
-    std::function<std::unique_ptr<ReachabilityWatcher>(const QString& host)> makeReachabilityWatcher;
+    std::function<std::unique_ptr<ReachabilityWatcher>(const QString& host)>
+        makeReachabilityWatcher;
+    // Active / background of the application; start-up hands it the window.
+    std::unique_ptr<ApplicationState> applicationState;
 
     // The desktop's own services (D-Bus, QMessageBox, QDesktopServices).
     static std::unique_ptr<Platform> desktop(DeviceInfo device);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimeZone>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,8 +36,12 @@ public:
     virtual ~LocalNotificationScheduler() = default;
     virtual void schedule(const LocalNotification& notification) = 0;
     virtual void cancelAll() = 0;
+    // The notifications still to come, each with its next fire date.
     virtual std::vector<LocalNotification> scheduled() const = 0;
     virtual void setIconBadgeNumber(int number) = 0;
+
+    // Called on the main thread when the user opens a delivered notification.
+    std::function<void(const LocalNotification&)> didReceiveLocalNotification;
 };
 
 // Watches whether a host is reachable; reports changes on the main thread.

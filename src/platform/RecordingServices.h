@@ -17,13 +17,20 @@ private:
 
 class RecordingNotificationScheduler : public LocalNotificationScheduler {
 public:
-    void schedule(const LocalNotification& notification) override { m_scheduled.push_back(notification); }
+    void schedule(const LocalNotification& notification) override {
+        m_scheduled.push_back(notification);
+    }
     void cancelAll() override {
         m_scheduled.clear();
         ++cancelCount;
     }
     std::vector<LocalNotification> scheduled() const override { return m_scheduled; }
     void setIconBadgeNumber(int number) override { badge = number; }
+    // The user opens `notification`, as from the desktop's notification list.
+    void open(const LocalNotification& notification) {
+        if (didReceiveLocalNotification)
+            didReceiveLocalNotification(notification);
+    }
     int cancelCount = 0;
     int badge = -1;
 

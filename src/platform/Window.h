@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/ViewController.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class QLabel;
 class QPropertyAnimation;
 class QVBoxLayout;
-class ViewController;
 
 // The one top-level window. It shows its root view controller's view, fires
 // the root's appearance hooks when it is first shown and on every root swap,

@@ -1,0 +1,128 @@
+#include "platform/DesktopNotificationScheduler.h"
+
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <algorithm>
+
+DesktopNotificationScheduler::DesktopNotificationScheduler(Clock& clock, QDBusConnection bus,
+                                                           QObject* parent)
+    : QObject(parent), m_clock(clock), m_bus(std::move(bus)), m_timer(clock) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &Timer::timeout, this, &DesktopNotificationScheduler::fireDue);
+    if (m_bus.isConnected()) {
+        // QtDBus offers no functor form for bus signals.
+        m_bus.connect(kService, kPath, kInterface, "ActionInvoked", this,
+                      SLOT(onActionInvoked(uint, QString)));
+        m_bus.connect(kService, kPath, kInterface, "NotificationClosed", this,
+                      SLOT(onNotificationClosed(uint, uint)));
+    }
+}
+
+DesktopNotificationScheduler::~DesktopNotificationScheduler() = default;
+
+QDateTime DesktopNotificationScheduler::nextFireDate(const LocalNotification& notification,
+                                                     const QDateTime& now) {
+    const QTimeZone zone =
+        notification.timeZone.isValid() ? notification.timeZone : QTimeZone::systemTimeZone();
+    QDateTime next = notification.fireDate.toTimeZone(zone);
+    if (next > now || !notification.repeatsDaily)
+        return next;
+    // Step in calendar days from the first fire date so that the local time
+    // of day stays put across daylight-saving changes.
+    const QDateTime first = next;
+    qint64 days = std::max<qint64>(0, first.daysTo(now.toTimeZone(zone)));
+    next = first.addDays(days);
+    while (next <= now)
+        next = first.addDays(++days);
+    return next;
+}
+
+void DesktopNotificationScheduler::schedule(const LocalNotification& notification) {
+    if (!notification.fireDate.isValid())
+        return;
+    m_scheduled.push_back(notification);
+    arm();
+}
+
+void DesktopNotificationScheduler::cancelAll() {
+    m_scheduled.clear();
+    m_timer.stop();
+}
+
+void DesktopNotificationScheduler::arm() {
+    m_timer.stop();
+    if (m_scheduled.empty())
+        return;
+    const auto earliest =
+        std::min_element(m_scheduled.begin(), m_scheduled.end(),
+                         [](const LocalNotification& a, const LocalNotification& b) {
+                             return a.fireDate < b.fireDate;
+                         });
+    m_timer.start(std::max<qint64>(0, earliest->fireDate.toMSecsSinceEpoch() -
+                                          m_clock.currentMSecsSinceEpoch()));
+}
+
+void DesktopNotificationScheduler::fireDue() {
+    const QDateTime now = m_clock.now();
+    std::vector<LocalNotification> due;
+    for (auto it = m_scheduled.begin(); it != m_scheduled.end();) {
+        if (it->fireDate > now) {
+            ++it;
+            continue;
+        }
+        due.push_back(*it);
+        if (it->repeatsDaily) {
+            it->fireDate = nextFireDate(*it, now);
+            ++it;
+        } else {
+            it = m_scheduled.erase(it);
+        }
+    }
+    arm();
+    for (const LocalNotification& notification : due) {
+        emit fired(notification);
+        show(notification);
+    }
+}
+
+void DesktopNotificationScheduler::show(const LocalNotification& notification) {
+    if (!m_bus.isConnected())
+        return;
+    QString appName = QCoreApplication::applicationName();
+    if (appName.isEmpty())
+        appName = QStringLiteral("Quillory");
+    QStringList actions{QStringLiteral("default"), notification.alertAction};
+    QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("quillory")}};
+    if (notification.defaultSound)
+        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
+    message << appName << uint(0) << QString() << appName << notification.alertBody << actions
+            << hints << int(-1);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, notification](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                QDBusPendingReply<uint> reply = *w;
+                if (!reply.isError())
+                    m_shown.insert(reply.value(), notification);
+            });
+}
+
+void DesktopNotificationScheduler::onActionInvoked(uint id, const QString& actionKey) {
+    Q_UNUSED(actionKey)
+    const auto it = m_shown.constFind(id);
+    if (it == m_shown.cend())
+        return;
+    const LocalNotification notification = *it;
+    if (didReceiveLocalNotification)
+        didReceiveLocalNotification(notification);
+}
+
+void DesktopNotificationScheduler::onNotificationClosed(uint id, uint reason) {
+    Q_UNUSED(reason)
+    m_shown.remove(id);
+}

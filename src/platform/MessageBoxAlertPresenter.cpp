@@ -1,0 +1,112 @@
+#include "platform/MessageBoxAlertPresenter.h"
+
+#include "platform/Localization.h"
+
+#include <QAbstractButton>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+MessageBoxAlertPresenter::MessageBoxAlertPresenter(QWidget* parentWindow)
+    : m_parentWindow(parentWindow) {}
+
+MessageBoxAlertPresenter::~MessageBoxAlertPresenter() {
+    for (const auto& box : m_boxes)
+        delete box;
+}
+
+QList<QMessageBox*> MessageBoxAlertPresenter::openBoxes() const {
+    QList<QMessageBox*> boxes;
+    for (const auto& box : m_boxes)
+        if (box)
+            boxes << box;
+    return boxes;
+}
+
+QMessageBox* MessageBoxAlertPresenter::makeBox(const AlertViewPtr& alert, QWidget* parent,
+                                               std::function<void(int)> answered) {
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::NoIcon);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(alert->title);
+    // Server texts reach alerts: the title and the message are never rich text.
+    box->setText(alert->title.isEmpty() ? alert->message : alert->title);
+    if (!alert->title.isEmpty() && !alert->message.isEmpty()) {
+        box->setInformativeText(alert->message);
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel"))
+            label->setTextFormat(Qt::PlainText);
+    }
+    box->setAccessibleName(alert->title.isEmpty() ? alert->message : alert->title);
+
+    QList<QAbstractButton*> buttons;
+    QAbstractButton* escape = nullptr;
+    if (!alert->cancelButtonTitle.isEmpty()) {
+        escape = box->addButton(alert->cancelButtonTitle, QMessageBox::RejectRole);
+        buttons << escape;
+    }
+    for (const QString& title : alert->otherButtonTitles)
+        buttons << box->addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole
+                                                           : QMessageBox::ActionRole);
+    if (buttons.isEmpty()) {
+        escape = box->addButton(localized("OK"), QMessageBox::AcceptRole);
+        buttons << escape;
+    }
+    for (QAbstractButton* button : buttons)
+        button->setAccessibleName(button->text());
+    // Closing the box means cancel; an alert with several buttons and no
+    // cancel button can only be answered with a button, as on the phone.
+    if (escape || buttons.size() == 1)
+        box->setEscapeButton(escape ? escape : buttons.first());
+    box->setDefaultButton(qobject_cast<QPushButton*>(buttons.last()));
+
+    QObject::connect(box, &QDialog::finished, box,
+                     [alert, box, buttons, answered = std::move(answered)] {
+                         QAbstractButton* clicked = box->clickedButton();
+                         if (!clicked)
+                             clicked = box->escapeButton();
+                         int index = int(buttons.indexOf(clicked));
+                         if (index < 0 || index >= alert->numberOfButtons())
+                             index = 0;
+                         if (alert->clickedButtonAtIndex)
+                             alert->clickedButtonAtIndex(index);
+                         if (alert->didDismissWithButtonIndex)
+                             alert->didDismissWithButtonIndex(index);
+                         if (answered)
+                             answered(index);
+                     });
+    return box;
+}
+
+void MessageBoxAlertPresenter::show(const AlertViewPtr& alert) {
+    if (!alert)
+        return;
+    QMessageBox* box = makeBox(alert, m_parentWindow, {});
+    box->setWindowModality(Qt::NonModal);
+    m_boxes.removeAll(QPointer<QMessageBox>());
+    m_boxes << box;
+    box->show();
+}
+
+int MessageBoxAlertPresenter::showModal(const AlertViewPtr& alert) {
+    if (!alert)
+        return 0;
+    QEventLoop loop;
+    int answer = 0;
+    QMessageBox* box = makeBox(alert, m_parentWindow, [&](int index) {
+        answer = index;
+        loop.quit();
+    });
+    QPointer<QMessageBox> guard(box);
+    // Closing the box without a button still ends the wait.
+    QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+    box->setWindowModality(Qt::ApplicationModal);
+    m_boxes.removeAll(QPointer<QMessageBox>());
+    m_boxes << box;
+    box->show();
+    loop.exec();
+    if (guard)
+        guard->close();
+    return answer;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/AlertView.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QMessageBox;
+
+// Alerts on QMessageBox. Title and message are shown as plain text. Button
+// indexes follow AlertView: the cancel button (Escape, closing the box) is
+// 0, the other buttons 1, 2, ... in order; an alert without buttons gets an
+// "OK" button that reports index 0. `show` returns at once; the callbacks
+// run on the main thread when a button is pressed. `showModal` blocks input
+// to other windows and waits in a nested event loop.
+class MessageBoxAlertPresenter : public AlertPresenter {
+public:
+    explicit MessageBoxAlertPresenter(QWidget* parentWindow = nullptr);
+    ~MessageBoxAlertPresenter() override;
+
+    void show(const AlertViewPtr& alert) override;
+    int showModal(const AlertViewPtr& alert) override;
+
+    // The window the boxes are centred on (may be set after start-up).
+    void setParentWindow(QWidget* window) { m_parentWindow = window; }
+    // The boxes shown and not yet answered, oldest first.
+    QList<QMessageBox*> openBoxes() const;
+
+    // Builds the box of `alert`; `answered` gets the button index once.
+    static QMessageBox* makeBox(const AlertViewPtr& alert, QWidget* parent,
+                                std::function<void(int)> answered);
+
+private:
+    QPointer<QWidget> m_parentWindow;
+    QList<QPointer<QMessageBox>> m_boxes;
+};

@@ -1,0 +1,124 @@
+#include "platform/MessageBoxAlertPresenter.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Answers {
+    QList<int> clicked;
+    QList<int> dismissed;
+};
+
+AlertViewPtr makeAlert(const QString& cancel, const QStringList& others, Answers& answers) {
+    auto alert = AlertView::make("Information", "Message", cancel, others);
+    alert->clickedButtonAtIndex = [&answers](int i) { answers.clicked << i; };
+    alert->didDismissWithButtonIndex = [&answers](int i) { answers.dismissed << i; };
+    return alert;
+}
+
+QAbstractButton* buttonTitled(QMessageBox* box, const QString& title) {
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == title)
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MessageBoxAlertPresenter, ButtonsReportTheirIndexWithAndWithoutCancel) {
+    struct Case {
+        QString cancel;
+        QStringList others;
+        QString press;
+        int expected;
+    };
+    const std::vector<Case> cases{
+        {"No thanks!", {"Yes please!"}, "No thanks!", 0},
+        {"No thanks!", {"Yes please!"}, "Yes please!", 1},
+        {"Cancel", {"Open", "Later"}, "Later", 2},
+        {"", {"OK"}, "OK", 0},
+        {"", {"First", "Second"}, "Second", 1},
+    };
+    for (const Case& c : cases) {
+        MessageBoxAlertPresenter presenter;
+        Answers answers;
+        presenter.show(makeAlert(c.cancel, c.others, answers));
+        ASSERT_EQ(presenter.openBoxes().size(), 1);
+        QMessageBox* box = presenter.openBoxes().first();
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isModal()) << "show does not block";
+        EXPECT_TRUE(answers.clicked.isEmpty()) << "nothing before a press";
+        QAbstractButton* button = buttonTitled(box, c.press);
+        ASSERT_NE(button, nullptr) << c.press.toStdString();
+        EXPECT_EQ(button->accessibleName(), c.press);
+        button->click();
+        EXPECT_EQ(answers.clicked, QList<int>{c.expected}) << c.press.toStdString();
+        EXPECT_EQ(answers.dismissed, QList<int>{c.expected});
+        EXPECT_FALSE(box->isVisible());
+    }
+}
+
+TEST(MessageBoxAlertPresenter, ClosingTheBoxIsCancel) {
+    MessageBoxAlertPresenter presenter;
+    Answers answers;
+    presenter.show(makeAlert("Cancel", {"Download"}, answers));
+    presenter.openBoxes().first()->close();
+    EXPECT_EQ(answers.clicked, QList<int>{0});
+    EXPECT_EQ(answers.dismissed, QList<int>{0});
+}
+
+TEST(MessageBoxAlertPresenter, SeveralButtonsWithoutCancelCannotBeClosedAway) {
+    MessageBoxAlertPresenter presenter;
+    Answers answers;
+    presenter.show(makeAlert("", {"Buy", "Rent"}, answers));
+    QMessageBox* box = presenter.openBoxes().first();
+    box->close();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(answers.clicked.isEmpty()) << "closing must not pick the first action";
+}
+
+TEST(MessageBoxAlertPresenter, TextsFromOutsideStayPlainText) {
+    MessageBoxAlertPresenter presenter;
+    auto alert =
+        AlertView::make("<b>Title</b>", "<img src=x onerror=1> & <a href='x'>go</a>", "OK");
+    presenter.show(alert);
+    QMessageBox* box = presenter.openBoxes().first();
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), "<b>Title</b>");
+    auto* info = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->textFormat(), Qt::PlainText);
+    EXPECT_EQ(info->text(), alert->message);
+    box->close();
+}
+
+TEST(MessageBoxAlertPresenter, AnAlertWithoutButtonsCanStillBeDismissed) {
+    MessageBoxAlertPresenter presenter;
+    Answers answers;
+    presenter.show(makeAlert("", {}, answers));
+    QMessageBox* box = presenter.openBoxes().first();
+    ASSERT_EQ(box->buttons().size(), 1);
+    box->buttons().first()->click();
+    EXPECT_EQ(answers.dismissed, QList<int>{0});
+}
+
+TEST(MessageBoxAlertPresenter, ShowModalWaitsForTheAnswerInANestedLoop) {
+    MessageBoxAlertPresenter presenter;
+    Answers answers;
+    auto alert = makeAlert("Cancel", {"Retry"}, answers);
+    bool boxWasModal = false;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = presenter.openBoxes().value(0);
+        ASSERT_NE(box, nullptr);
+        boxWasModal = box->isModal();
+        buttonTitled(box, "Retry")->click();
+    });
+    EXPECT_EQ(presenter.showModal(alert), 1);
+    EXPECT_TRUE(boxWasModal);
+    EXPECT_EQ(answers.clicked, QList<int>{1}) << "the callbacks run as well";
+    EXPECT_EQ(answers.dismissed, QList<int>{1});
+}
