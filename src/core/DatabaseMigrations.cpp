@@ -232,8 +232,8 @@ void DatabaseMigrations::removeGeneralItem(const QString& key) {
 bool DatabaseMigrations::upgradeTo102() {
     // Cache files once lived among the documents.
     const QDir documents(m_globals.stringDocumentPath);
-    const QStringList names = documents.entryList({"*.html", "*.jpg", "*.mp3"},
-                                                  QDir::Files | QDir::NoSymLinks | QDir::Hidden);
+    const QStringList names = documents.entryList(
+        {"*.html", "*.jpg", "*.mp3"}, QDir::Files | QDir::NoSymLinks | QDir::CaseSensitive);
     for (const QString& name : names)
         QFile::rename(documents.filePath(name), QDir(m_globals.stringCachesPath).filePath(name));
     return true;
