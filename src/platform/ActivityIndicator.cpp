@@ -1,5 +1,7 @@
 #include "platform/ActivityIndicator.h"
 
+#include "platform/Localization.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
@@ -10,7 +12,7 @@ constexpr int kSpokes = 12;
 
 ActivityIndicator::ActivityIndicator(QWidget* parent) : QWidget(parent), m_spin(new QTimer(this)) {
     setFixedSize(kSize, kSize);
-    setAccessibleName(tr("Activity indicator"));
+    setAccessibleName(localized("Activity indicator"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spin->setInterval(80);
     connect(m_spin, &QTimer::timeout, this, [this] {
@@ -24,7 +26,7 @@ void ActivityIndicator::startAnimating() {
     if (m_animating)
         return;
     m_animating = true;
-    setAccessibleDescription(tr("In progress"));
+    setAccessibleDescription(localized("In progress"));
     m_spin->start();
     updateVisibility();
 }

@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 // One alert: a title, a plain-text message and its buttons. Button indexes:
 // the cancel button, when there is one, is 0 and the other buttons follow.
@@ -34,4 +37,6 @@ public:
     virtual ~AlertPresenter() = default;
     virtual void show(const AlertViewPtr& alert) = 0;
     virtual int showModal(const AlertViewPtr& alert) = 0;
+    // The window alerts belong to (set once it exists); none by default.
+    virtual void setParentWindow(QWidget* window) { Q_UNUSED(window) }
 };

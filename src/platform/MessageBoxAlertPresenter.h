@@ -23,7 +23,7 @@ public:
     int showModal(const AlertViewPtr& alert) override;
 
     // The window the boxes are centred on (may be set after start-up).
-    void setParentWindow(QWidget* window) { m_parentWindow = window; }
+    void setParentWindow(QWidget* window) override { m_parentWindow = window; }
     // The boxes shown and not yet answered, oldest first.
     QList<QMessageBox*> openBoxes() const;
 

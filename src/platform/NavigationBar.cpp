@@ -2,6 +2,7 @@
 
 #include "platform/BarButtonItem.h"
 #include "platform/ImageButton.h"
+#include "platform/Localization.h"
 #include "platform/NavigationItem.h"
 
 #include <QHBoxLayout>
@@ -9,7 +10,7 @@
 
 NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     setFixedHeight(kHeight);
-    setAccessibleName(tr("Navigation bar"));
+    setAccessibleName(localized("Navigation bar"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 0);
     m_back = new QPushButton(this);
@@ -42,7 +43,15 @@ void NavigationBar::clearItems() {
     for (const auto& connection : std::as_const(m_itemConnections))
         disconnect(connection);
     m_itemConnections.clear();
-    // Custom views belong to their items; give them back before our widgets go.
+    // Later: an item's action may change the bar while its button is being clicked.
+    for (const auto& widget : std::as_const(m_itemWidgets)) {
+        if (widget && !m_customViews.contains(widget)) {
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
+    m_itemWidgets.clear();
+    // Custom views belong to their items: give them back.
     for (const auto& view : m_customViews) {
         if (view) {
             view->hide();
@@ -50,9 +59,6 @@ void NavigationBar::clearItems() {
         }
     }
     m_customViews.clear();
-    for (const auto& widget : std::as_const(m_itemWidgets))
-        delete widget;
-    m_itemWidgets.clear();
 }
 
 QWidget* NavigationBar::widgetForItem(const BarButtonItem* item) const {

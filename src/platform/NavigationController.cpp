@@ -1,5 +1,6 @@
 #include "platform/NavigationController.h"
 
+#include "platform/Localization.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
 
@@ -183,7 +184,7 @@ void NavigationController::updateBar() {
         BarButtonItem* back = below->navigationItem()->backBarButtonItem();
         backTitle = back && !back->title().isEmpty() ? back->title() : below->displayTitle();
         if (backTitle.isEmpty())
-            backTitle = tr("Back");
+            backTitle = localized("Back");
     }
     m_bar->showItem(top ? top->navigationItem() : nullptr, top ? top->displayTitle() : QString(),
                     backTitle);

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/DesktopNotificationScheduler.h"
+#include "platform/Images.h"
 #include "platform/ManualClock.h"
 #include "platform/MessageBoxAlertPresenter.h"
 #include "platform/NetworkReachabilityWatcher.h"
@@ -27,6 +28,7 @@ std::unique_ptr<Platform> Platform::recording(DeviceInfo device) {
 std::unique_ptr<Platform> Platform::desktop(DeviceInfo device) {
     auto p = std::make_unique<Platform>();
     p->device = std::move(device);
+    Images::setResourcesPath(p->device.resourcesPath);
     p->clock = std::make_unique<SystemClock>();
     p->alerts = std::make_unique<MessageBoxAlertPresenter>();
     p->urls = std::make_unique<DesktopUrlOpener>();

@@ -1,6 +1,7 @@
 #include "platform/TabBarController.h"
 
 #include "platform/Images.h"
+#include "platform/Localization.h"
 #include "platform/NavigationController.h"
 #include "platform/TabBarItem.h"
 
@@ -27,7 +28,7 @@ QWidget* TabBarController::loadView() {
     m_content = new QStackedWidget(view);
     m_tabBar = new QWidget(view);
     m_tabBar->setObjectName("tabBar");
-    m_tabBar->setAccessibleName(tr("Tab bar"));
+    m_tabBar->setAccessibleName(localized("Tab bar"));
     auto* barLayout = new QHBoxLayout(m_tabBar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(0);
@@ -179,8 +180,10 @@ void TabBarController::select(int index, bool animated) {
 
 void TabBarController::rebuildButtons() {
     for (QAbstractButton* button : m_buttons->buttons()) {
+        // Later: a tab's delegate may change the tabs from the button's click.
         m_buttons->removeButton(button);
-        delete button;
+        button->hide();
+        button->deleteLater();
     }
     auto* layout = static_cast<QHBoxLayout*>(m_tabBar->layout());
     for (int i = 0; i < m_controllers.size(); ++i) {

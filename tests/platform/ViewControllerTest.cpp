@@ -6,7 +6,9 @@
 #include "HookLog.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -188,6 +190,31 @@ TEST_F(NavigationFixture, TheBarShowsTitleBackButtonAndItems) {
     EXPECT_EQ(nav.topViewController(), &home);
     EXPECT_EQ(bar->widgetForItem(refresh), nullptr) << "the popped screen's items leave the bar";
     EXPECT_EQ(window.windowTitle(), "home");
+}
+
+TEST_F(NavigationFixture, AnItemMayReplaceTheItemsFromItsOwnClick) {
+    NavigationBar* bar = nav.navigationBar();
+    QPointer<QLineEdit> field = new QLineEdit;
+    field->setAccessibleName("Search");
+    auto* search = BarButtonItem::withCustomView(field);
+    auto* edit = new BarButtonItem("Edit", [&] {
+        home.navigationItem()->setRightBarButtonItems({new BarButtonItem("Done", {}), search});
+    });
+    home.navigationItem()->setRightBarButtonItem(edit);
+    auto* button = qobject_cast<QPushButton*>(bar->widgetForItem(edit));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bar->widgetForItem(edit), nullptr);
+    EXPECT_EQ(field->parentWidget(), bar) << "a custom view is shown as it is";
+    EXPECT_TRUE(field->isVisibleTo(bar));
+
+    home.navigationItem()->setRightBarButtonItems({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(field.isNull()) << "the item keeps its custom view";
+    EXPECT_EQ(field->parentWidget(), nullptr);
+    delete search;
+    EXPECT_TRUE(field.isNull());
 }
 
 TEST_F(NavigationFixture, ALeftItemReplacesTheBackButton) {
