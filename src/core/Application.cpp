@@ -2,6 +2,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/GlobalVariables.h"
+#include "reader/ArticleSchemes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -89,6 +90,7 @@ void ApplicationOptions::applyTo(DeviceInfo& device) const {
 }
 
 int Application::run(int argc, char* argv[]) {
+    ArticleSchemes::registerBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName("quillory");
     QApplication::setOrganizationName("quillory");

@@ -1,0 +1,202 @@
+// Page script of the article pages and of the loading page "articleHead.html".
+//
+// Page structure it expects:
+//   - paragraphs: elements with class "section" and the attribute
+//     data-time="MM:SS:HH" (minutes, seconds and hundredths of the moment the
+//     recording reaches them), in reading order;
+//   - translations: blocks opened exactly as <div id="tranN" ...> (N any
+//     text), inside or after their paragraph;
+//   - messages: the element with id "loadingMessage" (made when missing).
+// Before this script runs, the page's "Variables" block sets displayTranslation,
+// autoScroll, smoothScroll, offsetScroll, systemVersion and clientVersion.
+//
+// The application calls initArticlePage, showLoadingMessage,
+// updateCurrentTime, getCurrentTime, setScrollSpeed, seek, hideTranslation,
+// getRectForSelectedText and onEndDragging, and sets lastSection and
+// forceGoto. The page calls the application by navigating to
+// jsBridge://audioPlayer/<function>?<key>=<value>?<key>=<value>.
+
+var lastSection = 0; // number of the highlighted paragraph, from 1; 0 for none
+var forceGoto = false; // go to the current paragraph at the next update
+var scrollSpeed = 10;
+var pageTime = 0; // the last position the page was given or chosen, in seconds
+
+var articleSections = [];
+var userScrolled = false;
+var bridgeQueue = [];
+var bridgeBusy = false;
+var scrollAnimation = null;
+
+if (typeof displayTranslation === 'undefined') var displayTranslation = true;
+if (typeof autoScroll === 'undefined') var autoScroll = true;
+if (typeof smoothScroll === 'undefined') var smoothScroll = true;
+if (typeof offsetScroll === 'undefined') var offsetScroll = -30;
+
+// "MM:SS:HH" in seconds; NaN when the text is not of that form.
+function parseSectionTime(text) {
+    var parts = /^\s*(\d+):(\d+):(\d+)\s*$/.exec(text || '');
+    if (!parts) return NaN;
+    return parseInt(parts[1], 10) * 60 + parseInt(parts[2], 10) + parseInt(parts[3], 10) / 100;
+}
+
+// One bridge call at a time: navigations started in the same moment would
+// cancel each other.
+function callBridge(call) {
+    bridgeQueue.push('jsBridge://audioPlayer/' + call);
+    if (!bridgeBusy) sendNextBridgeCall();
+}
+
+function sendNextBridgeCall() {
+    if (bridgeQueue.length === 0) {
+        bridgeBusy = false;
+        return;
+    }
+    bridgeBusy = true;
+    window.location.href = bridgeQueue.shift();
+    window.setTimeout(sendNextBridgeCall, 30);
+}
+
+function initArticlePage() {
+    articleSections = [];
+    var elements = document.querySelectorAll('.section[data-time]');
+    for (var i = 0; i < elements.length; i++) {
+        var element = elements[i];
+        var start = parseSectionTime(element.getAttribute('data-time'));
+        if (isNaN(start)) continue;
+        articleSections.push({ element: element, start: start, time: element.getAttribute('data-time').trim() });
+        element.setAttribute('data-section', String(articleSections.length));
+        if (!element.hasAttribute('data-bound')) {
+            element.setAttribute('data-bound', '1');
+            element.addEventListener('click', onSectionClick);
+        }
+    }
+    hideTranslation();
+    document.documentElement.setAttribute('data-initialized', '1');
+}
+
+function onSectionClick(event) {
+    var target = event.target;
+    if (target && target.closest && target.closest('a, img')) return;
+    var selection = window.getSelection();
+    if (selection && !selection.isCollapsed) return; // the reader is selecting text
+    var number = parseInt(this.getAttribute('data-section'), 10);
+    var section = articleSections[number - 1];
+    if (!section) return;
+    pageTime = section.start;
+    userScrolled = false;
+    highlightSection(number);
+    callBridge('playSection?sectionTime=' + section.time);
+}
+
+function showLoadingMessage(message) {
+    var box = document.getElementById('loadingMessage');
+    if (!box) {
+        box = document.createElement('div');
+        box.id = 'loadingMessage';
+        document.body.insertBefore(box, document.body.firstChild);
+    }
+    box.innerHTML = message;
+    box.style.display = 'block';
+}
+
+// The paragraph playing at `seconds`, from 1; 0 before the first.
+function sectionAt(seconds) {
+    var found = 0;
+    for (var i = 0; i < articleSections.length; i++) {
+        if (articleSections[i].start <= seconds + 0.05) found = i + 1;
+        else break;
+    }
+    return found;
+}
+
+function highlightSection(number) {
+    for (var i = 0; i < articleSections.length; i++) {
+        articleSections[i].element.classList.toggle('current', i + 1 === number);
+    }
+    lastSection = number;
+}
+
+function updateCurrentTime(seconds) {
+    pageTime = seconds;
+    var number = sectionAt(seconds);
+    if (number === 0) return;
+    if (number === lastSection && !forceGoto) return;
+    var previous = lastSection;
+    var forced = forceGoto;
+    forceGoto = false;
+    highlightSection(number);
+    if (forced || (autoScroll && !userScrolled)) scrollToSection(number);
+    if (!forced) userScrolled = false;
+    // The application may pause between paragraphs: tell it each time the
+    // recording moves on into the next one.
+    if (!forced && previous !== 0 && number === previous + 1) {
+        callBridge('section?section=' + number + '?currentTime=' + seconds);
+    }
+}
+
+function getCurrentTime() {
+    return pageTime;
+}
+
+function setScrollSpeed(speed) {
+    var value = parseFloat(speed);
+    if (!isNaN(value) && value >= 0) scrollSpeed = value;
+}
+
+// The end point of a loop was set: show its paragraph.
+function seek(seconds) {
+    var value = parseFloat(seconds);
+    if (isNaN(value)) return;
+    lastSection = 0;
+    forceGoto = true;
+    updateCurrentTime(value);
+}
+
+function hideTranslation() {
+    var blocks = document.querySelectorAll('[id^="tran"]');
+    for (var i = 0; i < blocks.length; i++) {
+        blocks[i].style.display = displayTranslation ? '' : 'none';
+    }
+}
+
+function getRectForSelectedText() {
+    var selection = window.getSelection();
+    if (!selection || selection.rangeCount === 0 || selection.isCollapsed) return '';
+    var rect = selection.getRangeAt(0).getBoundingClientRect();
+    return [rect.left, rect.top, rect.width, rect.height].map(Math.round).join(',');
+}
+
+// The reader scrolled the page: leave it where it is until the next paragraph.
+function onEndDragging() {
+    userScrolled = true;
+    if (scrollAnimation !== null) {
+        window.cancelAnimationFrame(scrollAnimation);
+        scrollAnimation = null;
+    }
+}
+
+function scrollToSection(number) {
+    var section = articleSections[number - 1];
+    if (!section) return;
+    var top = section.element.getBoundingClientRect().top + window.pageYOffset;
+    var target = Math.max(0, top + offsetScroll);
+    if (scrollAnimation !== null) {
+        window.cancelAnimationFrame(scrollAnimation);
+        scrollAnimation = null;
+    }
+    var duration = Math.min(1500, scrollSpeed * 8);
+    if (!smoothScroll || duration <= 0) {
+        window.scrollTo(0, target);
+        return;
+    }
+    var from = window.pageYOffset;
+    var begin = null;
+    function step(now) {
+        if (begin === null) begin = now;
+        var t = Math.min(1, (now - begin) / duration);
+        var eased = t * (2 - t);
+        window.scrollTo(0, from + (target - from) * eased);
+        scrollAnimation = t < 1 ? window.requestAnimationFrame(step) : null;
+    }
+    scrollAnimation = window.requestAnimationFrame(step);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// The script texts the application runs in the article page. The page
+// provides the functions initArticlePage, showLoadingMessage,
+// updateCurrentTime, getCurrentTime, setScrollSpeed, seek, hideTranslation,
+// getRectForSelectedText, onEndDragging and the variables displayTranslation,
+// autoScroll, smoothScroll, offsetScroll, systemVersion, clientVersion,
+// lastSection, forceGoto. Numbers are written with "." whatever the locale.
+class ArticlePageScript {
+public:
+    static constexpr const char* kNetworkError = "Load article item failed!<br />Network Error";
+    static constexpr const char* kEmptyContent =
+        "Load article item failed!<br />Empty article content!";
+
+    static QString initArticlePage() { return "initArticlePage();"; }
+    // `message` becomes a script string literal, so any text is safe here.
+    static QString showLoadingMessage(const QString& message);
+    static QString updateCurrentTime(double seconds);
+    // After the device was turned: the page goes to the paragraph again.
+    static QString updateCurrentTimeAfterRotation(double seconds);
+    // Answer: the page's position in seconds, as a number.
+    static QString getCurrentTime() { return "getCurrentTime()"; }
+    static QString setScrollSpeed(int speed);
+    static QString seek(double seconds);
+    static QString displayTranslation(bool on);
+    static QString forceGoto() { return "lastSection = 0;forceGoto = true"; }
+    // Answer: the selection's x, y, width and height joined by ",".
+    static QString getRectForSelectedText() { return "getRectForSelectedText();"; }
+    static QString selectedText() { return "window.getSelection().toString()"; }
+    static QString onEndDragging() { return "onEndDragging()"; }
+
+    // `text` as a single-quoted script string literal: quotes, backslashes,
+    // line breaks, control characters and "</" are escaped.
+    static QString stringLiteral(const QString& text);
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "reader/BridgeRequest.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QWebEngineView>
+#include <functional>
+
+class ArticleSchemeHandler;
+class ArticleWebPage;
+class Clock;
+class QWebEngineLoadingInfo;
+class QWebEngineProfile;
+class Timer;
+
+// The web view of the article screen. Pages live under the "qlcache" scheme
+// (ArticleSchemes) in an off-the-record profile of their own, with no file
+// access: the filled page is served from memory, pictures from the cache
+// folder and resources from the bundle. The page calls the application only
+// through "jsbridge" navigations of the main frame; these are parsed into a
+// BridgeRequest, handed to the bridge handler (queued, on the main thread)
+// and always vetoed, so the page stays as it is.
+//
+// A page's own successful load runs "initArticlePage();"; no other load
+// (a vetoed bridge call, a page the article links to) does. A double click
+// goes to the double-tap callback; the end of a wheel scroll or of a drag that
+// scrolled the page runs "onEndDragging()".
+class ArticleWebView : public QWebEngineView {
+    Q_OBJECT
+public:
+    // Answers whether the application knows the call; the page is not told.
+    using BridgeHandler = std::function<bool(const BridgeRequest&)>;
+    static constexpr int kEvaluateTimeoutMs = 1000;
+    // A wheel scroll counts as ended after this pause.
+    static constexpr int kWheelEndMs = 250;
+
+    ArticleWebView(Clock& clock, const QString& cachesPath, const QString& resourcesPath,
+                   QWidget* parent = nullptr);
+    ~ArticleWebView() override;
+
+    // Shows `html` as the page of the article `guid`, at an address in the
+    // cache folder so that relative picture names resolve to cached pictures.
+    void loadArticleHtml(const QString& html, const QString& guid);
+    // The address of the page last given to loadArticleHtml().
+    QUrl pageAddress() const { return m_pageUrl; }
+    bool isPageLoading() const { return m_pageLoading; }
+
+    // Runs a script in the page without reading its answer. While the page
+    // loads, scripts wait and run in order after its start-up.
+    void runScript(const QString& script);
+    // Runs a script and waits for its answer as text, in a nested event loop
+    // that takes no user input, for at most `timeoutMs`. Empty when no page
+    // is shown yet, on time-out, or when called while already waiting.
+    QString evaluateScript(const QString& script, int timeoutMs = kEvaluateTimeoutMs);
+
+    // Before play starts and after the translation is switched: the page
+    // goes to the current paragraph again at the next position update.
+    void setForceGoto();
+
+    void setBridgeHandler(BridgeHandler handler) { m_bridgeHandler = std::move(handler); }
+    void setDoubleTapCallBack(std::function<void()> callBack) {
+        m_doubleTapCallBack = std::move(callBack);
+    }
+
+    // The article's share data, set by the article screen.
+    QString stringTitle;
+    QString stringLinkUrl;
+    QString stringImageUrl;
+    QString stringImagePath;
+    QString stringGuid;
+
+signals:
+    // The page's own load finished and its start-up script was started.
+    void articlePageLoaded();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool acceptNavigation(const QUrl& url, bool isMainFrame);
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void watchRenderWidget();
+    void endDragging();
+
+    QWebEngineProfile* m_profile = nullptr;
+    ArticleSchemeHandler* m_handler = nullptr;
+    ArticleWebPage* m_page = nullptr;
+    Timer* m_wheelTimer = nullptr;
+    QPointer<QWidget> m_renderWidget;
+
+    BridgeHandler m_bridgeHandler;
+    std::function<void()> m_doubleTapCallBack;
+
+    QUrl m_pageUrl;
+    quint64 m_loadSerial = 0;
+    bool m_pageLoading = false;
+    QStringList m_pendingScripts;
+    bool m_evaluating = false;
+
+    bool m_mousePressed = false;
+    QPointF m_scrollAtPress;
+};

@@ -1,0 +1,332 @@
+#include "reader/ArticleWebView.h"
+#include "reader/ArticlePageScript.h"
+#include "reader/ArticleSchemes.h"
+#include "reader/ArticleTemplate.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+// A page with the real page script, three paragraphs with translations, and
+// a counter of its start-ups.
+const char* kArticlePage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><meta name="guid" content="guid-1">
+<style><!-- CSS --></style>
+<script><!-- Variables --></script>
+<link rel="stylesheet" href="qlcache://app/resources/article/article.css">
+<script src="qlcache://app/resources/article/article.js"></script>
+<script>
+  var initCount = 0;
+  var pageInit = initArticlePage;
+  initArticlePage = function () { initCount++; pageInit(); };
+</script>
+</head><body>
+<h1 class="title"><!-- title --></h1><div class="pubDate"><!-- pubDate --><!-- shareImage --></div>
+<!-- image -->
+<div class="section" data-time="00:00:00"><p>One</p><div id="tran1">Eins</div></div>
+<div class="section" data-time="00:05:00"><p>Two</p><div id="tran2">Zwei</div></div>
+<div class="section" data-time="00:10:50"><p>Three</p><div id="tran3">Drei</div></div>
+EXTRA
+</body></html>)";
+
+class ArticleWebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view = std::make_unique<ArticleWebView>(env.clock(), env.caches(),
+                                                QString(QUILLORY_RESOURCES_DIR));
+        view->resize(800, 600);
+        view->show();
+        view->setBridgeHandler([this](const BridgeRequest& request) {
+            calls.push_back(request);
+            return request.isKnown();
+        });
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(QDir(env.caches()).filePath("pic 1%.png"), "PNG"));
+    }
+
+    ArticleTemplate::Fields fields() const {
+        ArticleTemplate::Fields f;
+        f.pictureName = "pic 1%.png";
+        f.title = "A <b>bold</b> title";
+        f.dateText = "01/02/2024 09:30";
+        f.shareIconAddress = ArticleSchemes::resourceAddress("shareIcon@2x.png").toString();
+        f.variables = ArticleTemplate::articleJavaScript({});
+        f.css = ArticleTemplate::articleCSS("Georgia", "18px");
+        return f;
+    }
+
+    static QByteArray page(const QString& extra = QString()) {
+        return QString(kArticlePage).replace("EXTRA", extra).toUtf8();
+    }
+
+    QString articleHtml(const QString& extra = QString()) const {
+        return ArticleTemplate::fill(page(extra), fields());
+    }
+
+    bool load(const QString& html, const QString& guid = "guid-1") {
+        QSignalSpy loaded(view.get(), &ArticleWebView::articlePageLoaded);
+        view->loadArticleHtml(html, guid);
+        return loaded.wait(kWaitMs);
+    }
+
+    QString eval(const QString& script) { return view->evaluateScript(script, kWaitMs); }
+
+    bool waitFor(const QString& script, const QString& expected) {
+        return QTest::qWaitFor([&] { return eval(script) == expected; }, kWaitMs);
+    }
+
+    bool waitForCalls(size_t count) {
+        return QTest::qWaitFor([&] { return calls.size() >= count; }, kWaitMs);
+    }
+
+    TestEnvironment env;
+    std::unique_ptr<ArticleWebView> view;
+    std::vector<BridgeRequest> calls;
+};
+
+TEST_F(ArticleWebViewTest, PageLoadsThroughOurSchemeWithCachedPictureAndStartsUp) {
+    ASSERT_TRUE(load(articleHtml()));
+    EXPECT_TRUE(eval("location.href").startsWith("qlcache://app/cache/guid-1.html"));
+    EXPECT_EQ(eval("initCount"), "1");
+    EXPECT_EQ(eval("document.documentElement.getAttribute('data-initialized')"), "1");
+    EXPECT_EQ(eval("document.querySelector('h1').textContent"), "A <b>bold</b> title");
+    // relative picture name resolves to the cached file, the share icon to the resources
+    EXPECT_TRUE(waitFor("document.querySelector('.centerImage').naturalWidth", "4"));
+    EXPECT_TRUE(waitFor("document.querySelector('.shareImage').naturalWidth > 0", "true"));
+    EXPECT_EQ(eval("getComputedStyle(document.body).fontFamily"), "Georgia");
+}
+
+TEST_F(ArticleWebViewTest, BridgeCallFromThePageReachesTheApplicationAndPageStays) {
+    ASSERT_TRUE(load(articleHtml()));
+    QSignalSpy loaded(view.get(), &ArticleWebView::articlePageLoaded);
+
+    eval("window.location.href = 'jsBridge://audioPlayer/section?section=3?currentTime=12.5'");
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_EQ(calls[0].function, BridgeRequest::Function::Section);
+    EXPECT_EQ(calls[0].section(), 3);
+    EXPECT_FLOAT_EQ(calls[0].currentTime(), 12.5f);
+
+    // the template's share picture calls the bridge too
+    eval("document.querySelector('.shareImage').click()");
+    ASSERT_TRUE(waitForCalls(2));
+    EXPECT_EQ(calls[1].function, BridgeRequest::Function::Share);
+
+    // the vetoed navigations left the page as it was and did not start it again
+    EXPECT_EQ(eval("document.querySelector('h1').textContent"), "A <b>bold</b> title");
+    EXPECT_TRUE(eval("location.href").startsWith("qlcache://app/cache/guid-1.html"));
+    EXPECT_EQ(eval("initCount"), "1");
+    EXPECT_EQ(loaded.count(), 0);
+}
+
+TEST_F(ArticleWebViewTest, PageFollowsThePositionParagraphByParagraph) {
+    ASSERT_TRUE(load(articleHtml()));
+    const QString current = "String(lastSection) + ':' + "
+                            "Array.from(document.querySelectorAll('.section.current'))"
+                            ".map(e => e.dataset.section).join(',')";
+
+    view->runScript(ArticlePageScript::updateCurrentTime(0.5));
+    EXPECT_EQ(eval(current), "1:1");
+    view->runScript(ArticlePageScript::updateCurrentTime(5.25));
+    EXPECT_EQ(eval(current), "2:2");
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_EQ(calls[0].function, BridgeRequest::Function::Section);
+    EXPECT_EQ(calls[0].section(), 2);
+    EXPECT_FLOAT_EQ(calls[0].currentTime(), 5.25f);
+    EXPECT_EQ(eval("getCurrentTime()"), "5.25");
+
+    // after a forced go-to the paragraph is shown again without a pause request
+    view->setForceGoto();
+    view->runScript(ArticlePageScript::updateCurrentTime(6));
+    EXPECT_EQ(eval(current), "2:2");
+    view->runScript(ArticlePageScript::updateCurrentTime(10.6));
+    EXPECT_EQ(eval(current), "3:3");
+    ASSERT_TRUE(waitForCalls(2));
+    EXPECT_EQ(calls[1].section(), 3);
+
+    // a tap on a paragraph asks the player to go there
+    eval("document.querySelectorAll('.section')[1].click()");
+    ASSERT_TRUE(waitForCalls(3));
+    EXPECT_EQ(calls[2].function, BridgeRequest::Function::PlaySection);
+    ASSERT_TRUE(calls[2].sectionSeconds());
+    EXPECT_FLOAT_EQ(*calls[2].sectionSeconds(), 5.01f);
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(ArticleWebViewTest, TranslationSwitchShowsAndHidesTheBlocks) {
+    ArticleTemplate::Fields off = fields();
+    off.translationOn = false;
+    ArticleTemplate::ScriptVariables variables;
+    variables.displayTranslation = false;
+    off.variables = ArticleTemplate::articleJavaScript(variables);
+    ASSERT_TRUE(load(ArticleTemplate::fill(page(), off)));
+    const QString shown = "Array.from(document.querySelectorAll('[id^=tran]'))"
+                          ".map(e => getComputedStyle(e).display).join(',')";
+    EXPECT_EQ(eval(shown), "none,none,none");
+    view->runScript(ArticlePageScript::displayTranslation(true));
+    EXPECT_EQ(eval(shown), "block,block,block");
+    view->runScript(ArticlePageScript::displayTranslation(false));
+    EXPECT_EQ(eval(shown), "none,none,none");
+}
+
+TEST_F(ArticleWebViewTest, BridgeCallsFromAFrameAreIgnored) {
+    QFile frame(QDir(env.caches()).filePath("frame.html"));
+    ASSERT_TRUE(frame.open(QIODevice::WriteOnly));
+    frame.write("<script>window.location.href = 'jsBridge://audioPlayer/showImage';"
+                "parent.frameTried = true;</script>");
+    frame.close();
+    ASSERT_TRUE(load(articleHtml("<iframe src=\"frame.html\"></iframe>")));
+    ASSERT_TRUE(waitFor("window.frameTried === true", "true"));
+
+    eval("window.location.href = 'jsBridge://audioPlayer/share'");
+    ASSERT_TRUE(waitForCalls(1));
+    eval("1");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].function, BridgeRequest::Function::Share);
+}
+
+TEST_F(ArticleWebViewTest, PageReachesNoFileAndNothingOutsideItsFolders) {
+    // beside the data folders, two levels above the cache folder
+    QImage secret(5, 5, QImage::Format_RGB32);
+    secret.fill(Qt::blue);
+    const QString secretPath = env.path("secret.png");
+    ASSERT_EQ(QFileInfo(QDir(env.caches()).filePath("../../secret.png")).absoluteFilePath(),
+              QFileInfo(secretPath).absoluteFilePath());
+    ASSERT_TRUE(secret.save(secretPath, "PNG"));
+    ASSERT_TRUE(QFile::link(secretPath, QDir(env.caches()).filePath("link.png")));
+    const QString fileUrl = QUrl::fromLocalFile(secretPath).toString();
+
+    ASSERT_TRUE(load(articleHtml(
+        "<img class=probe data-expect=4 src=\"pic%201%25.png\">"
+        "<img class=probe data-expect=0 src=\"" +
+        fileUrl +
+        "\">"
+        "<img class=probe data-expect=0 src=\"link.png\">"
+        "<img class=probe data-expect=0 src=\"qlcache://app/cache/..%2F..%2Fsecret.png\">"
+        "<img class=probe data-expect=0 src=\"qlcache://other/cache/pic%201%25.png\">"
+        "<img class=probe data-expect=56 src=\"qlcache://app/resources/shareIcon@2x.png\">")));
+    const QString settled =
+        "Array.from(document.querySelectorAll('img.probe')).every(i => i.complete)";
+    ASSERT_TRUE(waitFor(settled, "true"));
+    EXPECT_EQ(eval("Array.from(document.querySelectorAll('img.probe'))"
+                   ".map(i => i.naturalWidth).join(',')"),
+              "4,0,0,0,0,56");
+    EXPECT_EQ(eval("(function () { try { var x = new XMLHttpRequest();"
+                   " x.open('GET', '" +
+                   fileUrl +
+                   "', false); x.send(); return 'read'; }"
+                   " catch (e) { return 'refused'; } })()"),
+              "refused");
+}
+
+TEST_F(ArticleWebViewTest, ScriptsGivenWhileLoadingRunAfterStartUpInTheNewPage) {
+    ASSERT_TRUE(load(articleHtml()));
+    QSignalSpy loaded(view.get(), &ArticleWebView::articlePageLoaded);
+    view->loadArticleHtml(articleHtml("<p id=second>second</p>"), "guid-1");
+    view->runScript("window.early = initCount;");
+    EXPECT_EQ(eval("1"), ""); // no answer while the page loads
+    ASSERT_TRUE(loaded.wait(kWaitMs));
+    EXPECT_EQ(eval("window.early"), "1");
+    EXPECT_EQ(eval("document.getElementById('second').textContent"), "second");
+}
+
+TEST_F(ArticleWebViewTest, LoadingTheSameArticleTwiceShowsTheLastAndStartsItOnce) {
+    QSignalSpy loaded(view.get(), &ArticleWebView::articlePageLoaded);
+    view->loadArticleHtml(articleHtml("<p id=which>first</p>"), "guid-1");
+    view->loadArticleHtml(articleHtml("<p id=which>last</p>"), "guid-1");
+    ASSERT_TRUE(loaded.wait(kWaitMs));
+    EXPECT_EQ(eval("document.getElementById('which').textContent"), "last");
+    EXPECT_EQ(eval("initCount"), "1");
+    eval("1");
+    EXPECT_EQ(loaded.count(), 1);
+}
+
+TEST_F(ArticleWebViewTest, UnsafeGuidStillShowsThePage) {
+    ASSERT_TRUE(load(articleHtml(), "../escape"));
+    EXPECT_TRUE(eval("location.href").startsWith("qlcache://app/cache/article.html"));
+    EXPECT_TRUE(waitFor("document.querySelector('.centerImage').naturalWidth", "4"));
+}
+
+TEST_F(ArticleWebViewTest, EvaluationAnswersAtOnceAndRefusesToNest) {
+    EXPECT_EQ(view->evaluateScript("1 + 1"), ""); // no page yet
+    ASSERT_TRUE(load(articleHtml()));
+    EXPECT_EQ(eval("getCurrentTime()"), "0");
+    EXPECT_EQ(eval("'a' + 'b'"), "ab");
+
+    QString inner = "not run";
+    QTimer::singleShot(0, view.get(), [&] { inner = view->evaluateScript("2 + 2"); });
+    const QString outer =
+        eval("(function () { var t = Date.now(); while (Date.now() - t < 100) {} return 5; })()");
+    EXPECT_EQ(outer, "5");
+    EXPECT_EQ(inner, "");
+    EXPECT_EQ(eval("3 + 3"), "6");
+}
+
+TEST_F(ArticleWebViewTest, ScriptStringLiteralsSurviveTheRealParser) {
+    ASSERT_TRUE(load(articleHtml()));
+    const QString texts[] = {
+        "it's \"quoted\"",
+        "back\\slash \\n not a break",
+        "two\nlines\r\ttab",
+        QString("line") + QChar(0x2028) + "separators" + QChar(0x2029),
+        "</script><script>alert(1)</script>",
+        "');window.hacked=1;('",
+        "汉字 and émigré",
+    };
+    for (const QString& text : texts) {
+        EXPECT_EQ(
+            eval("(function () { return " + ArticlePageScript::stringLiteral(text) + "; })()"),
+            text)
+            << text.toStdString();
+    }
+    EXPECT_EQ(eval("typeof window.hacked"), "undefined");
+}
+
+TEST_F(ArticleWebViewTest, LoadingPageShowsAFailedFetchAsItsMessage) {
+    QFile head(QString(QUILLORY_RESOURCES_DIR) + "/articleHead.html");
+    ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(load(ArticleTemplate::fill(head.readAll(), fields())));
+    EXPECT_EQ(eval("document.documentElement.getAttribute('data-initialized')"), "1");
+    EXPECT_EQ(eval("document.querySelector('h1').textContent"), "A <b>bold</b> title");
+
+    view->runScript(*ArticleTemplate::loadingMessageFor(std::nullopt));
+    EXPECT_EQ(eval("document.getElementById('loadingMessage').innerText"),
+              "Load article item failed!\nNetwork Error");
+    EXPECT_EQ(eval("document.body.className"), "failed");
+}
+
+TEST_F(ArticleWebViewTest, DoubleClickReachesTheDoubleTapCallBack) {
+    int taps = 0;
+    view->setDoubleTapCallBack([&taps] { ++taps; });
+    ASSERT_TRUE(load(articleHtml()));
+    ASSERT_NE(view->focusProxy(), nullptr);
+    QTest::mouseDClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ArticleWebViewTest, EndOfAWheelScrollTellsThePage) {
+    ASSERT_TRUE(load(articleHtml()));
+    ASSERT_NE(view->focusProxy(), nullptr);
+    EXPECT_EQ(eval("userScrolled"), "false");
+    QWheelEvent wheel(QPointF(40, 40), view->mapToGlobal(QPointF(40, 40)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->focusProxy(), &wheel);
+    env.clock().advance(ArticleWebView::kWheelEndMs - 1);
+    EXPECT_EQ(eval("userScrolled"), "false");
+    env.clock().advance(1);
+    EXPECT_EQ(eval("userScrolled"), "true");
+}
+
+} // namespace
