@@ -11,9 +11,9 @@ QList<ParagraphSlot> paragraphSlots(const QStringList& paragraphs) {
     long hundredths = 0;
     for (const QString& paragraph : paragraphs) {
         const qsizetype words = paragraph.split(blanks, Qt::SkipEmptyParts).size();
-        // A slow reading speed (about 150 words a minute) plus a breath at the
-        // end; the speech is padded to this, so a generous slot costs only silence.
-        const long length = 100 + words * 42;
+        // A little slower than the synthesiser reads, plus a breath at the end;
+        // the speech is padded to this (or sped up in the rare longer case).
+        const long length = 80 + words * 36;
         result.append({hundredths / 100.0, length / 100.0});
         hundredths += length;
     }
