@@ -279,10 +279,10 @@ void SampleServer::respond(const httplib::Request& req, httplib::Response& res, 
             if (rate > 0 && offset > 0 && !waitUnlessStopping(kSliceMs))
                 return false;
             const size_t count = std::min(slice, end - offset);
-            if (!sink.write(body->data() + offset, count))
-                return false;
+            // Counted before the write, so a client that has read them all
+            // never sees a smaller count.
             addBytesSent(path, static_cast<long long>(count));
-            return true;
+            return sink.write(body->data() + offset, count);
         });
 }
 
@@ -484,9 +484,7 @@ void SampleServer::streamRadio(const httplib::Request& req, httplib::Response& r
                 return false;
             const size_t start = offset % size_t(data->size());
             const size_t count = std::min(kRadioBytesPerSlice, size_t(data->size()) - start);
-            if (!sink.write(data->constData() + start, count))
-                return false;
             addBytesSent(path, static_cast<long long>(count));
-            return true;
+            return sink.write(data->constData() + start, count);
         });
 }

@@ -75,7 +75,8 @@ public:
     // Requests received for a path since construction.
     int requestCount(const std::string& path) const;
     std::optional<RecordedRequest> lastRequest(const std::string& path) const;
-    // Body bytes handed to the network for a path since construction.
+    // Body bytes handed to the network for a path since construction (counted
+    // as each slice is written, before the client can have read it).
     long long bytesSent(const std::string& path) const;
 
 private:
