@@ -52,33 +52,35 @@ void ArticleSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
             job->reply("text/html;charset=UTF-8", buffer);
             return;
         }
-        replyWithFile(job, m_cachesPath, segments[0]);
+        // The page's script and style sit beside it, like its pictures.
+        if (!replyWithFile(job, m_cachesPath, segments[0]) &&
+            !replyWithFile(job, m_resourcesPath, segments[0]))
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
     if (folder == "resources") {
-        replyWithFile(job, m_resourcesPath, segments.join('/'));
+        if (!replyWithFile(job, m_resourcesPath, segments.join('/')))
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
 }
 
-void ArticleSchemeHandler::replyWithFile(QWebEngineUrlRequestJob* job, const QString& root,
+bool ArticleSchemeHandler::replyWithFile(QWebEngineUrlRequestJob* job, const QString& root,
                                          const QString& relativePath) const {
     const QString rootPath = QFileInfo(root).canonicalFilePath();
     const QFileInfo info(QDir(root).filePath(relativePath));
     const QString path = info.canonicalFilePath();
     // canonical paths resolve links, so a link out of the folder is refused too
-    if (rootPath.isEmpty() || path.isEmpty() || !info.isFile() ||
-        !path.startsWith(rootPath + '/')) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
+    if (rootPath.isEmpty() || path.isEmpty() || !info.isFile() || !path.startsWith(rootPath + '/'))
+        return false;
     auto* file = new QFile(path, job);
     if (!file->open(QIODevice::ReadOnly)) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
+        delete file;
+        return false;
     }
     const QString mime =
         QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
     job->reply(mime.toUtf8(), file);
+    return true;
 }

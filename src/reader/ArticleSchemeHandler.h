@@ -6,7 +6,9 @@
 
 // Serves the "qlcache" scheme (see ArticleSchemes): the filled article page
 // from memory, cached files from the cache folder and resources from the
-// bundle folder. A name that could leave its folder, a link out of it or a
+// bundle folder. A plain name beside the page that is not in the cache comes
+// from the bundle, so that a page finds "articlePage.js" and "articlePage.css"
+// by relative address. A name that could leave its folder, a link out of it or a
 // missing file answers "not found"; any other scheme is refused. Runs on the
 // main thread.
 class ArticleSchemeHandler : public QWebEngineUrlSchemeHandler {
@@ -23,7 +25,8 @@ public:
     static bool isSafeName(const QString& name);
 
 private:
-    void replyWithFile(QWebEngineUrlRequestJob* job, const QString& root,
+    // Answers whether the file was there to reply with.
+    bool replyWithFile(QWebEngineUrlRequestJob* job, const QString& root,
                        const QString& relativePath) const;
 
     QString m_cachesPath;

@@ -8,7 +8,8 @@
 //    jsBridge://<object>/<function>?...; the navigation is always vetoed.
 //  - "qlcache": the page, the cached pictures and the bundle resources, so
 //    that a page never needs file access:
-//      qlcache://app/cache/<name>           the filled page, or a cached file
+//      qlcache://app/cache/<name>           the filled page, a cached file, or
+//                                           else the bundle resource of that name
 //      qlcache://app/resources/<path>       a bundle resource
 //    A page address has five "/" parts, so it never reads as a bridge call.
 class ArticleSchemes {

@@ -1,4 +1,5 @@
 #include "reader/ArticleWebView.h"
+#include "SampleServer.h"
 #include "reader/ArticlePageScript.h"
 #include "reader/ArticleSchemes.h"
 #include "reader/ArticleTemplate.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 namespace {
 
@@ -25,8 +27,8 @@ const char* kArticlePage = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><meta name="guid" content="guid-1">
 <style><!-- CSS --></style>
 <script><!-- Variables --></script>
-<link rel="stylesheet" href="qlcache://app/resources/article/article.css">
-<script src="qlcache://app/resources/article/article.js"></script>
+<link rel="stylesheet" href="articlePage.css">
+<script src="articlePage.js"></script>
 <script>
   var initCount = 0;
   var pageInit = initArticlePage;
@@ -134,8 +136,9 @@ TEST_F(ArticleWebViewTest, BridgeCallFromThePageReachesTheApplicationAndPageStay
 TEST_F(ArticleWebViewTest, PageFollowsThePositionParagraphByParagraph) {
     ASSERT_TRUE(load(articleHtml()));
     const QString current = "String(lastSection) + ':' + "
-                            "Array.from(document.querySelectorAll('.section.current'))"
-                            ".map(e => e.dataset.section).join(',')";
+                            "Array.from(document.querySelectorAll('.section'))"
+                            ".map((e, i) => e.classList.contains('current') ? i + 1 : '')"
+                            ".join('')";
 
     view->runScript(ArticlePageScript::updateCurrentTime(0.5));
     EXPECT_EQ(eval(current), "1:1");
@@ -327,6 +330,54 @@ TEST_F(ArticleWebViewTest, EndOfAWheelScrollTellsThePage) {
     EXPECT_EQ(eval("userScrolled"), "false");
     env.clock().advance(1);
     EXPECT_EQ(eval("userScrolled"), "true");
+}
+
+// The sample server's article page, as the application fills and shows it.
+TEST_F(ArticleWebViewTest, SampleServerPageFollowsItsParagraphs) {
+    SampleServer server;
+    ASSERT_GT(server.start(), 0);
+    httplib::Client client("127.0.0.1", server.port());
+    auto reply = client.Get("/quillory/feeds.php?guid=se-health-sleep&language=zh-hans&channel=101"
+                            "&version=1.0.0&model=PC");
+    server.stop();
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->status, 200);
+    const QByteArray page = QByteArray::fromStdString(reply->body);
+    ASSERT_EQ(ArticleTemplate::loadingMessageFor(page), std::nullopt) << page.size();
+
+    ArticleTemplate::Fields off = fields();
+    off.translationOn = false;
+    ArticleTemplate::ScriptVariables variables;
+    variables.displayTranslation = false;
+    off.variables = ArticleTemplate::articleJavaScript(variables);
+    ASSERT_TRUE(load(ArticleTemplate::fill(page, off), "se-health-sleep"));
+
+    EXPECT_EQ(eval("String(articleSections.length) + '/' + "
+                   "document.querySelectorAll('.section').length"),
+              "4/4");
+    EXPECT_EQ(eval("Array.from(document.querySelectorAll('.translation'))"
+                   ".every(e => getComputedStyle(e).display === 'none')"),
+              "true");
+    // the page's style came from beside it, through our scheme
+    EXPECT_EQ(eval("getComputedStyle(document.querySelector('.centerImage')).display"), "block");
+
+    const double second = eval("articleSections[1].start").toDouble();
+    ASSERT_GT(second, 0);
+    view->runScript(ArticlePageScript::updateCurrentTime(0.1));
+    view->runScript(ArticlePageScript::updateCurrentTime(second + 0.2));
+    EXPECT_EQ(eval("lastSection"), "2");
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_EQ(calls[0].function, BridgeRequest::Function::Section);
+    EXPECT_EQ(calls[0].section(), 2);
+
+    eval("document.querySelectorAll('.section')[2].click()");
+    ASSERT_TRUE(waitForCalls(2));
+    EXPECT_EQ(calls[1].function, BridgeRequest::Function::PlaySection);
+    EXPECT_EQ(calls[1].argument("sectionTime"),
+              eval("document.querySelectorAll('.section')[2].getAttribute('data-time')"));
+    ASSERT_TRUE(calls[1].sectionSeconds());
+    EXPECT_NEAR(*calls[1].sectionSeconds(), eval("articleSections[2].start").toDouble() + 0.01,
+                0.001);
 }
 
 } // namespace

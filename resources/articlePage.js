@@ -1,12 +1,14 @@
 // Page script of the article pages and of the loading page "articleHead.html".
 //
 // Page structure it expects:
-//   - paragraphs: elements with class "section" and the attribute
-//     data-time="MM:SS:HH" (minutes, seconds and hundredths of the moment the
-//     recording reaches them), in reading order;
-//   - translations: blocks opened exactly as <div id="tranN" ...> (N any
-//     text), inside or after their paragraph;
-//   - messages: the element with id "loadingMessage" (made when missing).
+//   - paragraphs: elements with class "section", in reading order, each with
+//     the moment the recording reaches it: data-start="S" (seconds) and/or
+//     data-time="MM:SS:HH" (minutes, seconds, hundredths); a paragraph with
+//     neither is not followed;
+//   - translations: blocks opened exactly as <div id="tran..." (for example
+//     id="translationN"), inside or after their paragraph;
+//   - messages: the element with id "loadingMessage" (made when missing);
+//   - this script and "articlePage.css" by relative address, beside the page.
 // Before this script runs, the page's "Variables" block sets displayTranslation,
 // autoScroll, smoothScroll, offsetScroll, systemVersion and clientVersion.
 //
@@ -39,6 +41,14 @@ function parseSectionTime(text) {
     return parseInt(parts[1], 10) * 60 + parseInt(parts[2], 10) + parseInt(parts[3], 10) / 100;
 }
 
+// Seconds as "MM:SS:HH", the form the application reads back.
+function formatSectionTime(seconds) {
+    var hundredths = Math.round(seconds * 100);
+    function two(n) { return (n < 10 ? '0' : '') + n; }
+    return two(Math.floor(hundredths / 6000)) + ':' + two(Math.floor(hundredths / 100) % 60) + ':' +
+        two(hundredths % 100);
+}
+
 // One bridge call at a time: navigations started in the same moment would
 // cancel each other.
 function callBridge(call) {
@@ -58,15 +68,18 @@ function sendNextBridgeCall() {
 
 function initArticlePage() {
     articleSections = [];
-    var elements = document.querySelectorAll('.section[data-time]');
+    var elements = document.querySelectorAll('.section');
     for (var i = 0; i < elements.length; i++) {
         var element = elements[i];
-        var start = parseSectionTime(element.getAttribute('data-time'));
-        if (isNaN(start)) continue;
-        articleSections.push({ element: element, start: start, time: element.getAttribute('data-time').trim() });
-        element.setAttribute('data-section', String(articleSections.length));
-        if (!element.hasAttribute('data-bound')) {
-            element.setAttribute('data-bound', '1');
+        var time = (element.getAttribute('data-time') || '').trim();
+        var start = parseFloat(element.getAttribute('data-start'));
+        if (!isFinite(start)) start = parseSectionTime(time);
+        if (!isFinite(start)) continue;
+        if (isNaN(parseSectionTime(time))) time = formatSectionTime(start);
+        articleSections.push({ element: element, start: start, time: time });
+        element.articleSectionNumber = articleSections.length;
+        if (!element.articleSectionBound) {
+            element.articleSectionBound = true;
             element.addEventListener('click', onSectionClick);
         }
     }
@@ -79,7 +92,7 @@ function onSectionClick(event) {
     if (target && target.closest && target.closest('a, img')) return;
     var selection = window.getSelection();
     if (selection && !selection.isCollapsed) return; // the reader is selecting text
-    var number = parseInt(this.getAttribute('data-section'), 10);
+    var number = this.articleSectionNumber;
     var section = articleSections[number - 1];
     if (!section) return;
     pageTime = section.start;
