@@ -98,6 +98,20 @@ TEST_F(SampleServerTest, ChannelItemsAreNewestFirstWithDatesCountedBackFromNow) 
     EXPECT_EQ(channels[0]["pubDate"].toString(), "2024-05-01 11:40:00");
 }
 
+TEST_F(SampleServerTest, NewestItemIsRecentByTheRealClockWithoutAnInjectedNow) {
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const QJsonArray items =
+        getJson("/quillory/search.php?language=en&version=1.0.0&model=PC&format=json")["items"]
+            .toArray();
+    ASSERT_FALSE(items.isEmpty());
+    QDateTime newest = QDateTime::fromString(items[0]["pubDate"].toString(), "yyyy-MM-dd HH:mm:ss");
+    newest.setTimeSpec(Qt::UTC);
+    ASSERT_TRUE(newest.isValid());
+    // Fresh enough that the home screen does not refresh at once (36 hours).
+    EXPECT_LT(newest.secsTo(before), 3600);
+    EXPECT_GE(newest.secsTo(before.addSecs(60)), 0);
+}
+
 TEST_F(SampleServerTest, ItemSizesComeFromTheMediaFilesAndAddressesFollowTheMediaRules) {
     const QJsonArray items =
         getJson("/quillory/channels.php?publisher=PBS&channel=301&format=json")["items"].toArray();
