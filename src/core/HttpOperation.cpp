@@ -162,11 +162,13 @@ void HttpOperation::onReplyFinished() {
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError) {
-        // A reply that arrived whole with an error status is the server's
-        // answer; a transport error (even after a good status) is not.
-        const bool answered = status != 0 && !statusOk &&
-                              m_reply->error() >= QNetworkReply::ContentAccessDenied &&
-                              m_reply->error() <= QNetworkReply::UnknownServerError;
+        // An error status is the server's answer; a transport or protocol
+        // error (a refused redirect among them) is not, whatever the status.
+        const int e = m_reply->error();
+        const bool answered =
+            status != 0 && !statusOk &&
+            ((e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError) ||
+             (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError));
         fail(answered ? RequestError::BadServerResponse : errorCodeFor(m_reply->error()), status);
         return;
     }

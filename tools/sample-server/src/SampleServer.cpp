@@ -259,6 +259,10 @@ void SampleServer::respond(const httplib::Request& req, httplib::Response& res, 
     res.status = reply.status;
     if (!reply.location.empty())
         res.set_header("Location", reply.location);
+    if (fault && fault->withoutLength) {
+        sendWithoutLength(res, req.path, std::move(reply.body), reply.contentType);
+        return;
+    }
     if (limit < 0 && rate <= 0) {
         addBytesSent(req.path, static_cast<long long>(reply.body.size()));
         res.set_content(reply.body, reply.contentType);
@@ -283,6 +287,24 @@ void SampleServer::respond(const httplib::Request& req, httplib::Response& res, 
             // never sees a smaller count.
             addBytesSent(path, static_cast<long long>(count));
             return sink.write(body->data() + offset, count);
+        });
+}
+
+// The body in chunks of 16 KiB, with no length announced.
+void SampleServer::sendWithoutLength(httplib::Response& res, const std::string& path,
+                                     std::string body, const std::string& contentType) {
+    auto data = std::make_shared<std::string>(std::move(body));
+    res.set_chunked_content_provider(
+        contentType, [this, data, path](size_t offset, httplib::DataSink& sink) {
+            if (offset >= data->size()) {
+                sink.done();
+                return true;
+            }
+            const size_t count = std::min<size_t>(16384, data->size() - offset);
+            if (!sink.write(data->data() + offset, count))
+                return false;
+            addBytesSent(path, static_cast<long long>(count));
+            return true;
         });
 }
 

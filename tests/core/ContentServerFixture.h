@@ -1,0 +1,76 @@
+#pragma once
+
+#include "SampleServer.h"
+#include "core/ContentNetwork.h"
+#include "core/GlobalVariables.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Two sample content sites on 127.0.0.1 (the main one first) serving the
+// sample content and a media folder the test fills, and the shared state
+// started on them.
+class ContentServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(media.isValid());
+        mainServer = std::make_unique<SampleServer>(QString(), media.path());
+        secondServer = std::make_unique<SampleServer>(QString(), media.path());
+        ASSERT_GT(mainServer->start(), 0);
+        ASSERT_GT(secondServer->start(), 0);
+        mainSite = mainServer->baseUrl();
+        secondSite = secondServer->baseUrl();
+        env.sites = {mainSite, secondSite};
+        g = &env.startGlobals();
+        ASSERT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
+    }
+
+    void TearDown() override {
+        // Idle keep-alive connections would hold the servers' stop up.
+        if (auto* network = g->findChild<ContentNetwork*>())
+            delete network;
+        mainServer->stop();
+        secondServer->stop();
+    }
+
+    void writeMedia(const QString& relative, const QByteArray& bytes) {
+        const QString path = media.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray cached(const QString& name) const {
+        QFile file(env.caches() + "/" + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool isCached(const QString& name) const {
+        return QFileInfo(env.caches() + "/" + name).isFile();
+    }
+    // Everything in the cache folder, hidden files too (left-over temporaries).
+    QStringList cacheFolder() const {
+        return QDir(env.caches()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // Waits for network replies (not for timers: those run on the manual clock).
+    static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+        return QTest::qWaitFor(done, ms);
+    }
+    // Lets the event loop run a little so that wrong callbacks would show.
+    static void settle(int ms = 150) { QTest::qWait(ms); }
+
+    TestEnvironment env;
+    QTemporaryDir media;
+    std::unique_ptr<SampleServer> mainServer;
+    std::unique_ptr<SampleServer> secondServer;
+    QString mainSite;
+    QString secondSite;
+    GlobalVariables* g = nullptr;
+};
