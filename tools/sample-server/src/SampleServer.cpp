@@ -260,7 +260,7 @@ void SampleServer::respond(const httplib::Request& req, httplib::Response& res, 
     if (!reply.location.empty())
         res.set_header("Location", reply.location);
     if (fault && fault->withoutLength) {
-        sendWithoutLength(res, req.path, std::move(reply.body), reply.contentType);
+        sendWithoutLength(res, req.path, std::move(reply.body), reply.contentType, rate);
         return;
     }
     if (limit < 0 && rate <= 0) {
@@ -290,17 +290,21 @@ void SampleServer::respond(const httplib::Request& req, httplib::Response& res, 
         });
 }
 
-// The body in chunks of 16 KiB, with no length announced.
+// The body in chunks (of 16 KiB, or at `rate` bytes a second), with no
+// length announced.
 void SampleServer::sendWithoutLength(httplib::Response& res, const std::string& path,
-                                     std::string body, const std::string& contentType) {
+                                     std::string body, const std::string& contentType, long rate) {
     auto data = std::make_shared<std::string>(std::move(body));
+    const size_t slice = rate > 0 ? std::max<size_t>(1, size_t(rate) * kSliceMs / 1000) : 16384;
     res.set_chunked_content_provider(
-        contentType, [this, data, path](size_t offset, httplib::DataSink& sink) {
+        contentType, [this, data, path, slice, rate](size_t offset, httplib::DataSink& sink) {
             if (offset >= data->size()) {
                 sink.done();
                 return true;
             }
-            const size_t count = std::min<size_t>(16384, data->size() - offset);
+            if (rate > 0 && offset > 0 && !waitUnlessStopping(kSliceMs))
+                return false;
+            const size_t count = std::min(slice, data->size() - offset);
             if (!sink.write(data->data() + offset, count))
                 return false;
             addBytesSent(path, static_cast<long long>(count));

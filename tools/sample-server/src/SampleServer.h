@@ -33,7 +33,7 @@ struct ReplyFault {
     bool closeConnection = false;    // drop the connection without any answer
     std::string redirectTo;          // answer 302 with this Location (may be another scheme)
     int times = -1;                  // apply to this many requests only, then vanish; -1: always
-    bool withoutLength = false;      // send the body in chunks without announcing its length
+    bool withoutLength = false;      // send the body in chunks (throttled too) without its length
 };
 
 // One request as the server received it, for tests that check what a client
@@ -105,7 +105,7 @@ private:
     Reply fileReply(const httplib::Request& req);
     void streamRadio(const httplib::Request& req, httplib::Response& res);
     void sendWithoutLength(httplib::Response& res, const std::string& path, std::string body,
-                           const std::string& contentType);
+                           const std::string& contentType, long rate);
 
     QString m_contentDir;
     QString m_mediaDir;
