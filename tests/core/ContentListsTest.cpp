@@ -32,6 +32,30 @@ ReplyFault delayed(int ms) {
     return f;
 }
 
+// Asks for a list (or items) and waits for the answer.
+std::optional<QVariantList> fetchList(const QString& path) {
+    bool done = false;
+    std::optional<QVariantList> list;
+    RSSClient::jsonDownloadChannels("t", path, nullptr,
+                                    [&](const std::optional<QVariantList>& l, const QVariant&) {
+                                        list = l;
+                                        done = true;
+                                    });
+    EXPECT_TRUE(ContentServerTest::waitFor([&] { return done; }));
+    return list;
+}
+std::optional<FeedItem> fetchFeed(const QString& path) {
+    bool done = false;
+    std::optional<FeedItem> feed;
+    RSSClient::jsonDownloadFeeds("P", path, "1", {}, nullptr,
+                                 [&](const std::optional<FeedItem>& f, const QString&) {
+                                     feed = f;
+                                     done = true;
+                                 });
+    EXPECT_TRUE(ContentServerTest::waitFor([&] { return done; }));
+    return feed;
+}
+
 } // namespace
 
 TEST_F(ContentServerTest, ItemsReplyFillsAFeedItem) {
@@ -133,14 +157,7 @@ TEST_F(ContentServerTest, ValuesOfTheWrongTypeCountAsAbsent) {
     mainServer->setFault("/quillory/channels.php",
                          withBody(R"({"title":5,"link":null,"items":[1,null,{"guid":"a","x":null},
                                      "b",[2]]})"));
-    std::optional<FeedItem> feed;
-    bool done = false;
-    RSSClient::jsonDownloadFeeds("P", "channels.php", "1", {}, nullptr,
-                                 [&](const std::optional<FeedItem>& f, const QString&) {
-                                     feed = f;
-                                     done = true;
-                                 });
-    ASSERT_TRUE(waitFor([&] { return done; }));
+    std::optional<FeedItem> feed = fetchFeed("channels.php");
     ASSERT_TRUE(feed);
     EXPECT_TRUE(feed->title.isNull());
     EXPECT_TRUE(feed->link.isNull());
@@ -148,27 +165,13 @@ TEST_F(ContentServerTest, ValuesOfTheWrongTypeCountAsAbsent) {
     EXPECT_EQ(feed->items[0].toMap(), (QVariantMap{{"guid", "a"}}));
 
     mainServer->setFault("/quillory/channels.php", withBody(R"({"title":"T","items":{"a":1}})"));
-    done = false;
-    RSSClient::jsonDownloadFeeds("P", "channels.php", "1", {}, nullptr,
-                                 [&](const std::optional<FeedItem>& f, const QString&) {
-                                     feed = f;
-                                     done = true;
-                                 });
-    ASSERT_TRUE(waitFor([&] { return done; }));
+    feed = fetchFeed("channels.php");
     ASSERT_TRUE(feed);
     EXPECT_TRUE(feed->items.isEmpty());
 }
 
 TEST_F(ContentServerTest, AnAddressThatIsNotValidFailsWithoutARequest) {
-    bool done = false;
-    bool something = true;
-    RSSClient::jsonDownloadChannels("t", "search.php?keyword=two words", nullptr,
-                                    [&](const std::optional<QVariantList>& l, const QVariant&) {
-                                        done = true;
-                                        something = l.has_value();
-                                    });
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_FALSE(something);
+    EXPECT_FALSE(fetchList("search.php?keyword=two words"));
     EXPECT_EQ(mainServer->requestCount("/quillory/search.php"), 0);
     EXPECT_EQ(g->downloadCounter, 0);
     EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
@@ -189,15 +192,7 @@ TEST_F(ContentServerTest, RedirectsAreFollowedOnlyToWebAddresses) {
         redirect.redirectTo = c.to;
         redirect.times = 1;
         mainServer->setFault("/quillory/channels.php", redirect);
-        bool done = false;
-        bool something = false;
-        RSSClient::jsonDownloadChannels("t", "channels.php", nullptr,
-                                        [&](const std::optional<QVariantList>& l, const QVariant&) {
-                                            done = true;
-                                            something = l.has_value();
-                                        });
-        ASSERT_TRUE(waitFor([&] { return done; }));
-        EXPECT_EQ(something, c.arrives);
+        EXPECT_EQ(fetchList("channels.php").has_value(), c.arrives);
         EXPECT_EQ(g->downloadCounter, 0);
         // A refused redirect is no reason to leave the site.
         EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
@@ -306,24 +301,8 @@ TEST_F(ContentServerTest, TimeOutsMoveRequestsToTheOtherSiteAndBack) {
 
 TEST_F(ContentServerTest, ASiteThatIsDownSendsTheNextRequestToTheOtherSite) {
     mainServer->stop();
-    bool done = false;
-    bool something = true;
-    RSSClient::jsonDownloadChannels("t", "channels.php", nullptr,
-                                    [&](const std::optional<QVariantList>& l, const QVariant&) {
-                                        something = l.has_value();
-                                        done = true;
-                                    });
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_FALSE(something); // the failed request is not repeated
+    EXPECT_FALSE(fetchList("channels.php")); // the failed request is not repeated
     EXPECT_EQ(g->stringQuilloryUrl, secondSite + "/quillory");
-
-    done = false;
-    RSSClient::jsonDownloadChannels("t", "channels.php", nullptr,
-                                    [&](const std::optional<QVariantList>& l, const QVariant&) {
-                                        something = l.has_value();
-                                        done = true;
-                                    });
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_TRUE(something);
+    EXPECT_TRUE(fetchList("channels.php"));
     EXPECT_EQ(secondServer->requestCount("/quillory/channels.php"), 1);
 }

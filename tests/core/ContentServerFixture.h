@@ -59,6 +59,7 @@ protected:
         return QDir(env.caches()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+public:
     // Waits for network replies (not for timers: those run on the manual clock).
     static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
         return QTest::qWaitFor(done, ms);
@@ -66,6 +67,7 @@ protected:
     // Lets the event loop run a little so that wrong callbacks would show.
     static void settle(int ms = 150) { QTest::qWait(ms); }
 
+protected:
     TestEnvironment env;
     QTemporaryDir media;
     std::unique_ptr<SampleServer> mainServer;
