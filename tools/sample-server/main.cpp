@@ -14,10 +14,14 @@ int main(int argc, char* argv[]) {
         "(channels.php, search.php, stations.php, feeds.php), services "
         "(registerDevice.php, queryTranslation.php), recordings, pictures and archives.");
     parser.addHelpOption();
-    QCommandLineOption port("port", "Port to listen on (0 picks a free one).", "port", "8765");
-    QCommandLineOption host("host", "Address to bind.", "host", "127.0.0.1");
-    QCommandLineOption content("content", "Content folder to serve.", "dir");
-    QCommandLineOption media("media", "Folder of the generated recordings, pictures and archives.",
+    QCommandLineOption port("port", "Port to listen on, 8765 by default (0 picks a free one).",
+                            "port", "8765");
+    QCommandLineOption host("host", "Address to bind, 127.0.0.1 by default.", "host", "127.0.0.1");
+    QCommandLineOption content(
+        "content", "Content folder to serve (default: the one beside the sources).", "dir");
+    QCommandLineOption media("media",
+                             "Folder of the recordings, pictures and archives made at build time "
+                             "(default: the build's).",
                              "dir");
     parser.addOptions({port, host, content, media});
     parser.process(app);
