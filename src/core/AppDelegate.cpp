@@ -1,20 +1,284 @@
 #include "core/AppDelegate.h"
 
+#include "browse/CategoryViewController.h"
+#include "browse/FavoriteViewController.h"
+#include "browse/HomeViewController.h"
+#include "browse/RSSTabBarController.h"
+#include "core/DeviceRegistration.h"
+#include "core/Edition.h"
 #include "core/GlobalVariables.h"
+#include "core/LibraryQueries.h"
+#include "learn/VocabularyViewController.h"
+#include "platform/ActivityIndicator.h"
+#include "platform/ApplicationState.h"
+#include "platform/Localization.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationController.h"
+#include "platform/Timer.h"
+#include "platform/UrlOpener.h"
+#include "platform/Window.h"
+#include "settings/SettingViewController.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QUrl>
 
-AppDelegate::AppDelegate(GlobalVariables& g, QObject* parent) : QObject(parent), gVars(g) {}
+namespace {
 
-AppDelegate::~AppDelegate() { delete m_window; }
+QString encoded(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// A payload value that is text; anything else counts as absent.
+QString textValue(const QVariantMap& map, const char* key) {
+    const QVariant value = map.value(key);
+    return value.metaType().id() == QMetaType::QString ? value.toString() : QString();
+}
+
+void setWhiteBackground(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(GlobalVariables& g, QObject* parent)
+    : QObject(parent), gVars(g), m_registration(new DeviceRegistration(g, this)) {}
+
+AppDelegate::~AppDelegate() {
+    // Closing the window is no background entry for a delegate being destroyed.
+    if (ApplicationState* state = gVars.platform().applicationState.get())
+        state->disconnect(this);
+    if (m_window)
+        m_window->setRootViewController(nullptr);
+    m_window.reset();
+}
 
 bool AppDelegate::didFinishLaunching() {
-    m_window = new QWidget;
-    m_window->setWindowTitle("Quillory");
-    auto* layout = new QVBoxLayout(m_window);
-    layout->addWidget(new QLabel("Quillory", m_window));
-    m_window->resize(1024, 768);
-    m_window->show();
+    m_window = std::make_unique<Window>();
+    m_homeView = new HomeViewController(this);
+    m_homeView->parentDelegate = this;
+    m_homeNavigationController = new NavigationController(m_homeView, this);
+    if (gVars.activityIndicator)
+        gVars.activityIndicator->moveToBar(m_homeNavigationController->navigationBar());
+    m_window->setRootViewController(m_homeNavigationController);
+    m_window->makeKeyAndVisible();
+    gVars.platform().notifications->setIconBadgeNumber(0);
+    gVars.mainView = m_window.get();
+    gVars.mainViewController = m_homeNavigationController;
+    gVars.startLocalNotification();
+
+    // The window being shown is the first activation.
+    if (ApplicationState* state = gVars.platform().applicationState.get()) {
+        connect(state, &ApplicationState::didBecomeActive, this,
+                &AppDelegate::applicationDidBecomeActive);
+        connect(state, &ApplicationState::didEnterBackground, this,
+                &AppDelegate::applicationDidEnterBackground);
+        state->watch(m_window.get());
+    }
     return true;
+}
+
+QString AppDelegate::redirectAddress(const QString& code) const {
+    return gVars.stringQuilloryUrl + "/download.php?type=" + encoded(code) +
+           "&uuid=" + encoded(gVars.stringUUID);
+}
+
+void AppDelegate::onSelectEnterChannel(const QString& code, QWidget* view) {
+    if (code.contains("REDIRECT_AUDIO", Qt::CaseInsensitive)) {
+        gVars.stringDownloadUrl = redirectAddress(code);
+        showDownloadAlert(localized("Download"),
+                          LocalizedFormat("Download Stand-alone Radio Player"), localized("Cancel"),
+                          localized("Download"));
+    } else if (code.contains("REDIRECT_", Qt::CaseInsensitive)) {
+        gVars.platform().urls->openUrl(QUrl(redirectAddress(code)));
+    } else if (code.contains("APPSTORE_", Qt::CaseInsensitive)) {
+        gVars.showAppStore(code.split('_').value(1));
+    } else if (code.startsWith("http") || code.startsWith("itms-apps") ||
+               code.startsWith("appStore")) {
+        gVars.launchUrl(code);
+    } else if (code == "SHARE") {
+        if (!view && m_window && m_window->rootViewController())
+            view = m_window->rootViewController()->view();
+        emit shareAppRequested(view);
+    } else if (const Edition* edition = Edition::singlePublisher(gVars.stringBundleIdentifier);
+               edition && code != edition->publisherShortName) {
+        showFullVersionOffer(edition->displayName);
+    } else {
+        enterPublisher(code);
+    }
+}
+
+void AppDelegate::showFullVersionOffer(const QString& displayName) {
+    auto alert = AlertView::make(
+        LocalizedFormat("Information"),
+        LocalizedFormat("Current version for %@ only, do you need full version for free?",
+                        LocalizedFormat(displayName.toUtf8().constData())),
+        LocalizedFormat("No thanks!"), {LocalizedFormat("Yes please!")});
+    alert->clickedButtonAtIndex = [self = QPointer<AppDelegate>(this)](int index) {
+        if (self && index == 1)
+            self->gVars.platform().urls->openUrl(QUrl(self->gVars.stringFullVersionUrl));
+    };
+    alertVersionView = alert;
+    gVars.platform().alerts->show(alert);
+}
+
+AlertViewPtr AppDelegate::showDownloadAlert(const QString& title, const QString& message,
+                                            const QString& cancelButtonTitle,
+                                            const QString& otherButtonTitle) {
+    auto alert = AlertView::make(title, message, cancelButtonTitle, {otherButtonTitle});
+    alert->clickedButtonAtIndex = [self = QPointer<AppDelegate>(this)](int index) {
+        if (self && index == 1 && !self->gVars.stringDownloadUrl.isEmpty())
+            self->gVars.platform().urls->openUrl(QUrl(self->gVars.stringDownloadUrl));
+    };
+    gVars.platform().alerts->show(alert);
+    return alert;
+}
+
+void AppDelegate::buildTabBar() {
+    gVars.mainView = m_window.get();
+    m_viewController1 = new CategoryViewController(this);
+    m_viewController2 = new FavoriteViewController(this);
+    m_viewController3 = new VocabularyViewController(this);
+    m_viewController4 = new SettingViewController(this);
+    m_navigationController1 = new NavigationController(m_viewController1, this);
+    m_navigationController2 = new NavigationController(m_viewController2, this);
+    m_navigationController3 = new NavigationController(m_viewController3, this);
+    m_navigationController4 = new NavigationController(m_viewController4, this);
+    m_tabBarMainController = new RSSTabBarController(this);
+    m_tabBarMainController->setViewControllers({m_navigationController1, m_navigationController2,
+                                                m_navigationController3, m_navigationController4});
+    m_tabBarMainController->parentDelegate = this;
+    m_tabBarMainController->shouldSelectViewController = [](ViewController*) { return true; };
+    if (gVars.activityIndicator)
+        gVars.activityIndicator->moveToBar(m_navigationController1->navigationBar());
+}
+
+void AppDelegate::enterPublisher(const QString& code) {
+    if (!m_tabBarMainController)
+        buildTabBar();
+    m_viewController1->stringPublisher = code;
+    m_viewController1->stringPublisherId = LibraryQueries::getPublisherIdByShortName(code);
+    m_viewController1->loadChannel();
+
+    if (GlobalVariables::getSystemVersion() >= 7) {
+        setWhiteBackground(m_tabBarMainController->view());
+        setWhiteBackground(m_homeNavigationController->navigationBar());
+    }
+    m_window->setRootViewController(m_tabBarMainController, Window::Transition::CurlUp);
+    gVars.mainViewController = m_tabBarMainController;
+}
+
+void AppDelegate::onSelectBackToPublisher() {
+    m_window->setRootViewController(m_homeNavigationController, Window::Transition::CurlDown);
+    gVars.mainViewController = m_homeNavigationController;
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    m_inBackground = false;
+    gVars.onDidBecomeActive();
+    registerDeviceWhenDue();
+}
+
+void AppDelegate::registerDeviceWhenDue() {
+    const qint64 now = gVars.clock().currentSecsSinceEpoch();
+    if (now - qint64(gVars.timeLastRegisterDevice) <= kRegistrationIntervalSecs)
+        return;
+    gVars.timeLastRegisterDevice = quint64(now);
+    registerDevice();
+}
+
+void AppDelegate::registerDevice() {
+    m_registration->registerDevice();
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    m_inBackground = true;
+    backgroundTask();
+}
+
+void AppDelegate::backgroundTask() {
+    if (!GlobalVariables::haveBackgroundTask() || m_backgroundTaskRunning)
+        return;
+    m_backgroundTaskRunning = true;
+    m_backgroundChecks = 0;
+    if (!m_backgroundTimer) {
+        m_backgroundTimer = std::make_unique<Timer>(gVars.clock());
+        connect(m_backgroundTimer.get(), &Timer::timeout, this, &AppDelegate::checkBackgroundTask);
+    }
+    m_backgroundTimer->start(kBackgroundCheckMSecs);
+}
+
+void AppDelegate::checkBackgroundTask() {
+    ++m_backgroundChecks;
+    if (!GlobalVariables::haveBackgroundTask() || !m_inBackground ||
+        m_backgroundChecks >= kBackgroundCheckLimit)
+        endBackgroundTask();
+}
+
+void AppDelegate::endBackgroundTask() {
+    if (m_backgroundTimer)
+        m_backgroundTimer->stop();
+    m_backgroundTaskRunning = false;
+}
+
+void AppDelegate::didReceiveLocalNotification() {
+    gVars.platform().notifications->setIconBadgeNumber(0);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload) {
+    gVars.platform().notifications->setIconBadgeNumber(0);
+    gVars.platform().notifications->cancelAll();
+
+    const QVariantMap aps = payload.value("aps").toMap();
+    const QString alertText = textValue(aps, "alert");
+    const QString title = textValue(aps, "title");
+    const QVariant actionValue = payload.value("action");
+    // A notification without an action leaves no earlier action pending.
+    const QVariantMap action =
+        actionValue.metaType().id() == QMetaType::QVariantMap ? actionValue.toMap() : QVariantMap();
+    notificationActionType = textValue(action, "type");
+    notificationActionString = textValue(action, "string");
+    notificationActionButtonTitle = textValue(action, "buttonTitle");
+    notificationActionTitle = textValue(action, "title");
+
+    const QString alertTitle = title.isEmpty() ? localized("Notification") : title;
+    if (!notificationActionTitle.isEmpty()) {
+        QStringList buttons;
+        if (!notificationActionButtonTitle.isEmpty())
+            buttons << notificationActionButtonTitle;
+        auto alert =
+            AlertView::make(alertTitle, notificationActionTitle, localized("Cancel"), buttons);
+        std::weak_ptr<AlertView> weak = alert;
+        alert->didDismissWithButtonIndex = [self = QPointer<AppDelegate>(this), weak](int index) {
+            if (const auto shown = weak.lock(); self && shown)
+                self->carryOutNotificationAction(shown->buttonTitleAtIndex(index));
+        };
+        gVars.platform().alerts->show(alert);
+    } else if (!alertText.isEmpty()) {
+        gVars.platform().alerts->show(AlertView::make(alertTitle, alertText, localized("OK")));
+    }
+}
+
+void AppDelegate::carryOutNotificationAction(const QString& tappedButtonTitle) {
+    if (notificationActionType.isEmpty() || notificationActionString.isEmpty() ||
+        notificationActionButtonTitle.isEmpty() ||
+        tappedButtonTitle != notificationActionButtonTitle || notificationActionType != "openUrl")
+        return;
+    gVars.platform().urls->openUrl(QUrl(notificationActionString));
+    notificationActionType.clear();
+    notificationActionString.clear();
+    notificationActionButtonTitle.clear();
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(
+    const QString& tokenDescription) {
+    QString token = tokenDescription;
+    token.remove('<').remove('>').remove(' ');
+    gVars.stringDeviceToken = token;
+    registerDeviceWhenDue();
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotifications() {
+    registerDeviceWhenDue();
 }

@@ -5,8 +5,12 @@
 #include "core/LibraryDatabase.h"
 #include "core/Overlays.h"
 #include "core/StudyReminder.h"
+#include "platform/ActivityIndicator.h"
+#include "platform/Images.h"
+#include "platform/Localization.h"
 #include "platform/ObservingEvent.h"
 #include "platform/Timer.h"
+#include "radio/RadioViewController.h"
 
 #include <QDir>
 #include <SQLiteCpp/Database.h>
@@ -22,6 +26,8 @@ GlobalVariables::GlobalVariables(Platform& platform, QObject* parent)
 GlobalVariables::~GlobalVariables() {
     if (g_instance == this)
         g_instance = nullptr;
+    if (activityIndicator && !activityIndicator->parentWidget())
+        delete activityIndicator;
 }
 
 GlobalVariables* GlobalVariables::getInstance() {
@@ -51,6 +57,8 @@ void GlobalVariables::startUp() {
     initAudioSession();
     downloadCounter = 0;
     backgroundTaskCounter = 0;
+    if (!activityIndicator)
+        activityIndicator = new ActivityIndicator;
     openDatabase();
     upgrade();
     syncVocabulary();
@@ -66,6 +74,7 @@ void GlobalVariables::loadSystemVariables() {
     stringBundleVersion = d.bundleVersion;
     stringBundleIdentifier = d.bundleIdentifier;
     stringBundleResourcesPath = d.resourcesPath;
+    Images::setResourcesPath(stringBundleResourcesPath);
     stringDocumentPath = QDir(d.documentsPath).absolutePath() + "/";
     stringCachesPath = QDir(d.cachesPath).absolutePath() + "/";
     QDir().mkpath(stringDocumentPath);
@@ -73,6 +82,12 @@ void GlobalVariables::loadSystemVariables() {
     bDisableIdleMode = false;
     delete observingEvent;
     observingEvent = new ObservingEvent(this);
+}
+
+RadioViewController* GlobalVariables::viewControllerRadio() {
+    if (!m_viewControllerRadio)
+        m_viewControllerRadio = new RadioViewController(this);
+    return m_viewControllerRadio;
 }
 
 void GlobalVariables::initAudioSession() {}
@@ -128,9 +143,11 @@ void GlobalVariables::checkNetworkStatus() {
         break;
     case ReachabilityWatcher::Status::ReachableViaWWAN:
         stringNetwork = "WWAN";
+        showHudText(localized("The internet is working via WWAN."), mainView, 2);
         break;
     case ReachabilityWatcher::Status::ReachableViaWiFi:
         stringNetwork = "WIFI";
+        showHudText(localized("The internet is working via WIFI."), mainView, 2);
         break;
     case ReachabilityWatcher::Status::Unknown:
         return;

@@ -11,8 +11,10 @@
 #include <QVariantMap>
 #include <memory>
 
+class ActivityIndicator;
 class ObservingEvent;
 class OperationQueue;
+class RadioViewController;
 class QWidget;
 class Timer;
 class ViewController;
@@ -130,10 +132,16 @@ public:
     void launchUrl(const QString& address);
     void showAppStore(const QString& storeId);
 
+    // ---- radio ----
+    // The one radio screen, made on first use and kept for the run.
+    RadioViewController* viewControllerRadio();
+
     // ---- window ----
     QPointer<QWidget> mainView;
     QPointer<QObject> mainViewController;
-    QWidget* activityIndicator = nullptr;
+    // The one small spinner, shown in the current navigation bar (which owns
+    // it once it is placed there).
+    QPointer<ActivityIndicator> activityIndicator;
 
     // ---- reminder ----
     void startLocalNotification();
@@ -153,4 +161,5 @@ private:
     QStringList m_sites;
     std::unique_ptr<ReachabilityWatcher> m_hostReachable;
     std::unique_ptr<Timer> m_timerDisableIdleMode;
+    QPointer<RadioViewController> m_viewControllerRadio;
 };

@@ -1,6 +1,7 @@
 #include "core/GlobalVariables.h"
 #include "platform/ObservingEvent.h"
 #include "platform/Plist.h"
+#include "platform/ProgressHud.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -275,6 +276,19 @@ TEST(GlobalVariablesNetwork, FollowsTheWatchedHost) {
     watchers[0]->setStatus(ReachabilityWatcher::Status::NotReachable);
     EXPECT_EQ(g.stringNetwork, "NO");
     EXPECT_EQ(reported, (QStringList{"WIFI", "WWAN", "NO"}));
+
+    // Wi-Fi and the cellular network are told on the window for 2 seconds.
+    QWidget window;
+    window.resize(800, 600);
+    g.mainView = &window;
+    watchers[0]->setStatus(ReachabilityWatcher::Status::ReachableViaWiFi);
+    watchers[0]->setStatus(ReachabilityWatcher::Status::NotReachable);
+    QStringList shown;
+    for (ProgressHud* hud : window.findChildren<ProgressHud*>()) {
+        shown << hud->labelText();
+        EXPECT_EQ(hud->hideDelay(), 2);
+    }
+    EXPECT_EQ(shown, QStringList{"The internet is working via WIFI."});
 
     // A restart replaces the watcher.
     g.startCheckNetworkStatus();
