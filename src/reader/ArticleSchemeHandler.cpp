@@ -1,5 +1,6 @@
 #include "reader/ArticleSchemeHandler.h"
 
+#include "core/CacheFiles.h"
 #include "reader/ArticleSchemes.h"
 
 #include <QBuffer>
@@ -19,11 +20,6 @@ void ArticleSchemeHandler::setPage(const QString& fileName, const QByteArray& ht
     m_page = html;
 }
 
-bool ArticleSchemeHandler::isSafeName(const QString& name) {
-    return !name.isEmpty() && !name.startsWith('.') && !name.contains('/') &&
-           !name.contains('\\') && !name.contains(QChar(0));
-}
-
 void ArticleSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl url = job->requestUrl();
     if (job->requestMethod() != "GET" || url.scheme() != ArticleSchemes::kLocalScheme ||
@@ -39,7 +35,7 @@ void ArticleSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     segments.removeFirst();
     const QString folder = segments.takeFirst();
     for (const QString& segment : segments) {
-        if (!isSafeName(segment)) {
+        if (!CacheFiles::isSafeName(segment)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }

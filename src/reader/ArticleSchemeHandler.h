@@ -21,9 +21,6 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
-    // A single file or folder name that stays inside its folder.
-    static bool isSafeName(const QString& name);
-
 private:
     // Answers whether the file was there to reply with.
     bool replyWithFile(QWebEngineUrlRequestJob* job, const QString& root,

@@ -3,6 +3,7 @@
 #include "core/GlobalVariables.h"
 #include "reader/ArticlePageScript.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 std::optional<QString>
@@ -60,7 +61,11 @@ ArticleTemplate::channelText(const QString& shortName, const QString& channelNam
 }
 
 QString ArticleTemplate::articleCSS(const QString& font, const QString& fontSize) {
-    return QString("body {font-family:\"%1\"; font-size:%2;}").arg(font, fontSize);
+    // The size options are pixel counts without a unit, which a page with a
+    // doctype would ignore.
+    static const QRegularExpression bareNumber("^[0-9]+(\\.[0-9]+)?$");
+    const QString size = bareNumber.match(fontSize).hasMatch() ? fontSize + "px" : fontSize;
+    return QString("body {font-family:\"%1\"; font-size:%2;}").arg(font, size);
 }
 
 QString ArticleTemplate::articleJavaScript(const ScriptVariables& v) {

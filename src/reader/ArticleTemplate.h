@@ -61,6 +61,7 @@ public:
     static QString channelText(const QString& shortName, const QString& channelName,
                                const std::function<std::optional<QString>()>& publisherTitle);
 
+    // A size given as a bare number is taken in pixels.
     static QString articleCSS(const QString& font, const QString& fontSize);
     static QString articleJavaScript(const ScriptVariables& variables);
     static int offsetScroll(bool tablet, int orientation);

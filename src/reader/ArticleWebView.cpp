@@ -1,5 +1,6 @@
 #include "reader/ArticleWebView.h"
 
+#include "core/CacheFiles.h"
 #include "platform/Timer.h"
 #include "reader/ArticlePageScript.h"
 #include "reader/ArticleSchemeHandler.h"
@@ -55,8 +56,9 @@ ArticleWebView::~ArticleWebView() {
 }
 
 void ArticleWebView::loadArticleHtml(const QString& html, const QString& guid) {
-    const QString fileName = guid + ".html";
-    const QString pageName = ArticleSchemeHandler::isSafeName(fileName) ? fileName : "article.html";
+    QString pageName = CacheFiles::pageName(guid);
+    if (pageName.isEmpty())
+        pageName = "article.html"; // a guid that could leave the cache folder
     m_handler->setPage(pageName, html.toUtf8());
     // A new address for every load, so that the answers of an earlier load of
     // the same article cannot be taken for this one. The query does not

@@ -1,5 +1,6 @@
 #include "reader/ArticleTemplate.h"
 #include "reader/ArticlePageScript.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QLocale>
@@ -166,9 +167,40 @@ TEST(ArticleTemplateFill, ChannelTextFollowsWhatIsKnown) {
 
 // ---- style and variables ----
 
-TEST(ArticleTemplateStyle, CssCarriesFontAndSize) {
+TEST(ArticleTemplateStyle, CssCarriesFontAndSizeInPixels) {
     EXPECT_EQ(ArticleTemplate::articleCSS("Times New Roman", "120%"),
               "body {font-family:\"Times New Roman\"; font-size:120%;}");
+    // the size options are bare pixel counts, which a page with a doctype ignores
+    EXPECT_EQ(ArticleTemplate::articleCSS("Georgia", "18"),
+              "body {font-family:\"Georgia\"; font-size:18px;}");
+    EXPECT_EQ(ArticleTemplate::articleCSS("Georgia", "16.5"),
+              "body {font-family:\"Georgia\"; font-size:16.5px;}");
+}
+
+TEST(ArticleTemplateStyle, StyleAndVariablesFollowTheCurrentSettings) {
+    TestEnvironment env;
+    env.device.systemVersion = "12.1.3";
+    env.device.bundleVersion = "1.2.2";
+    env.device.idiom = DeviceIdiom::Phone;
+    GlobalVariables& gVars = env.startGlobals();
+    ASSERT_TRUE(gVars.setSettingItemValue("general", "translation", QString(), false));
+    ASSERT_TRUE(gVars.setSettingItemValue("general", "autoScroll", QString(), true));
+
+    const QString font =
+        gVars.getSettingItemValue("general", "font", QString(), SettingType::Text).toString();
+    ASSERT_FALSE(font.isEmpty());
+    EXPECT_EQ(
+        ArticleTemplate::getArticleCSS(gVars),
+        ArticleTemplate::articleCSS(
+            font, gVars.getSettingItemValue("general", "fontSize", QString(), SettingType::Text)
+                      .toString()));
+    const QString variables = ArticleTemplate::getArticleJavaScript(gVars, 3);
+    EXPECT_TRUE(variables.startsWith("var displayTranslation=false;\n            "
+                                     "var autoScroll=true;\n"))
+        << variables.toStdString();
+    EXPECT_TRUE(variables.contains("offsetScroll=-10;")) << variables.toStdString();
+    EXPECT_TRUE(variables.contains("systemVersion=12.130000;")) << variables.toStdString();
+    EXPECT_TRUE(variables.contains("clientVersion=1.220000;")) << variables.toStdString();
 }
 
 TEST(ArticleTemplateStyle, VariablesTextInOrderEachFollowedByBreakAndTwelveBlanks) {
