@@ -1,0 +1,184 @@
+// The channel refresh as the application runs it (a JSON items reply parsed
+// and merged into the library database file) against a baseline that inserts
+// the same rows with one prepared statement in one transaction.
+
+#include "browse/ItemUpsert.h"
+#include "browse/LibraryFixture.cpp"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+QByteArray itemsReply(int count) {
+    QJsonArray items;
+    for (int i = 0; i < count; ++i) {
+        const QString guid = QString("20240101%1").arg(i, 8, 10, QChar('0'));
+        items.append(QJsonObject{
+            {"guid", guid},
+            {"pubDate", QString("2024-01-01 %1:%2:%3")
+                            .arg(i / 3600 % 24, 2, 10, QChar('0'))
+                            .arg(i / 60 % 60, 2, 10, QChar('0'))
+                            .arg(i % 60, 2, 10, QChar('0'))},
+            {"title", "A news article about item number " + QString::number(i)},
+            {"link", "http://www.example.com/articles/" + guid + ".html"},
+            {"audio", "http://media.example.com/media/2024/" + guid + "_128.mp3"},
+            {"video", i % 5 == 0 ? "http://media.example.com/media/2024/" + guid + ".mp4" : ""},
+            {"image", "http://media.example.com/media/2024/" + guid + ".jpg"},
+            {"imageSize", 34000 + i},
+            {"audioSize", 5300000 + i},
+            {"audioLength", 185 + i % 400},
+            {"videoSize", i % 5 == 0 ? 12000000 : 0},
+            {"publisher", 1},
+            {"channel", "10"}});
+    }
+    return QJsonDocument(QJsonObject{{"title", "Channel"}, {"link", ""}, {"items", items}})
+        .toJson(QJsonDocument::Compact);
+}
+
+void emptyItems(SQLite::Database& db) {
+    db.exec("delete from Items");
+}
+
+void BM_RefreshMerge(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const QByteArray reply = itemsReply(count);
+    LibraryFixture library;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyItems(library.db());
+        state.ResumeTiming();
+        const QVariantList items =
+            QJsonDocument::fromJson(reply).object().toVariantMap().value("items").toList();
+        const int stored =
+            ItemUpsert::storeChannelItems(library.db(), items, QString("1"), "10", count);
+        benchmark::DoNotOptimize(stored);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+// The merge alone, on a reply parsed in advance: how much of the refresh is
+// the database work.
+void BM_MergeParsed(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const QVariantList items =
+        QJsonDocument::fromJson(itemsReply(count)).object().toVariantMap().value("items").toList();
+    LibraryFixture library;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyItems(library.db());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            ItemUpsert::storeChannelItems(library.db(), items, QString("1"), "10", count));
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+struct PlainRow {
+    std::string guid, pubDate, title, link, audio, video, image;
+    int64_t imageSize, audioSize, audioLength, videoSize;
+};
+
+void BM_BaselineInsert(benchmark::State& state) {
+    const int count = int(state.range(0));
+    std::vector<PlainRow> rows;
+    for (const QVariant& v : QJsonDocument::fromJson(itemsReply(count))
+                                 .object()
+                                 .toVariantMap()
+                                 .value("items")
+                                 .toList()) {
+        const QVariantMap m = v.toMap();
+        rows.push_back({m["guid"].toString().toStdString(), m["pubDate"].toString().toStdString(),
+                        m["title"].toString().toStdString(), m["link"].toString().toStdString(),
+                        m["audio"].toString().toStdString(), m["video"].toString().toStdString(),
+                        m["image"].toString().toStdString(), m["imageSize"].toLongLong(),
+                        m["audioSize"].toLongLong(), m["audioLength"].toLongLong(),
+                        m["videoSize"].toLongLong()});
+    }
+    LibraryFixture library;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyItems(library.db());
+        state.ResumeTiming();
+        SQLite::Transaction transaction(library.db());
+        SQLite::Statement insert(library.db(), "insert or IGNORE into Items "
+                                               "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0)");
+        for (const PlainRow& r : rows) {
+            insert.bind(1, "0");
+            insert.bind(2, 1);
+            insert.bind(3, "10");
+            insert.bind(4, r.guid);
+            insert.bind(5, r.pubDate);
+            insert.bind(6, r.title);
+            insert.bind(7, r.link);
+            insert.bind(8, r.audio);
+            insert.bind(9, r.video);
+            insert.bind(10, r.image);
+            insert.bind(11, r.imageSize);
+            insert.bind(12, r.audioSize);
+            insert.bind(13, r.audioLength);
+            insert.bind(14, r.videoSize);
+            insert.exec();
+            insert.reset();
+        }
+        transaction.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+BENCHMARK(BM_RefreshMerge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeParsed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineInsert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Prints the usual table, then each merge against its baseline: the median
+// when repetitions were asked for, else the single run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Times {
+        double real = 0, cpu = 0;
+    };
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if ((median || single) && run.iterations > 0)
+                times[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        }
+    }
+    std::map<std::string, Times> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* size : {"1000", "10000"}) {
+        const auto parsed = reporter.times.find(std::string("BM_MergeParsed/") + size);
+        const auto merge = reporter.times.find(std::string("BM_RefreshMerge/") + size);
+        const auto base = reporter.times.find(std::string("BM_BaselineInsert/") + size);
+        if (merge == reporter.times.end() || base == reporter.times.end() ||
+            base->second.real <= 0 || base->second.cpu <= 0)
+            continue;
+        const auto& m = merge->second;
+        const auto& b = base->second;
+        std::printf("%s items: merge %.2f ms (cpu %.2f), baseline %.2f ms (cpu %.2f), "
+                    "ratio %.2f (cpu %.2f; aim: at most 3)\n",
+                    size, m.real, m.cpu, b.real, b.cpu, m.real / b.real, m.cpu / b.cpu);
+        if (parsed != reporter.times.end())
+            std::printf("%s items: the database part alone (reply parsed before) %.2f ms, "
+                        "ratio %.2f\n",
+                        size, parsed->second.real, parsed->second.real / b.real);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
