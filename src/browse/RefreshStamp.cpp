@@ -48,12 +48,3 @@ bool RefreshStamp::isFresh(const QVariant& stamp, const QDateTime& now) {
     const auto recent = howRecent(stamp.toString(), now);
     return recent && *recent <= 0 && *recent > -kFreshSeconds;
 }
-
-int RefreshStamp::maxItemsInChannel(const QVariant& setting) {
-    static const QRegularExpression number(QStringLiteral("^\\s*\\+?([0-9]{1,9})\\s*$"));
-    const auto match = number.match(setting.toString());
-    if (!match.hasMatch())
-        return kDefaultMaxItemsInChannel;
-    const int n = match.captured(1).toInt();
-    return n > 0 ? n : kDefaultMaxItemsInChannel;
-}

@@ -25,9 +25,4 @@ public:
     // when the text does not parse.
     static std::optional<qint64> howRecent(const QString& text, const QDateTime& now);
     static bool isFresh(const QVariant& stamp, const QDateTime& now);
-
-    // The setting "maxItemsInChannel" as a positive item count; 0, a negative
-    // number, garbage or a missing value give the default 40.
-    static constexpr int kDefaultMaxItemsInChannel = 40;
-    static int maxItemsInChannel(const QVariant& setting);
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -129,6 +130,23 @@ int LibraryQueries::getChannelItemCount(const QVariant& channelId) {
     }
 }
 
+int LibraryQueries::maxItemsInChannel() {
+    const GlobalVariables* globals = GlobalVariables::getInstance();
+    if (!globals)
+        return kDefaultMaxItemsInChannel;
+    return maxItemsInChannel(
+        globals->getSettingItemValue("general", "maxItemsInChannel", QString(), SettingType::Text));
+}
+
+int LibraryQueries::maxItemsInChannel(const QVariant& setting) {
+    static const QRegularExpression number(QStringLiteral("^\\s*\\+?([0-9]{1,9})\\s*$"));
+    const auto match = number.match(setting.toString());
+    if (!match.hasMatch())
+        return kDefaultMaxItemsInChannel;
+    const int n = match.captured(1).toInt();
+    return n > 0 ? n : kDefaultMaxItemsInChannel;
+}
+
 void LibraryQueries::updateChannel(const QVariant& channelId) {
     GlobalVariables* globals = GlobalVariables::getInstance();
     if (!globals || !globals->database)
@@ -144,14 +162,7 @@ void LibraryQueries::updateChannel(const QVariant& channelId) {
     } catch (const std::exception&) {
     }
 
-    bool ok = false;
-    const qint64 limit =
-        globals->getSettingItemValue("general", "maxItemsInChannel", QString(), SettingType::Text)
-            .toString()
-            .trimmed()
-            .toLongLong(&ok);
-    if (!ok || limit < 0)
-        return;
+    const qint64 limit = maxItemsInChannel();
     // The rows beyond the channel's newest `limit` that are no favorites.
     const auto beyondLimit = [&](const char* verb) {
         auto statement = std::make_unique<SQLite::Statement>(

@@ -24,10 +24,16 @@ public:
     static QString getPublisherById(const QVariant& publisherId);
     static int getChannelItemCount(const QVariant& channelId);
 
+    // The number of items a channel keeps, "general"/maxItemsInChannel; 0, a
+    // negative number, garbage or no setting give the default 40 (a limit of 0
+    // would empty every channel it trims).
+    static constexpr int kDefaultMaxItemsInChannel = 40;
+    static int maxItemsInChannel();
+    static int maxItemsInChannel(const QVariant& setting);
+
     // After a refresh stored a channel's items: its date becomes that of its
-    // newest item, and it keeps its "general"/maxItemsInChannel newest rows
-    // plus its favorites; the rows dropped lose their files first. Without a
-    // usable limit nothing is dropped.
+    // newest item, and it keeps its maxItemsInChannel() newest rows plus its
+    // favorites; the rows dropped lose their files first.
     static void updateChannel(const QVariant& channelId);
 
     // Removes the recording, page and picture of the item with this guid.

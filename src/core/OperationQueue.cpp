@@ -60,3 +60,14 @@ void OperationQueue::cancelAllOperations() {
         op->deleteLater();
     }
 }
+
+bool OperationQueue::cancelOperation(HttpOperation* operation) {
+    if (!operation || !m_operations.contains(operation))
+        return false;
+    m_operations.removeAll(operation);
+    operation->disconnect(this);
+    operation->cancel();
+    operation->deleteLater();
+    startWaiting();
+    return true;
+}

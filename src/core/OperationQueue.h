@@ -21,6 +21,9 @@ public:
     int maxConcurrentOperationCount() const { return m_limit; }
     void addOperation(HttpOperation* operation);
     void cancelAllOperations();
+    // Aborts one operation of this queue; it reports nothing and leaves the
+    // queue. False when it is not (or no longer) in this queue.
+    bool cancelOperation(HttpOperation* operation);
     // Operations that have not finished: running and waiting.
     int operationCount() const { return int(m_operations.size()); }
     int runningCount() const;

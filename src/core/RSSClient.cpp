@@ -124,13 +124,13 @@ namespace {
 // Counts a JSON request and queues it on the list queue or starts it at once.
 // `onReply` gets the parsed reply; `onFailure` reports nothing after the
 // fail-over and the counter were handled.
-void sendJsonRequest(const QString& address, bool queued,
-                     std::function<void(const QVariant&)> onReply,
-                     std::function<void()> onFailure) {
+HttpOperation* sendJsonRequest(const QString& address, bool queued,
+                               std::function<void(const QVariant&)> onReply,
+                               std::function<void()> onFailure) {
     GlobalVariables* g = GlobalVariables::getInstance();
     ContentNetwork* network = ContentNetwork::of(g);
     if (!network)
-        return;
+        return nullptr;
     g->increaseDownloadCounter();
     HttpOperation* op = makeJsonOperation(
         *network, address,
@@ -143,13 +143,14 @@ void sendJsonRequest(const QString& address, bool queued,
         network->queue(g->queueDownloadCategory, RSSClient::kListConcurrency)->addOperation(op);
     else
         network->startDetached(op);
+    return op;
 }
 
 } // namespace
 
-void RSSClient::jsonDownloadFeeds(const QString& publisherName, const QString& urlString,
-                                  const QString& channelId, const QVariant& indexId,
-                                  QObject* receiver, FeedsCompletion onComplete) {
+HttpOperation* RSSClient::jsonDownloadFeeds(const QString& publisherName, const QString& urlString,
+                                            const QString& channelId, const QVariant& indexId,
+                                            QObject* receiver, FeedsCompletion onComplete) {
     const ClientDelegate<const std::optional<FeedItem>&, const QString&> delegate(
         receiver, std::move(onComplete));
     auto onReply = [=](const QVariant& reply) {
@@ -171,12 +172,12 @@ void RSSClient::jsonDownloadFeeds(const QString& publisherName, const QString& u
                     feed.items.append(item);
         delegate(feed, channelId);
     };
-    sendJsonRequest(listAddress(urlString), true, onReply,
-                    [delegate] { delegate(std::nullopt, QString()); });
+    return sendJsonRequest(listAddress(urlString), true, onReply,
+                           [delegate] { delegate(std::nullopt, QString()); });
 }
 
-void RSSClient::jsonDownloadChannels(const QVariant& tag, const QString& urlString,
-                                     QObject* receiver, ChannelsCompletion onComplete) {
+HttpOperation* RSSClient::jsonDownloadChannels(const QVariant& tag, const QString& urlString,
+                                               QObject* receiver, ChannelsCompletion onComplete) {
     const ClientDelegate<const std::optional<QVariantList>&, const QVariant&> delegate(
         receiver, std::move(onComplete));
     auto onReply = [=](const QVariant& reply) {
@@ -185,8 +186,8 @@ void RSSClient::jsonDownloadChannels(const QVariant& tag, const QString& urlStri
         else
             delegate(std::nullopt, QVariant());
     };
-    sendJsonRequest(listAddress(urlString), true, onReply,
-                    [delegate] { delegate(std::nullopt, QVariant()); });
+    return sendJsonRequest(listAddress(urlString), true, onReply,
+                           [delegate] { delegate(std::nullopt, QVariant()); });
 }
 
 void RSSClient::jsonDownloadSubtitle(const QString& urlString, QObject* receiver,
@@ -219,6 +220,12 @@ void stopQueue(OperationQueue* queue) {
 void RSSClient::stopCategoryDownloadQueue() {
     if (GlobalVariables* g = GlobalVariables::getInstance())
         stopQueue(g->queueDownloadCategory);
+}
+
+void RSSClient::cancelListRequest(HttpOperation* operation) {
+    GlobalVariables* g = GlobalVariables::getInstance();
+    if (g && g->queueDownloadCategory && g->queueDownloadCategory->cancelOperation(operation))
+        g->decreaseDownloadCounter(1);
 }
 
 void RSSClient::stopMediaDownloadQueue() {

@@ -68,15 +68,20 @@ public:
     static bool isSafeCacheName(const QString& name);
 
     // ---- lists ----
-    static void jsonDownloadFeeds(const QString& publisherName, const QString& urlString,
-                                  const QString& channelId, const QVariant& indexId,
-                                  QObject* receiver, FeedsCompletion onComplete);
-    static void jsonDownloadChannels(const QVariant& tag, const QString& urlString,
-                                     QObject* receiver, ChannelsCompletion onComplete);
+    // Both answer the queued operation (nullptr without a shared state), which
+    // cancelListRequest() can stop alone.
+    static HttpOperation* jsonDownloadFeeds(const QString& publisherName, const QString& urlString,
+                                            const QString& channelId, const QVariant& indexId,
+                                            QObject* receiver, FeedsCompletion onComplete);
+    static HttpOperation* jsonDownloadChannels(const QVariant& tag, const QString& urlString,
+                                               QObject* receiver, ChannelsCompletion onComplete);
     // Not queued; the reply object itself, without a format parameter.
     static void jsonDownloadSubtitle(const QString& urlString, QObject* receiver,
                                      SubtitleCompletion onComplete);
     static void stopCategoryDownloadQueue();
+    // Cancels one request of the list queue (it reports nothing) and lowers
+    // the counter for it; nothing for one that already ended.
+    static void cancelListRequest(HttpOperation* operation);
 
     // ---- fail-over ----
     // Switches the content addresses to the other site after a transport

@@ -44,8 +44,8 @@ insert or IGNORE into Publishers (id, name, shortName, image) values
 }
 
 void LibraryFixture::addChannel(qint64 id, int publisher, const QString& title, bool deleted) {
-    SQLite::Statement s(*m_db, "insert into Channels (id, publisher, title, pubDate, deleted) "
-                               "values (?, ?, ?, '2024-01-01 00:00:00', ?)");
+    SQLite::Statement s(db(), "insert into Channels (id, publisher, title, pubDate, deleted) "
+                              "values (?, ?, ?, '2024-01-01 00:00:00', ?)");
     s.bind(1, static_cast<int64_t>(id));
     s.bind(2, publisher);
     s.bind(3, title.toStdString());
@@ -55,8 +55,8 @@ void LibraryFixture::addChannel(qint64 id, int publisher, const QString& title, 
 
 void LibraryFixture::addItem(const QString& channel, const QString& guid, const QString& pubDate,
                              const QString& title, int publisher) {
-    SQLite::Statement s(*m_db, "insert into Items (id, publisher, channel, guid, pubDate, title, "
-                               "link, audio, image) values (0, ?, ?, ?, ?, ?, '', '', '')");
+    SQLite::Statement s(db(), "insert into Items (id, publisher, channel, guid, pubDate, title, "
+                              "link, audio, image) values (0, ?, ?, ?, ?, ?, '', '', '')");
     s.bind(1, publisher);
     s.bind(2, channel.toStdString());
     s.bind(3, guid.toStdString());
@@ -67,7 +67,7 @@ void LibraryFixture::addItem(const QString& channel, const QString& guid, const 
 
 QString LibraryFixture::itemValue(const QString& channel, const QString& guid,
                                   const QString& column) {
-    SQLite::Statement s(*m_db, "select * from Items where channel = ? and guid = ?");
+    SQLite::Statement s(db(), "select * from Items where channel = ? and guid = ?");
     s.bind(1, channel.toStdString());
     s.bind(2, guid.toStdString());
     if (!s.executeStep())
@@ -76,7 +76,7 @@ QString LibraryFixture::itemValue(const QString& channel, const QString& guid,
 }
 
 QString LibraryFixture::channelValue(qint64 id, const QString& column) {
-    SQLite::Statement s(*m_db, "select * from Channels where id = ?");
+    SQLite::Statement s(db(), "select * from Channels where id = ?");
     s.bind(1, static_cast<int64_t>(id));
     if (!s.executeStep())
         return QString();
@@ -84,12 +84,12 @@ QString LibraryFixture::channelValue(qint64 id, const QString& column) {
 }
 
 int LibraryFixture::count(const QString& sql) {
-    return m_db->execAndGet(sql.toStdString()).getInt();
+    return db().execAndGet(sql.toStdString()).getInt();
 }
 
 QStringList LibraryFixture::column(const QString& sql) {
     QStringList values;
-    SQLite::Statement s(*m_db, sql.toStdString());
+    SQLite::Statement s(db(), sql.toStdString());
     while (s.executeStep())
         values << QString::fromStdString(s.getColumn(0).getString());
     return values;

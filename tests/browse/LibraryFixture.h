@@ -8,12 +8,14 @@
 #include <memory>
 
 // A library database file in a temporary folder with the current schema of
-// `Publishers`, `Channels` and `Items` and the seeded publishers.
+// `Publishers`, `Channels` and `Items` and the seeded publishers; or the rows
+// helpers over a database opened elsewhere (the shared state's).
 class LibraryFixture {
 public:
     LibraryFixture();
+    explicit LibraryFixture(SQLite::Database& existing) : m_borrowed(&existing) {}
 
-    SQLite::Database& db() { return *m_db; }
+    SQLite::Database& db() { return m_borrowed ? *m_borrowed : *m_db; }
     QString path() const { return m_dir.filePath("application.sqlite"); }
 
     static void createSchema(SQLite::Database& db);
@@ -32,4 +34,5 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<SQLite::Database> m_db;
+    SQLite::Database* m_borrowed = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "browse/RefreshStamp.h"
+#include "core/LibraryQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(RefreshStamp, MaxItemsFallsBackToFortyForNothingUsable) {
                                               {QString(" 60 "), 60},
                                               {QVariantList{5}, 40}};
     for (const auto& [setting, expected] : cases)
-        EXPECT_EQ(RefreshStamp::maxItemsInChannel(setting), expected)
+        EXPECT_EQ(LibraryQueries::maxItemsInChannel(setting), expected)
             << setting.toString().toStdString();
 }
 
