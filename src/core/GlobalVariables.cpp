@@ -204,7 +204,7 @@ void GlobalVariables::openDatabase() {
     database = std::move(opened.database);
     databaseCreated = opened.created;
     if (databaseCreated)
-        addSkipBackupAttributeToItemAtURL(databasePath());
+        markSkipBackup(databasePath());
 }
 
 void GlobalVariables::upgrade() {

@@ -91,6 +91,9 @@ public:
     static bool isShowAdvertising(unsigned mask);
     static bool isAppOption(unsigned mask);
     static bool addSkipBackupAttributeToItemAtURL(const QString& path);
+    // The same for this object's system version; start-up uses it, since the
+    // instance is installed only after start-up.
+    bool markSkipBackup(const QString& path) const;
 
     // ---- counters ----
     qint64 downloadCounter = 0;       // running content requests; never below 0

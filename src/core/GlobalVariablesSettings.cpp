@@ -53,9 +53,14 @@ bool GlobalVariables::setSettingItemValue(const QString& group, const QString& k
 void GlobalVariables::saveUserData(unsigned flags) {
     if (!(flags & 1))
         return;
-    if (hasSettingsStore && !SettingsStore::save(settingsPath(), userSettings))
-        qWarning("Could not write the settings file %s; the previous one is kept.",
-                 qPrintable(settingsPath()));
+    if (hasSettingsStore) {
+        // Each save is a new file put in place, so the backup mark is set again.
+        if (SettingsStore::save(settingsPath(), userSettings))
+            markSkipBackup(settingsPath());
+        else
+            qWarning("Could not write the settings file %s; the previous one is kept.",
+                     qPrintable(settingsPath()));
+    }
     loadSetting();
 }
 
@@ -90,7 +95,6 @@ void GlobalVariables::loadUserData() {
             break;
         }
         saveUserData(1);
-        addSkipBackupAttributeToItemAtURL(settingsPath());
     }
 
     if (hasSettingsStore &&
@@ -182,7 +186,12 @@ bool GlobalVariables::isAppOption(unsigned mask) {
 
 // Desktop backup tools read the xdg "robots" extended attribute.
 bool GlobalVariables::addSkipBackupAttributeToItemAtURL(const QString& path) {
-    if (getSystemVersion() < 5.01f || !QFile::exists(path))
+    const GlobalVariables* g = getInstance();
+    return g && g->markSkipBackup(path);
+}
+
+bool GlobalVariables::markSkipBackup(const QString& path) const {
+    if (convertVersion(stringSystemVersion) < 5.01f || !QFile::exists(path))
         return false;
     return setAttribute(path, "user.xdg.robots.backup", "false");
 }

@@ -327,16 +327,43 @@ TEST(GlobalVariablesIdle, KeepAwakeModeOverridesTheTimer) {
     EXPECT_FALSE(env.keepAwake().idleTimerDisabled());
 }
 
+namespace {
+
+bool hasSkipBackupMark(const QString& path) {
+    char value[16] = {};
+    const ssize_t n = getxattr(QFile::encodeName(path).constData(), "user.xdg.robots.backup", value,
+                               sizeof value);
+    return n == 5 && QByteArray(value, 5) == "false";
+}
+
+} // namespace
+
 TEST(GlobalVariablesBackup, MarksOnlyExistingFiles) {
     TestEnvironment env;
     env.device.systemVersion = "12";
     env.startGlobals();
     EXPECT_FALSE(GlobalVariables::addSkipBackupAttributeToItemAtURL(env.path("missing")));
     // Where the file system keeps user attributes, the answer says the mark is there.
-    const QString file = env.documents() + "/userSettings.plist";
+    const QString file = env.path("some.file");
+    QFile(file).open(QIODevice::WriteOnly);
     const bool marked = GlobalVariables::addSkipBackupAttributeToItemAtURL(file);
-    char value[16] = {};
-    const ssize_t n = getxattr(QFile::encodeName(file).constData(), "user.xdg.robots.backup", value,
-                               sizeof value);
-    EXPECT_EQ(marked, n == 5 && QByteArray(value, 5) == "false");
+    EXPECT_EQ(marked, hasSkipBackupMark(file));
+}
+
+TEST(GlobalVariablesBackup, FirstStartMarksTheSettingsAndTheDatabase) {
+    TestEnvironment env;
+    env.device.systemVersion = "12";
+    const QString probe = env.path("probe");
+    QFile(probe).open(QIODevice::WriteOnly);
+    if (setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    // Start-up runs before the instance is installed, and still marks its files.
+    GlobalVariables g(env.platform());
+    g.startUp();
+    EXPECT_TRUE(hasSkipBackupMark(g.settingsPath()));
+    EXPECT_TRUE(hasSkipBackupMark(g.databasePath()));
+    // A save puts a new file in place; it carries the mark as well.
+    g.setSettingItemValue("general", "translation", {}, false);
+    g.saveUserData(1);
+    EXPECT_TRUE(hasSkipBackupMark(g.settingsPath()));
 }
