@@ -1,0 +1,5 @@
+#include "platform/MprisRootAdaptor.h"
+
+#include "platform/MprisService.h"
+
+MprisRootAdaptor::MprisRootAdaptor(MprisService* service) : QDBusAbstractAdaptor(service) {}

@@ -1,0 +1,269 @@
+#include "reader/PlayerBar.h"
+
+#include "platform/ImageButton.h"
+#include "platform/Images.h"
+#include "platform/Localization.h"
+#include "reader/PlayerBarController.h"
+#include "reader/PlayerBarLayout.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QSlider>
+#include <QTransform>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace {
+
+constexpr int kSliderSteps = 1000;
+constexpr int kBarHeight = 75;
+constexpr int kTopRowHeight = 28;
+
+QLabel* makeOverlayLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setStyleSheet("background: transparent;");
+    return label;
+}
+
+} // namespace
+
+PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
+    setObjectName("playerBar");
+    for (const QString& id : PlayerBarLayout::buttonIds()) {
+        auto* button = new ImageButton(PlayerBarLayout::firstImage(id), QString(), this);
+        button->setObjectName(id + "Button");
+        button->setFixedSize(int(PlayerBarLayout::kButtonSize), int(PlayerBarLayout::kButtonSize));
+        button->setFlat(true);
+        button->hide();
+        connect(button, &QAbstractButton::clicked, this, [this, id] { emit buttonPressed(id); });
+        m_buttons.insert(id, button);
+    }
+    const QList<std::pair<QString, QString>> rewinds{
+        {"rewind5", "5"}, {"rewind10", "10"}, {"rewind20", "20"}};
+    for (const auto& [id, seconds] : rewinds) {
+        QLabel* label = makeOverlayLabel(seconds, m_buttons[id]);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet("background: transparent; color: white; font-size: 10pt;");
+        label->setGeometry(m_buttons[id]->rect());
+        label->raise();
+    }
+    ImageButton* replay = m_buttons["replay"];
+    m_replayLabel = makeOverlayLabel("0", replay);
+    m_replayLabel->setObjectName("replayLabel");
+    m_replayLabel->setStyleSheet(
+        "background: transparent; color: black; font-weight: bold; font-size: 10pt;");
+    m_replayLabel->setGeometry(10, int(std::lround(replay->height() - 18.5)), 14, 14);
+    m_replayLabel->hide();
+
+    auto* setting = new ImageButton("playerSetting", QString(), this);
+    setting->setObjectName("settingButton");
+    setting->setAccessibleLabel(localized("Settings"));
+    setting->setFixedSize(36, kTopRowHeight);
+    setting->setFlat(true);
+    connect(setting, &QAbstractButton::clicked, this, [this] { emit buttonPressed("setting"); });
+    m_buttons.insert("setting", setting);
+
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setObjectName("progressSlider");
+    m_slider->setAccessibleName(localized("Playing position"));
+    m_slider->setRange(0, kSliderSteps);
+    m_slider->setEnabled(false);
+    connect(m_slider, &QSlider::sliderPressed, this, [this] { emit sliderTouchDown(); });
+    connect(m_slider, &QSlider::sliderMoved, this,
+            [this](int value) { emit sliderValueChanged(double(value) / kSliderSteps); });
+    connect(m_slider, &QSlider::sliderReleased, this,
+            [this] { emit sliderTouchUp(sliderValue()); });
+
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName("progressBar");
+    m_progressBar->setAccessibleName(localized("Download progress"));
+    m_progressBar->setRange(0, kSliderSteps);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedHeight(4);
+    m_progressBar->hide();
+
+    m_currentPlayTime = new QLabel("00:00", this);
+    m_currentPlayTime->setObjectName("currentPlayTime");
+    m_totalPlayTime = new QLabel("00:00", this);
+    m_totalPlayTime->setObjectName("totalPlayTime");
+
+    m_pauseView = new QFrame(this);
+    m_pauseView->setObjectName("pauseView");
+    m_pauseView->setFrameShape(QFrame::StyledPanel);
+    auto* pauseLayout = new QHBoxLayout(m_pauseView);
+    pauseLayout->setContentsMargins(6, 0, 6, 0);
+    m_pauseSeconds = new QLabel(m_pauseView);
+    m_pauseSeconds->setObjectName("pauseSeconds");
+    pauseLayout->addWidget(m_pauseSeconds);
+    auto* skipPause = new ImageButton("skipPause", QString(), m_pauseView);
+    skipPause->setObjectName("skipPauseButton");
+    skipPause->setFlat(true);
+    pauseLayout->addWidget(skipPause);
+    m_pauseView->hide();
+
+    m_sleepTimerLabel = new QLabel(this);
+    m_sleepTimerLabel->setObjectName("sleepTimerLabel");
+    m_sleepTimerLabel->setStyleSheet("background: #d3d3d3; border: 1px solid #a9a9a9; "
+                                     "border-radius: 3px; padding: 0 3px;");
+    m_sleepTimerLabel->hide();
+
+    m_state.layout = PlayerBarLayout::defaultIds();
+    placeTopRow();
+    placeButtons();
+}
+
+PlayerBar::~PlayerBar() = default;
+
+QSize PlayerBar::sizeHint() const {
+    return {640, kBarHeight};
+}
+
+double PlayerBar::sliderValue() const {
+    return double(m_slider->value()) / kSliderSteps;
+}
+
+void PlayerBar::apply(const PlayerBarState& state) {
+    const bool relayout = state.layout != m_state.layout;
+    m_state = state;
+    for (auto it = state.images.begin(); it != state.images.end(); ++it)
+        if (ImageButton* button = m_buttons.value(it.key()))
+            button->setImageName(it.value());
+    for (const QString& id : PlayerBarLayout::buttonIds())
+        m_buttons[id]->setEnabled(state.isEnabled(id));
+    m_replayLabel->setText(state.replayLabel);
+    m_replayLabel->setVisible(!state.replayLabelHidden);
+
+    m_currentPlayTime->setText(state.currentPlayTime.isEmpty() ? "00:00" : state.currentPlayTime);
+    m_totalPlayTime->setText(state.totalPlayTime.isEmpty() ? "00:00" : state.totalPlayTime);
+    m_slider->setEnabled(state.sliderEnabled);
+    if (!m_slider->isSliderDown())
+        m_slider->setValue(
+            int(std::lround(std::clamp(state.sliderValue, 0.0, 1.0) * kSliderSteps)));
+    if (state.sliderOpacity < 1.0) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_slider->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(m_slider);
+            m_slider->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(state.sliderOpacity);
+    } else {
+        m_slider->setGraphicsEffect(nullptr);
+    }
+    m_progressBar->setVisible(!state.progressBarHidden);
+    m_progressBar->setValue(
+        int(std::lround(std::clamp(state.progressValue, 0.0, 1.0) * kSliderSteps)));
+
+    m_pauseSeconds->setText(state.pauseSeconds);
+    m_pauseView->setVisible(!state.pauseViewHidden);
+    m_sleepTimerLabel->setText(state.sleepTimerLabel);
+    m_sleepTimerLabel->adjustSize();
+    m_sleepTimerLabel->setVisible(!state.sleepTimerLabelHidden);
+    setSettingButtonFaded(state.settingButtonFaded);
+    placeTopRow();
+    if (relayout)
+        placeButtons();
+}
+
+void PlayerBar::connectTo(PlayerBarController& controller) {
+    connect(this, &PlayerBar::buttonPressed, &controller, &PlayerBarController::pressButton);
+    connect(this, &PlayerBar::sliderTouchDown, &controller, &PlayerBarController::sliderTouchDown);
+    connect(this, &PlayerBar::sliderValueChanged, &controller,
+            &PlayerBarController::sliderValueChanged);
+    connect(this, &PlayerBar::sliderTouchUp, &controller, &PlayerBarController::sliderTouchUp);
+    connect(&controller, &PlayerBarController::stateChanged, this,
+            [this, &controller] { apply(controller.state()); });
+    connect(&controller, &PlayerBarController::spin, this, &PlayerBar::spin);
+    apply(controller.state());
+}
+
+void PlayerBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeTopRow();
+    placeButtons();
+}
+
+void PlayerBar::placeButtons() {
+    const QMap<QString, QRectF> placed = PlayerBarLayout::placements(m_state.layout, width());
+    for (const QString& id : PlayerBarLayout::buttonIds()) {
+        ImageButton* button = m_buttons[id];
+        const auto it = placed.find(id);
+        if (it == placed.end()) {
+            button->hide();
+            continue;
+        }
+        button->move(int(std::lround(it->x())), int(std::lround(it->y())));
+        button->show();
+    }
+}
+
+void PlayerBar::placeTopRow() {
+    const int w = width();
+    const int labelWidth = 44;
+    ImageButton* setting = m_buttons["setting"];
+    setting->move(w - setting->width() - 4, 0);
+    m_currentPlayTime->setGeometry(4, 0, labelWidth, kTopRowHeight);
+    const int sliderLeft = 4 + labelWidth + 4;
+    const int sliderRight = w - setting->width() - 8 - labelWidth - 4;
+    const int sliderWidth = std::max(0, sliderRight - sliderLeft);
+    m_slider->setGeometry(sliderLeft, 0, sliderWidth, kTopRowHeight - 6);
+    m_progressBar->setGeometry(sliderLeft, kTopRowHeight - 6, sliderWidth, 4);
+    m_totalPlayTime->setGeometry(sliderRight + 4, 0, labelWidth, kTopRowHeight);
+    m_pauseView->adjustSize();
+    m_pauseView->move(sliderLeft + (sliderWidth - m_pauseView->width()) / 2, 0);
+    m_pauseView->raise();
+    m_sleepTimerLabel->move(sliderLeft, kTopRowHeight - m_sleepTimerLabel->height());
+    m_sleepTimerLabel->raise();
+}
+
+void PlayerBar::setSettingButtonFaded(bool faded) {
+    if (faded == m_settingFaded)
+        return;
+    m_settingFaded = faded;
+    ImageButton* setting = m_buttons["setting"];
+    if (m_fade)
+        m_fade->stop();
+    if (!faded) {
+        setting->setGraphicsEffect(nullptr);
+        setting->show();
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(setting);
+    effect->setOpacity(1.0);
+    setting->setGraphicsEffect(effect);
+    m_fade = new QPropertyAnimation(effect, "opacity", this);
+    m_fade->setDuration(1000);
+    m_fade->setStartValue(1.0);
+    m_fade->setEndValue(0.0);
+    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_fade, &QPropertyAnimation::finished, setting, &QWidget::hide);
+    m_fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PlayerBar::spin(const QString& id) {
+    ImageButton* button = m_buttons.value(id);
+    if (!button)
+        return;
+    const QIcon icon = Images::icon(button->imageName());
+    if (icon.isNull())
+        return;
+    const QPixmap original = icon.pixmap(button->iconSize());
+    auto* animation = new QVariantAnimation(button);
+    animation->setDuration(500);
+    animation->setStartValue(0.0);
+    animation->setEndValue(-5.0);
+    QPointer<ImageButton> target(button);
+    connect(animation, &QVariantAnimation::valueChanged, button,
+            [target, original](const QVariant& radians) {
+                QTransform turn;
+                turn.rotateRadians(radians.toDouble());
+                target->setIcon(QIcon(original.transformed(turn, Qt::SmoothTransformation)));
+            });
+    connect(animation, &QVariantAnimation::finished, button,
+            [target] { target->setIcon(Images::icon(target->imageName())); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}

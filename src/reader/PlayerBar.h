@@ -1,0 +1,76 @@
+#pragma once
+
+#include "reader/PlayerBarState.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+class ImageButton;
+class PlayerBarController;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPropertyAnimation;
+class QSlider;
+
+// The control strip at the foot of the article screen: seven of the eleven
+// image buttons in the slots of PlayerBarLayout, the position slider with its
+// two time labels, the download bar, the paragraph-pause panel, the sleep
+// label and the settings shortcut. It draws a PlayerBarState and reports
+// presses as signals; PlayerBarController decides. A button's accessible
+// name is its image name, so it names its state.
+class PlayerBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayerBar(QWidget* parent = nullptr);
+    ~PlayerBar() override;
+
+    void apply(const PlayerBarState& state);
+    // Both ways: presses to `controller`, its state and spins to this bar.
+    void connectTo(PlayerBarController& controller);
+
+    // Button of a PlayerBarLayout id, or "setting" for the shortcut.
+    ImageButton* button(const QString& id) const { return m_buttons.value(id); }
+    QSlider* progressSlider() const { return m_slider; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QLabel* currentPlayTime() const { return m_currentPlayTime; }
+    QLabel* totalPlayTime() const { return m_totalPlayTime; }
+    QLabel* replayLabel() const { return m_replayLabel; }
+    QFrame* pauseView() const { return m_pauseView; }
+    QLabel* pauseSeconds() const { return m_pauseSeconds; }
+    QLabel* sleepTimerLabel() const { return m_sleepTimerLabel; }
+
+    // Turns the button's image once (-5 radians in half a second).
+    void spin(const QString& id);
+
+    QSize sizeHint() const override;
+
+signals:
+    void buttonPressed(const QString& id);
+    void sliderTouchDown();
+    void sliderValueChanged(double value);
+    void sliderTouchUp(double value);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeButtons();
+    void placeTopRow();
+    void setSettingButtonFaded(bool faded);
+    double sliderValue() const;
+
+    PlayerBarState m_state;
+    QMap<QString, ImageButton*> m_buttons;
+    QSlider* m_slider;
+    QProgressBar* m_progressBar;
+    QLabel* m_currentPlayTime;
+    QLabel* m_totalPlayTime;
+    QLabel* m_replayLabel;
+    QFrame* m_pauseView;
+    QLabel* m_pauseSeconds;
+    QLabel* m_sleepTimerLabel;
+    QPointer<QPropertyAnimation> m_fade;
+    bool m_settingFaded = false;
+};
