@@ -192,6 +192,10 @@ void AppDelegate::registerDevice() {
     m_registration->registerDevice();
 }
 
+void AppDelegate::OnCompletedQuery(const std::optional<QVariantMap>& reply, bool successed) {
+    m_registration->OnCompletedQuery(reply, successed);
+}
+
 void AppDelegate::applicationDidEnterBackground() {
     m_inBackground = true;
     backgroundTask();

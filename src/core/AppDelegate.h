@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 class CategoryViewController;
 class DeviceRegistration;
@@ -66,8 +67,11 @@ public:
     bool isBackgroundTaskRunning() const { return m_backgroundTaskRunning; }
     int backgroundTaskChecks() const { return m_backgroundChecks; }
 
-    // Registers the device with the content server (service "registerDevice").
+    // Registers the device with the content server (service "registerDevice");
+    // OnCompletedQuery applies the reply (the reply object, or nothing when
+    // the registration failed).
     void registerDevice();
+    void OnCompletedQuery(const std::optional<QVariantMap>& reply, bool successed);
 
     // Notifications. No remote notification or device token reaches a Linux
     // desktop; these entry points are driven by tests.
