@@ -1,0 +1,174 @@
+#include "reader/HttpAudioReader.h"
+
+#include "StreamingFixture.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+struct Events {
+    int opened = 0;
+    int headers = 0;
+    std::vector<HttpAudioReader::Failure> failures;
+    int finished = 0;
+    bool complete = false;
+    bool cached = false;
+
+    HttpAudioReader::Handlers handlers() {
+        return {[this] { ++opened; }, [this] { ++headers; },
+                [this](HttpAudioReader::Failure f) { failures.push_back(f); },
+                [this](bool c, bool k) {
+                    ++finished;
+                    complete = c;
+                    cached = k;
+                }};
+    }
+    bool ended() const { return finished > 0 || !failures.empty(); }
+};
+
+} // namespace
+
+class HttpAudioReaderTest : public StreamingFixture {
+protected:
+    void SetUp() override {
+        StreamingFixture::SetUp();
+        ASSERT_TRUE(caches.isValid());
+        recording = sharedMp3(2, 64);
+        ASSERT_FALSE(recording.isEmpty());
+        address = serve("rec.mp3", recording);
+    }
+    QString cacheFile() const { return caches.filePath("rec.mp3"); }
+    bool cacheExists() const { return QFileInfo::exists(cacheFile()); }
+
+    std::unique_ptr<HttpAudioReader> run(const QString& url) {
+        auto reader = std::make_unique<HttpAudioReader>(url, cacheFile(), events.handlers());
+        reader->start();
+        EXPECT_TRUE(waitFor([&] { return events.ended(); }));
+        return reader;
+    }
+
+    QTemporaryDir caches;
+    QByteArray recording;
+    QString address;
+    Events events;
+};
+
+TEST_F(HttpAudioReaderTest, ThrottledRecordingIsReceivedWholeAndCached) {
+    server->setFault("/media/rec.mp3", throttled(80000));
+    auto reader = run(address);
+    EXPECT_EQ(events.opened, 1);
+    EXPECT_EQ(events.headers, 1);
+    EXPECT_TRUE(events.failures.empty());
+    EXPECT_TRUE(events.complete);
+    EXPECT_TRUE(events.cached);
+    EXPECT_EQ(reader->expectedLength(), recording.size());
+    EXPECT_EQ(reader->received(), recording);
+    QFile file(cacheFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), recording);
+
+    const auto request = server->lastRequest("/media/rec.mp3");
+    ASSERT_TRUE(request.has_value());
+    const auto header = [&](const char* name) {
+        auto it = request->headers.find(name);
+        return it == request->headers.end() ? std::string() : it->second;
+    };
+    EXPECT_EQ(header("User-Agent"), "Mozilla/5.0 Quillory Client");
+    EXPECT_EQ(header("Accept"), "audio/*");
+    EXPECT_EQ(request->headers.count("Range"), 0u);
+}
+
+TEST_F(HttpAudioReaderTest, OnlyAWholeAudioBodyOfA2xxReplyBecomesTheCacheFile) {
+    struct Case {
+        const char* name;
+        ReplyFault fault;
+        bool failed;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"short body", fault([](ReplyFault& f) { f.truncateAfter = 5000; }), true, false},
+        {"error status with a body", fault([](ReplyFault& f) {
+             f.status = 503;
+             f.body = "Try later.";
+         }),
+         true, false},
+        {"not found", fault([](ReplyFault& f) { f.status = 404; }), true, false},
+        {"a body that is not audio", fault([](ReplyFault& f) { f.body = std::string(20000, 'x'); }),
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events = {};
+        QFile::remove(cacheFile());
+        server->setFault("/media/rec.mp3", c.fault);
+        auto reader = run(address);
+        EXPECT_EQ(!events.failures.empty(), c.failed) << reader->receivedLength();
+        EXPECT_EQ(events.complete, c.complete)
+            << reader->receivedLength() << " of " << reader->expectedLength();
+        EXPECT_FALSE(events.cached);
+        EXPECT_FALSE(cacheExists());
+        if (c.fault.status >= 400) {
+            EXPECT_EQ(reader->receivedLength(), 0) << "an error page is not audio data";
+        }
+    }
+}
+
+TEST_F(HttpAudioReaderTest, RedirectsAreFollowedToWebAddressesOnly) {
+    server->setFault("/media/moved.mp3",
+                     fault([](ReplyFault& f) { f.redirectTo = "/media/rec.mp3"; }));
+    auto reader = run(server->baseUrl() + "/media/moved.mp3");
+    EXPECT_TRUE(events.failures.empty());
+    EXPECT_TRUE(events.complete) << reader->receivedLength() << " " << reader->expectedLength();
+    EXPECT_TRUE(events.cached);
+    EXPECT_EQ(reader->received(), recording);
+
+    for (const char* target : {"file:///etc/passwd", "ftp://127.0.0.1/rec.mp3"}) {
+        SCOPED_TRACE(target);
+        events = {};
+        QFile::remove(cacheFile());
+        server->setFault("/media/moved.mp3", fault([&](ReplyFault& f) { f.redirectTo = target; }));
+        auto refused = run(server->baseUrl() + "/media/moved.mp3");
+        ASSERT_EQ(events.failures.size(), 1u);
+        EXPECT_EQ(events.failures[0], HttpAudioReader::Failure::Network);
+        EXPECT_FALSE(cacheExists());
+    }
+}
+
+TEST_F(HttpAudioReaderTest, AddressesThatAreNotWebAddressesFailToOpen) {
+    for (const char* bad : {"ftp://127.0.0.1/rec.mp3", "file:///tmp/rec.mp3", "not an address"}) {
+        SCOPED_TRACE(bad);
+        events = {};
+        auto reader = run(bad);
+        ASSERT_EQ(events.failures.size(), 1u);
+        EXPECT_EQ(events.failures[0], HttpAudioReader::Failure::Open);
+        EXPECT_EQ(events.opened, 0);
+    }
+}
+
+TEST_F(HttpAudioReaderTest, StopWhileConnectingEndsTheThreadPromptlyAndSilently) {
+    server->setFault("/media/rec.mp3", fault([](ReplyFault& f) { f.delayMs = 5000; }));
+    auto reader = std::make_unique<HttpAudioReader>(address, cacheFile(), events.handlers());
+    reader->start();
+    ASSERT_TRUE(waitFor([&] { return events.opened == 1; }));
+    QElapsedTimer clock;
+    clock.start();
+    reader->stop();
+    EXPECT_TRUE(reader->wait(3000));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_FALSE(reader->isRunning());
+    QTest::qWait(50);
+    reader.reset();
+    EXPECT_FALSE(events.ended());
+    EXPECT_FALSE(cacheExists());
+}
+
+TEST_F(HttpAudioReaderTest, DestroyingARunningReaderJoinsItsThread) {
+    server->setFault("/media/rec.mp3", throttled(2000));
+    auto reader = std::make_unique<HttpAudioReader>(address, cacheFile(), events.handlers());
+    reader->start();
+    ASSERT_TRUE(waitFor([&] { return reader->receivedLength() > 0; }));
+    reader.reset();
+    QTest::qWait(50);
+    EXPECT_FALSE(events.ended());
+    EXPECT_FALSE(cacheExists());
+}
