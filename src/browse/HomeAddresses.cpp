@@ -1,0 +1,22 @@
+#include "browse/HomeAddresses.h"
+
+#include "core/GlobalVariables.h"
+#include "core/RSSClient.h"
+
+QString HomeAddresses::latestItems(const GlobalVariables& gVars) {
+    return RSSClient::queryPath("search.php", {{"language", gVars.stringTranslationLanguage},
+                                               {"version", gVars.stringBundleVersion},
+                                               {"model", gVars.stringModel}});
+}
+
+QString HomeAddresses::publishers(const GlobalVariables& gVars) {
+    return RSSClient::queryPath("channels.php", {{"language", gVars.stringTranslationLanguage},
+                                                 {"version", gVars.stringBundleVersion},
+                                                 {"model", gVars.stringModel}});
+}
+
+QString HomeAddresses::search(const GlobalVariables& gVars, const QString& keyword) {
+    return RSSClient::queryPath("search.php", {{"keyword", keyword},
+                                               {"language", gVars.stringTranslationLanguage},
+                                               {"version", gVars.stringBundleVersion}});
+}
