@@ -78,6 +78,18 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
             [this](int value) { emit sliderValueChanged(double(value) / kSliderSteps); });
     connect(m_slider, &QSlider::sliderReleased, this,
             [this] { emit sliderTouchUp(sliderValue()); });
+    // Clicks on the groove and the keyboard move the slider in steps: each
+    // step is a whole touch, as a drag is.
+    m_slider->setSingleStep(kSliderSteps / 100);
+    m_slider->setPageStep(kSliderSteps / 20);
+    connect(m_slider, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderMove || action == QAbstractSlider::SliderNoAction)
+            return;
+        const double value = double(m_slider->sliderPosition()) / kSliderSteps;
+        emit sliderTouchDown();
+        emit sliderValueChanged(value);
+        emit sliderTouchUp(value);
+    });
 
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName("progressBar");

@@ -1,6 +1,8 @@
 #include "reader/PlayerBarController.h"
 
 #include "core/GlobalVariables.h"
+#include "platform/MprisService.h"
+#include "reader/ArticlePageScript.h"
 #include "reader/PauseCountdown.h"
 #include "reader/PlayerBarLayout.h"
 #include "reader/SettingButtonFade.h"
@@ -89,6 +91,8 @@ void PlayerBarController::viewWillAppear() {
     m_state.settingButtonFaded = false;
     resetImages();
     layoutPlayerBar();
+    if (m_remoteControl)
+        m_remoteControl->registerService();
 }
 
 void PlayerBarController::viewDidAppear() {
@@ -115,8 +119,12 @@ void PlayerBarController::viewDidAppear() {
 }
 
 void PlayerBarController::viewWillDisappear() {
-    if (!m_settingPageActive && isPlayPressed())
+    if (m_settingPageActive)
+        return;
+    if (isPlayPressed())
         event(false);
+    if (m_remoteControl)
+        m_remoteControl->unregisterService();
 }
 
 void PlayerBarController::viewDidDisappear() {
@@ -172,7 +180,7 @@ void PlayerBarController::playButtonPressed() {
         if (ArticlePlayer* player = m_player.get()) {
             player->start();
             if (player == m_player.get() && !player->isLocalPlayer())
-                runScript("setScrollSpeed(100)");
+                runScript(ArticlePageScript::setScrollSpeed(100));
         }
     } else {
         event(false);
@@ -209,7 +217,7 @@ void PlayerBarController::endLoopButtonPressed() {
     syncLoopAndReplay();
     m_currentTime = float(m_loop.startTime);
     updateProgress(getCurrentTime());
-    runScript(QString::asprintf("seek('%f')", double(getCurrentTime())));
+    runScript(ArticlePageScript::seek(getCurrentTime()));
     changed();
 }
 
@@ -223,7 +231,7 @@ void PlayerBarController::favoriteButtonPressed() {
     const bool favorite = image("favorite") == QLatin1String("playerFavorite");
     setImage("favorite", favorite ? "playerFavoriteEnable" : "playerFavorite");
     if (hooks.storeFavorite)
-        hooks.storeFavorite(favorite ? "1" : "0");
+        hooks.storeFavorite(favorite);
     emit spin("favorite");
     changed();
 }
@@ -231,10 +239,10 @@ void PlayerBarController::favoriteButtonPressed() {
 void PlayerBarController::translateButtonPressed() {
     if (image("translate") == QLatin1String("btnTranslate")) {
         setImage("translate", "btnNoTranslation");
-        runScript("displayTranslation = false; hideTranslation();");
+        runScript(ArticlePageScript::displayTranslation(false));
     } else {
         setImage("translate", "btnTranslate");
-        runScript("displayTranslation = true; hideTranslation();");
+        runScript(ArticlePageScript::displayTranslation(true));
     }
     call(hooks.setForceGoto);
     changed();
@@ -353,10 +361,10 @@ void PlayerBarController::updateProgress(float seconds) {
             m_player->seekToTime(m_currentTime);
     }
     if (hooks.runScript && m_currentTime > 3) {
-        runScript(QString::asprintf("updateCurrentTime(%f)", double(m_currentTime)));
+        runScript(ArticlePageScript::updateCurrentTime(m_currentTime));
         if (!m_localAudio && m_player && m_player->isLocalPlayer()) {
             m_localAudio = true;
-            runScript("setScrollSpeed(10)");
+            runScript(ArticlePageScript::setScrollSpeed(10));
         }
     }
     changed();
@@ -435,6 +443,21 @@ void PlayerBarController::remoteControlReceived(const RemoteControlEvent& remote
     default:
         break;
     }
+}
+
+void PlayerBarController::setRemoteControl(MprisService* service) {
+    if (m_remoteControl) {
+        m_remoteControl->setReceiver(nullptr, nullptr);
+        disconnect(this, &PlayerBarController::playingChanged, m_remoteControl, nullptr);
+    }
+    m_remoteControl = service;
+    if (!service)
+        return;
+    service->setReceiver(
+        this, [this](const RemoteControlEvent& remote) { remoteControlReceived(remote); });
+    service->setPlaying(isPlayPressed());
+    connect(this, &PlayerBarController::playingChanged, service, &MprisService::setPlaying,
+            Qt::UniqueConnection);
 }
 
 // ---- position ----

@@ -7,10 +7,12 @@
 #include "reader/ReplayCounter.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 class GlobalVariables;
+class MprisService;
 class PauseCountdown;
 class SettingButtonFade;
 class SleepTimer;
@@ -42,8 +44,9 @@ public:
         std::function<bool()> jumpToNextArticle;
         // Moves on only with "general"/"autoPlayNext" on.
         std::function<bool()> playNextArticle;
-        // Stores the article's isFavorite ("1" or "0").
-        std::function<void(const QString& value)> storeFavorite;
+        // Stores the article as a favorite, or clears the mark
+        // (ItemUpsert::setFavorite).
+        std::function<void(bool favorite)> storeFavorite;
         // Pushes the settings screen; the controller has already noted it.
         std::function<void()> openSettings;
         std::function<void()> playVideo;
@@ -117,6 +120,10 @@ public:
     void section(qint64 section, float currentTime);
 
     void remoteControlReceived(const RemoteControlEvent& event);
+    // The desktop's media controls: offered from each full appearance of the
+    // screen until it goes (not while the settings screen covers it), and
+    // told whether the play button shows "pause".
+    void setRemoteControl(MprisService* service);
 
     // ---- position ----
     // The last known position; asks the page when it is 0.
@@ -164,6 +171,7 @@ private:
     std::unique_ptr<PauseCountdown> m_pauseCountdown;
     std::unique_ptr<SleepTimer> m_sleepTimer;
     std::unique_ptr<SettingButtonFade> m_settingFade;
+    QPointer<MprisService> m_remoteControl;
     PlaybackLoop m_loop;
     ReplayCounter m_replay;
     QString m_guid;

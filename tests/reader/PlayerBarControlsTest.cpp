@@ -1,5 +1,7 @@
 #include "PlayerBarFixture.h"
 
+#include "platform/MprisService.h"
+
 namespace {
 
 class PlayerBarControlsTest : public PlayerBarFixture {};
@@ -308,4 +310,22 @@ TEST_F(PlayerBarControlsTest, RemoteControlSubtypes) {
             EXPECT_EQ(log->calls, QStringList{"1 " + c.call}) << c.event.subtype;
         EXPECT_EQ(play(), c.play) << c.event.subtype;
     }
+}
+
+TEST_F(PlayerBarControlsTest, MediaControlsDriveThePlayButtonAndHearItsState) {
+    MprisService service{QDBusConnection(QString())}; // no bus: still no failure
+    controller->setRemoteControl(&service);
+    controller->viewWillAppear();
+    EXPECT_FALSE(service.isPlaying());
+    service.deliver(RemoteControlEvent::TogglePlayPause);
+    EXPECT_EQ(play(), "pause");
+    EXPECT_TRUE(service.isPlaying());
+    controller->playButtonPressed();
+    EXPECT_FALSE(service.isPlaying());
+    service.deliver(RemoteControlEvent::NextTrack);
+    EXPECT_EQ(log->calls.last(), "1 seek 0.0");
+
+    controller.reset(); // a screen that is gone gets nothing
+    service.deliver(RemoteControlEvent::TogglePlayPause);
+    EXPECT_EQ(log->created, 1);
 }

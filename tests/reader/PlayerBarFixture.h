@@ -34,7 +34,7 @@ protected:
             hooksCalled << "playNextArticle";
             return autoPlayNext && nextArticles > 0 && nextArticles-- > 0;
         };
-        h.storeFavorite = [this](const QString& v) { hooksCalled << "storeFavorite " + v; };
+        h.storeFavorite = [this](bool on) { hooksCalled << QString("storeFavorite %1").arg(on); };
         h.openSettings = [this] { hooksCalled << "openSettings"; };
         h.playVideo = [this] { hooksCalled << "playVideo"; };
         h.beginEvent = [this](const QString& e) { hooksCalled << "begin " + e; };

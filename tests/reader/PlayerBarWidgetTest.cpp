@@ -74,3 +74,14 @@ TEST_F(PlayerBarWidgetTest, PressesReachTheControllerAndItsStateComesBack) {
     bar->button("setting")->click();
     EXPECT_TRUE(hooksCalled.contains("openSettings"));
 }
+
+TEST_F(PlayerBarWidgetTest, KeysOnTheSliderSeekLikeADrag) {
+    controller->playButtonPressed();
+    current()->reportTime(50);
+    QSlider* slider = bar->progressSlider();
+    ASSERT_TRUE(slider->isEnabled());
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    EXPECT_EQ(log->calls.last(), "1 seek 55.0");
+    QTest::keyClick(slider, Qt::Key_Home);
+    EXPECT_EQ(log->calls.last(), "1 seek 0.0");
+}
