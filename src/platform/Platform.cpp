@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/DesktopNotificationScheduler.h"
+#include "platform/DeviceAudioSink.h"
 #include "platform/Images.h"
 #include "platform/ManualClock.h"
 #include "platform/MessageBoxAlertPresenter.h"
@@ -8,7 +9,10 @@
 #include "platform/RecordingAlertPresenter.h"
 #include "platform/RecordingServices.h"
 #include "platform/ScreenSaverKeepAwake.h"
+#include "platform/SilentAudioSink.h"
 #include "platform/SystemClock.h"
+
+#include <QMediaDevices>
 
 std::unique_ptr<Platform> Platform::recording(DeviceInfo device) {
     auto p = std::make_unique<Platform>();
@@ -22,6 +26,10 @@ std::unique_ptr<Platform> Platform::recording(DeviceInfo device) {
         return std::make_unique<RecordingReachabilityWatcher>(host);
     };
     p->applicationState = std::make_unique<ApplicationState>();
+    Platform* platform = p.get();
+    p->makeAudioSink = [platform]() -> std::unique_ptr<AudioSink> {
+        return std::make_unique<SilentAudioSink>(*platform->clock);
+    };
     return p;
 }
 
@@ -38,5 +46,12 @@ std::unique_ptr<Platform> Platform::desktop(DeviceInfo device) {
         return std::make_unique<NetworkReachabilityWatcher>(host);
     };
     p->applicationState = std::make_unique<ApplicationState>();
+    Platform* platform = p.get();
+    p->makeAudioSink = [platform]() -> std::unique_ptr<AudioSink> {
+        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+        if (output.isNull())
+            return std::make_unique<SilentAudioSink>(*platform->clock);
+        return std::make_unique<DeviceAudioSink>(output);
+    };
     return p;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AlertView.h"
 #include "platform/ApplicationState.h"
+#include "platform/AudioSink.h"
 #include "platform/Clock.h"
 #include "platform/DeviceInfo.h"
 #include "platform/PlatformServices.h"
@@ -23,6 +24,9 @@ struct Platform {
         makeReachabilityWatcher;
     // Active / background of the application; start-up hands it the window.
     std::unique_ptr<ApplicationState> applicationState;
+    // A new sink for each player: the sound device, or a silent sink on the
+    // clock where there is none (and always in tests).
+    std::function<std::unique_ptr<AudioSink>()> makeAudioSink;
 
     // The desktop's own services (D-Bus, QMessageBox, QDesktopServices).
     static std::unique_ptr<Platform> desktop(DeviceInfo device);

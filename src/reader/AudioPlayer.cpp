@@ -1,0 +1,274 @@
+#include "reader/AudioPlayer.h"
+
+#include "core/AudioSession.h"
+#include "core/GlobalVariables.h"
+#include "platform/Timer.h"
+#include "reader/AudioPlayerLocal.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMutexLocker>
+
+namespace {
+constexpr qint64 kUpdateIntervalMSecs = 250;
+constexpr float kNoPauseBeforeSeconds = 5.0f;
+constexpr qint64 kBackgroundTaskGraceMSecs = 5000;
+} // namespace
+
+AudioPlayer::AudioPlayer(GlobalVariables& globals, AudioSession& session, const QString& url,
+                         const QString& guid, QObject* parent)
+    : AudioBase(globals, url, guid, parent), m_session(session) {
+    QMutexLocker locker(&lock());
+    m_session.setInterruptionCallBack(
+        this, [this] { beginInterruption(); },
+        [this](unsigned flags) { endInterruptionWithFlags(flags); });
+    m_pauseSeconds =
+        gVars.getSettingItemValue("general", "pauseBetweenParagraphs", QString(), SettingType::Text)
+            .toString()
+            .trimmed()
+            .toLongLong();
+    m_pauseSection = 0;
+    if (!filePath().isEmpty() && QFileInfo(filePath()).isFile()) {
+        auto* local = new AudioPlayerLocal(gVars, url, guid, this);
+        local->setDelegate(this);
+        m_player = local;
+    } else {
+        gVars.increaseBackgroundTaskCounter();
+        m_holdsBackgroundTask = true;
+        m_player = createStreamingPlayer();
+    }
+    m_updateTimer = std::make_unique<Timer>(gVars.clock());
+    m_updateTimer->setInterval(kUpdateIntervalMSecs);
+    connect(m_updateTimer.get(), &Timer::timeout, this, [this] { updateTimer(); });
+    m_updateTimer->start();
+    m_pauseTimer = std::make_unique<Timer>(gVars.clock());
+    m_pauseTimer->setSingleShot(true);
+    connect(m_pauseTimer.get(), &Timer::timeout, this, [this] { pauseTimerEnd(); });
+}
+
+AudioPlayer::~AudioPlayer() {
+    QMutexLocker locker(&lock());
+    m_updateTimer->stop();
+    m_pauseTimer->stop();
+    if (isPlaying())
+        stop();
+    m_session.setActiveAudioSession(false);
+    releasePlayer();
+    releaseBackgroundTask(false);
+}
+
+AudioBase* AudioPlayer::createStreamingPlayer() {
+    // A recording that is not cached yet is streamed by the streaming player,
+    // which is not part of this build; until then such a facade has no inner
+    // player and plays nothing.
+    return nullptr;
+}
+
+void AudioPlayer::start() {
+    AudioBase* inner = m_player;
+    QMutexLocker locker(inner ? &inner->lock() : nullptr);
+    interruptedWhilePlaying = true;
+    if (inner && !inner->isPlaying()) {
+        if (!isInBackground())
+            setKeepAwake(true);
+        inner->start();
+    }
+}
+
+void AudioPlayer::pause() {
+    AudioBase* inner = m_player;
+    QMutexLocker locker(inner ? &inner->lock() : nullptr);
+    interruptedWhilePlaying = false;
+    if (!inner)
+        return;
+    // A player still starting or buffering is paused too, so that it does
+    // not start by itself once its data arrives; a paragraph pause is kept
+    // from resuming by the cleared flag.
+    if (inner->isPlaying() || inner->isWaiting()) {
+        setKeepAwake(false);
+        inner->pause();
+    } else if (isPausingForParagraph()) {
+        setKeepAwake(false);
+    }
+}
+
+void AudioPlayer::stop() {
+    AudioBase* inner = m_player;
+    QMutexLocker locker(inner ? &inner->lock() : nullptr);
+    interruptedWhilePlaying = false;
+    m_updateTimer->stop();
+    if (inner) {
+        if (inner->isPlaying())
+            setKeepAwake(false);
+        inner->stop();
+        releasePlayer();
+    }
+    releaseBackgroundTask(false);
+}
+
+bool AudioPlayer::isPlaying() const {
+    return m_player && m_player->isPlaying();
+}
+
+float AudioPlayer::getDruation() {
+    AudioBase* inner = m_player;
+    if (!inner)
+        return 0;
+    QMutexLocker locker(&inner->lock());
+    return inner->getDruation();
+}
+
+float AudioPlayer::getCurrentTime() {
+    AudioBase* inner = m_player;
+    if (!inner)
+        return 0;
+    QMutexLocker locker(&inner->lock());
+    return inner->getCurrentTime();
+}
+
+void AudioPlayer::seekToTime(double seconds) {
+    if (m_player)
+        m_player->seekToTime(seconds);
+    sendUpdateTime(float(seconds));
+}
+
+bool AudioPlayer::isLocalPlayer() const {
+    return qobject_cast<AudioPlayerLocal*>(m_player.data()) != nullptr;
+}
+
+void AudioPlayer::cleanup() {
+    m_updateTimer->stop();
+    m_pauseTimer->stop();
+    if (isPlaying())
+        stop();
+    m_session.setActiveAudioSession(false);
+    releasePlayer();
+}
+
+bool AudioPlayer::isPausingForParagraph() const {
+    return m_pauseTimer && m_pauseTimer->isActive();
+}
+
+qint64 AudioPlayer::insertPause(qint64 section, float currentTime) {
+    if (section < 2 || currentTime <= kNoPauseBeforeSeconds || section == m_pauseSection ||
+        m_pauseSeconds <= 0)
+        return 0;
+    AudioBase* inner = m_player;
+    if (!inner || !inner->isPlaying() || isPausingForParagraph())
+        return 0;
+    {
+        QMutexLocker locker(&inner->lock());
+        inner->pause();
+    }
+    m_pauseTimer->start(m_pauseSeconds * 1000);
+    m_pauseSection = section;
+    return m_pauseSeconds;
+}
+
+void AudioPlayer::pauseTimerEnd() {
+    m_pauseTimer->stop();
+    AudioBase* inner = m_player;
+    if (!inner)
+        return;
+    QMutexLocker locker(&inner->lock());
+    QPointer<AudioPlayer> self(this);
+    sendResume();
+    if (!self || m_player != inner)
+        return;
+    // Only when the user still wants playback: a pause pressed during the
+    // paragraph pause is kept, and an interruption decides at its end.
+    if (interruptedWhilePlaying && !m_inInterruption && !inner->isPlaying())
+        inner->start();
+}
+
+void AudioPlayer::updateTimer() {
+    AudioBase* inner = m_player;
+    if (!inner) {
+        m_updateTimer->stop();
+        return;
+    }
+    QMutexLocker locker(&inner->lock());
+    // The inner player never plays against the user's pause or during an
+    // interruption, even one that came up to speed late.
+    if ((!interruptedWhilePlaying || m_inInterruption) && inner->isPlaying())
+        inner->pause();
+    QPointer<AudioPlayer> self(this);
+    if (!isLocalPlayer()) {
+        sendUpdateDownload(inner->getDownloadPrecent());
+        if (!self || m_player != inner)
+            return;
+    }
+    sendUpdateTime(inner->getCurrentTime());
+}
+
+void AudioPlayer::beginInterruption() {
+    AudioBase* inner = m_player;
+    m_inInterruption = true;
+    m_resumeAfterInterruption =
+        interruptedWhilePlaying && inner &&
+        (inner->isPlaying() || inner->isWaiting() || isPausingForParagraph());
+    if (interruptedWhilePlaying && inner && inner->isPlaying())
+        inner->pause();
+}
+
+void AudioPlayer::endInterruptionWithFlags(unsigned flags) {
+    const bool resume = m_inInterruption && m_resumeAfterInterruption;
+    m_inInterruption = false;
+    m_resumeAfterInterruption = false;
+    AudioBase* inner = m_player;
+    if (!(flags & AudioSession::kShouldResume) || !resume || !interruptedWhilePlaying || !inner)
+        return;
+    // A paragraph pause still running resumes by itself when it ends.
+    if (!isPausingForParagraph() && !inner->isPlaying())
+        inner->start();
+    m_session.setActiveAudioSession(true);
+}
+
+void AudioPlayer::audioPlayerDidFinishPlaying(AudioBase* player, bool) {
+    // A notice from a player released meanwhile is stale.
+    if (player == m_player)
+        endPlayback();
+}
+
+void AudioPlayer::onDownloadError() {
+    endPlayback();
+}
+
+void AudioPlayer::endPlayback() {
+    interruptedWhilePlaying = false;
+    if (hasDidFinishPlayingCallback()) {
+        stop();
+        sendDidFinishPlaying();
+    }
+}
+
+void AudioPlayer::releasePlayer() {
+    AudioBase* inner = m_player;
+    m_player = nullptr;
+    if (inner) {
+        inner->setParent(nullptr);
+        inner->deleteLater();
+    }
+}
+
+void AudioPlayer::releaseBackgroundTask(bool laterInBackground) {
+    if (!m_holdsBackgroundTask)
+        return;
+    m_holdsBackgroundTask = false;
+    if (laterInBackground && isInBackground()) {
+        GlobalVariables* globals = &gVars;
+        Timer::singleShot(gVars.clock(), kBackgroundTaskGraceMSecs, globals,
+                          [globals] { globals->decreaseBackgroundTaskCounter(); });
+    } else {
+        gVars.decreaseBackgroundTaskCounter();
+    }
+}
+
+void AudioPlayer::setKeepAwake(bool on) {
+    GlobalVariables::disableIdleMode(on);
+}
+
+bool AudioPlayer::isInBackground() {
+    const Qt::ApplicationState state = QGuiApplication::applicationState();
+    return state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
+}
