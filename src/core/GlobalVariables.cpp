@@ -1,6 +1,7 @@
 #include "core/GlobalVariables.h"
 
 #include "core/AddressLauncher.h"
+#include "core/AudioSession.h"
 #include "core/DatabaseMigrations.h"
 #include "core/LibraryDatabase.h"
 #include "core/Overlays.h"
@@ -21,7 +22,7 @@ constexpr qint64 kIdleReleaseMSecs = 600 * 1000;
 } // namespace
 
 GlobalVariables::GlobalVariables(Platform& platform, QObject* parent)
-    : QObject(parent), m_platform(platform) {}
+    : QObject(parent), m_platform(platform), m_audioSession(new AudioSession(this)) {}
 
 GlobalVariables::~GlobalVariables() {
     if (g_instance == this)
@@ -90,7 +91,9 @@ RadioViewController* GlobalVariables::viewControllerRadio() {
     return m_viewControllerRadio;
 }
 
-void GlobalVariables::initAudioSession() {}
+void GlobalVariables::initAudioSession() {
+    m_audioSession->initAudioSession();
+}
 void GlobalVariables::syncVocabulary() {}
 void GlobalVariables::startSocialHelper() {}
 

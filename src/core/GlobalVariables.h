@@ -12,6 +12,7 @@
 #include <memory>
 
 class ActivityIndicator;
+class AudioSession;
 class ObservingEvent;
 class OperationQueue;
 class RadioViewController;
@@ -146,6 +147,9 @@ public:
     // it once it is placed there).
     QPointer<ActivityIndicator> activityIndicator;
 
+    // ---- audio session: activation and the interruption relay ----
+    AudioSession& audioSession() const { return *m_audioSession; }
+
     // ---- reminder ----
     void startLocalNotification();
 
@@ -160,6 +164,7 @@ private:
     void startSocialHelper();
 
     Platform& m_platform;
+    AudioSession* m_audioSession; // a child
     bool m_started = false;
     QStringList m_sites;
     std::unique_ptr<ReachabilityWatcher> m_hostReachable;

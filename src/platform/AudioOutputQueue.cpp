@@ -16,24 +16,23 @@ bool AudioOutputQueue::enqueue(QByteArray pcm, quint64 generation) {
     m_bufferFreed.wait(lock, [&] {
         return m_aborted || generation != m_generation || int(m_buffers.size()) < m_bufferCount;
     });
-    if (m_aborted || generation != m_generation || m_endMarked)
-        return false;
-    if (pcm.isEmpty())
-        return true;
-    m_bufferedBytes += pcm.size();
-    m_buffers.push_back(std::move(pcm));
-    return true;
+    return pushLocked(std::move(pcm), generation);
 }
 
 bool AudioOutputQueue::tryEnqueue(QByteArray pcm, quint64 generation) {
     std::lock_guard lock(m_mutex);
-    if (m_aborted || generation != m_generation || m_endMarked ||
-        int(m_buffers.size()) >= m_bufferCount)
+    if (int(m_buffers.size()) >= m_bufferCount)
         return false;
-    if (pcm.isEmpty())
-        return true;
-    m_bufferedBytes += pcm.size();
-    m_buffers.push_back(std::move(pcm));
+    return pushLocked(std::move(pcm), generation);
+}
+
+bool AudioOutputQueue::pushLocked(QByteArray pcm, quint64 generation) {
+    if (m_aborted || generation != m_generation || m_endMarked)
+        return false;
+    if (!pcm.isEmpty()) {
+        m_bufferedBytes += pcm.size();
+        m_buffers.push_back(std::move(pcm));
+    }
     return true;
 }
 

@@ -57,6 +57,8 @@ public:
     void setBufferDoneHandler(std::function<void()> handler);
 
 private:
+    bool pushLocked(QByteArray pcm, quint64 generation);
+
     const AudioFormat m_format;
     const int m_bufferCount;
     const int m_framesPerBuffer;

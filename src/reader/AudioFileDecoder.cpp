@@ -1,10 +1,12 @@
 #include "reader/AudioFileDecoder.h"
 
 namespace {
-// MPEG audio layer 3 may reach up to 511 bytes back into earlier frames for
-// its data, and each frame's first granule overlaps the previous frame's.
-constexpr qint64 kReservoirBytes = 512;
-constexpr int kMinPrerollFrames = 2;
+// Layer 3 frames take up to 511 bytes of their data from earlier frames, and
+// each frame's first granule overlaps the previous one; the decoder also needs
+// a frame or two to settle after starting cold. Starting this far back gives
+// the very samples a decoding from the start gives.
+constexpr qint64 kReservoirBytes = 1024;
+constexpr int kMinPrerollFrames = 4;
 } // namespace
 
 AudioFileDecoder::AudioFileDecoder(std::shared_ptr<const Mp3FrameIndex> index, AudioFormat output)
@@ -53,7 +55,7 @@ void AudioFileDecoder::seek(qint64 sample) {
 }
 
 bool AudioFileDecoder::decodeChunk(qint64 minFrames, QByteArray& out) {
-    const qint64 wanted = minFrames * m_output.bytesPerFrame();
+    const qint64 wanted = out.size() + minFrames * m_output.bytesPerFrame();
     const auto& frames = m_index->frames();
     while (out.size() < wanted && m_nextFrame < m_frameCount) {
         const Mp3Frame& frame = frames[size_t(m_nextFrame++)];

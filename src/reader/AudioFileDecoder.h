@@ -20,8 +20,8 @@ public:
     // overlap of the frame holding `sample` are complete, and drops the samples
     // before it.
     void seek(qint64 sample);
-    // Appends to `out` the PCM of the next frames until it holds at least
-    // `minFrames` frames or the recording ends. False on a read error.
+    // Appends to `out` the PCM of the next frames, at least `minFrames`
+    // frames of it unless the recording ends first. False on a read error.
     bool decodeChunk(qint64 minFrames, QByteArray& out);
     bool atEnd() const { return m_nextFrame >= m_frameCount && m_finished; }
 

@@ -6,7 +6,6 @@
 #include "reader/AudioPlayerLocal.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMutexLocker>
 
 namespace {
@@ -15,11 +14,11 @@ constexpr float kNoPauseBeforeSeconds = 5.0f;
 constexpr qint64 kBackgroundTaskGraceMSecs = 5000;
 } // namespace
 
-AudioPlayer::AudioPlayer(GlobalVariables& globals, AudioSession& session, const QString& url,
-                         const QString& guid, QObject* parent)
-    : AudioBase(globals, url, guid, parent), m_session(session) {
+AudioPlayer::AudioPlayer(GlobalVariables& globals, const QString& url, const QString& guid,
+                         QObject* parent)
+    : AudioBase(globals, url, guid, parent) {
     QMutexLocker locker(&lock());
-    m_session.setInterruptionCallBack(
+    gVars.audioSession().setInterruptionCallBack(
         this, [this] { beginInterruption(); },
         [this](unsigned flags) { endInterruptionWithFlags(flags); });
     m_pauseSeconds =
@@ -48,12 +47,7 @@ AudioPlayer::AudioPlayer(GlobalVariables& globals, AudioSession& session, const 
 
 AudioPlayer::~AudioPlayer() {
     QMutexLocker locker(&lock());
-    m_updateTimer->stop();
-    m_pauseTimer->stop();
-    if (isPlaying())
-        stop();
-    m_session.setActiveAudioSession(false);
-    releasePlayer();
+    AudioPlayer::cleanup();
     releaseBackgroundTask(false);
 }
 
@@ -68,6 +62,10 @@ void AudioPlayer::start() {
     AudioBase* inner = m_player;
     QMutexLocker locker(inner ? &inner->lock() : nullptr);
     interruptedWhilePlaying = true;
+    // Playing during an interruption is the user's own choice: its end then
+    // has nothing to resume.
+    m_inInterruption = false;
+    m_resumeAfterInterruption = false;
     if (inner && !inner->isPlaying()) {
         if (!isInBackground())
             setKeepAwake(true);
@@ -107,7 +105,19 @@ void AudioPlayer::stop() {
 }
 
 bool AudioPlayer::isPlaying() const {
-    return m_player && m_player->isPlaying();
+    if (!m_player)
+        return false;
+    if (m_player->isPlaying())
+        return true;
+    return interruptedWhilePlaying &&
+           (m_player->isWaiting() || isPausingForParagraph() || m_inInterruption);
+}
+
+void AudioPlayer::setCallbacks(QObject* receiver, Callbacks callbacks) {
+    setUpdateDownloadCallback(receiver, std::move(callbacks.updateDownload));
+    setUpdateTimeCallback(receiver, std::move(callbacks.updateTime));
+    setDidFinishPlayingCallback(receiver, std::move(callbacks.didFinishPlaying));
+    setResumeCallback(receiver, std::move(callbacks.didResume));
 }
 
 float AudioPlayer::getDruation() {
@@ -141,7 +151,7 @@ void AudioPlayer::cleanup() {
     m_pauseTimer->stop();
     if (isPlaying())
         stop();
-    m_session.setActiveAudioSession(false);
+    gVars.audioSession().setActiveAudioSession(false);
     releasePlayer();
 }
 
@@ -221,7 +231,7 @@ void AudioPlayer::endInterruptionWithFlags(unsigned flags) {
     // A paragraph pause still running resumes by itself when it ends.
     if (!isPausingForParagraph() && !inner->isPlaying())
         inner->start();
-    m_session.setActiveAudioSession(true);
+    gVars.audioSession().setActiveAudioSession(true);
 }
 
 void AudioPlayer::audioPlayerDidFinishPlaying(AudioBase* player, bool) {
@@ -268,7 +278,7 @@ void AudioPlayer::setKeepAwake(bool on) {
     GlobalVariables::disableIdleMode(on);
 }
 
-bool AudioPlayer::isInBackground() {
-    const Qt::ApplicationState state = QGuiApplication::applicationState();
-    return state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
+bool AudioPlayer::isInBackground() const {
+    const ApplicationState* state = gVars.platform().applicationState.get();
+    return state && state->isBackground();
 }

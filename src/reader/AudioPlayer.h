@@ -1,10 +1,10 @@
 #pragma once
 
+#include "reader/ArticlePlayer.h"
 #include "reader/AudioBase.h"
 
 #include <memory>
 
-class AudioSession;
 class Timer;
 
 // The article's one player (a new one per opening of an article). It plays
@@ -16,19 +16,22 @@ class Timer;
 // Everything runs on the main thread. The inner player is released with
 // deleteLater(), so it is never destroyed inside one of its own calls; the
 // facade itself may be deleted inside any of its callbacks.
-class AudioPlayer : public AudioBase, public AudioPlayerDelegate {
+class AudioPlayer : public AudioBase, public AudioPlayerDelegate, public ArticlePlayer {
     Q_OBJECT
 public:
     // Registers the facade as the session's interruption target and reads
     // "general"/"pauseBetweenParagraphs" (whole seconds, 0 when missing).
-    AudioPlayer(GlobalVariables& gVars, AudioSession& session, const QString& url,
-                const QString& guid, QObject* parent = nullptr);
+    AudioPlayer(GlobalVariables& gVars, const QString& url, const QString& guid,
+                QObject* parent = nullptr);
     // Stops playback, deactivates the audio session and releases the inner player.
     ~AudioPlayer() override;
 
     void start() override;
     void stop() override;
     void pause() override;
+    // Playing, or about to for a user who wants playback: the inner player
+    // plays, starts, buffers, or waits out a paragraph pause or an
+    // interruption. So a screen shows the real state on its play button.
     bool isPlaying() const override;
     bool isPaused() const override { return !isPlaying(); }
     float getDruation() override;
@@ -37,6 +40,9 @@ public:
     void seekToTime(double seconds) override;
     bool isLocalPlayer() const override;
     void cleanup() override;
+    // The screen's four callbacks, registered in the order download,
+    // update-time, finish, resume.
+    void setCallbacks(QObject* receiver, Callbacks callbacks) override;
 
     // Asked when the page reaches paragraph `section` at `currentTime`:
     // pauses for pauseSeconds() and returns them, or returns 0 and does
@@ -44,7 +50,7 @@ public:
     // again, no pause set, not playing, a pause already running). At the
     // end of the pause the resume callback is sent and playback goes on,
     // unless the user paused meanwhile.
-    qint64 insertPause(qint64 section, float currentTime);
+    qint64 insertPause(qint64 section, float currentTime) override;
 
     // Timer handlers, public so that the streaming player's switch-over and
     // tests can reason about them.
@@ -71,9 +77,8 @@ private:
     void releasePlayer();
     void releaseBackgroundTask(bool laterInBackground);
     static void setKeepAwake(bool on);
-    static bool isInBackground();
+    bool isInBackground() const;
 
-    AudioSession& m_session;
     QPointer<AudioBase> m_player;
     std::unique_ptr<Timer> m_updateTimer;
     std::unique_ptr<Timer> m_pauseTimer;
