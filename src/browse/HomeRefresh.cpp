@@ -1,0 +1,116 @@
+#include "browse/HomeRefresh.h"
+
+#include "browse/AutomaticRefresh.h"
+#include "browse/HomeAddresses.h"
+#include "browse/HomeQueries.h"
+#include "browse/ItemUpsert.h"
+#include "browse/PublisherMerge.h"
+#include "browse/RefreshStamp.h"
+#include "core/GlobalVariables.h"
+#include "core/LibraryQueries.h"
+#include "platform/Localization.h"
+
+#include <SQLiteCpp/Database.h>
+#include <memory>
+
+HomeRefresh::HomeRefresh(GlobalVariables& globals, ListRequests& requests, QObject* parent)
+    : QObject(parent), gVars(globals), m_requests(requests) {}
+
+HomeRefresh::~HomeRefresh() {
+    for (const auto handle : std::as_const(m_pending))
+        m_requests.cancel(handle);
+}
+
+void HomeRefresh::checkRefresh() {
+    if (!gVars.database)
+        return;
+    if (AutomaticRefresh::isDue(HomeQueries::newestPubDate(*gVars.database), gVars.clock().now()))
+        doRefresh();
+}
+
+void HomeRefresh::doRefresh() {
+    const QVariant stamp = gVars.getSettingItemValue("system", kStampKey, "", SettingType::Text);
+    if (RefreshStamp::isFresh(stamp, gVars.clock().now())) {
+        emit textOverlay(localized("Refresh completed!"), 2);
+        return;
+    }
+    emit spinnerOverlay(localized("Refreshing latest articles..."), 2);
+    auto items = std::make_shared<ListRequests::Handle>(0);
+    *items =
+        m_requests.requestFeeds(QString(), HomeAddresses::latestItems(gVars), QString(), QVariant(),
+                                [this, items](const std::optional<FeedItem>& feed) {
+                                    answered(*items);
+                                    onDoRefresh(feed);
+                                });
+    m_pending.insert(*items);
+    auto publishers = std::make_shared<ListRequests::Handle>(0);
+    *publishers =
+        m_requests.requestChannels(HomeAddresses::publishers(gVars),
+                                   [this, publishers](const std::optional<QVariantList>& answer) {
+                                       answered(*publishers);
+                                       onRefreshPublishersCompleted(answer);
+                                   });
+    m_pending.insert(*publishers);
+}
+
+void HomeRefresh::onDoRefresh(const std::optional<FeedItem>& feed) {
+    emit textOverlay(localized("Refresh completed!"), 2);
+    // A failed request is stamped too, so the next press within the hour
+    // only shows the message.
+    gVars.setSettingItemValue("system", kStampKey, "", RefreshStamp::format(gVars.clock().now()));
+    gVars.saveUserData(1);
+    if (feed && gVars.database) {
+        const QStringList channels = ItemUpsert::storeHomeItems(*gVars.database, feed->items);
+        for (const QString& channel : channels) {
+            emit downloadsMustStop();
+            LibraryQueries::updateChannel(channel);
+        }
+    }
+    emit itemsChanged();
+}
+
+void HomeRefresh::onRefreshPublishersCompleted(const std::optional<QVariantList>& answer) {
+    if (!answer || !gVars.database)
+        return;
+    PublisherMerge::merge(*gVars.database, *answer);
+    emit publishersChanged();
+}
+
+void HomeRefresh::search(const QString& text) {
+    if (gVars.stringNetwork == "NO") {
+        emit textOverlay(localized("No Network, Searching on device..."), 3);
+        if (!gVars.database)
+            return;
+        const ItemRowList rows = HomeQueries::searchTitles(*gVars.database, text);
+        if (!rows.isEmpty())
+            onDoSearch(rows, text);
+        return;
+    }
+    emit textOverlay(localized("Searching..."), 2);
+    auto handle = std::make_shared<ListRequests::Handle>(0);
+    *handle = m_requests.requestFeeds(QString(), HomeAddresses::search(gVars, text), QString(),
+                                      QVariant(),
+                                      [this, handle, text](const std::optional<FeedItem>& feed) {
+                                          answered(*handle);
+                                          if (!feed) {
+                                              onDoSearch(std::nullopt, text);
+                                              return;
+                                          }
+                                          ItemRowList rows;
+                                          for (const QVariant& item : feed->items)
+                                              if (item.typeId() == QMetaType::QVariantMap)
+                                                  rows << ItemRow::fromMap(item.toMap());
+                                          onDoSearch(rows, text);
+                                      });
+    m_pending.insert(*handle);
+}
+
+void HomeRefresh::onDoSearch(const std::optional<ItemRowList>& items, const QString& text) {
+    if (!items) {
+        emit textOverlay(localized("Search failed!"), 2);
+        return;
+    }
+    if (gVars.stringNetwork != "NO")
+        emit textOverlay(localized("Search completed!"), 2);
+    emit searchResult(*items, LocalizedFormat("Result for %@", text));
+}

@@ -1,0 +1,199 @@
+#include "browse/HomeQueries.h"
+#include "LibraryFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Row {
+    int publisher;
+    int channel;
+    QString guid;
+    QString pubDate;
+    int deleted = 0;
+    qint64 videoSize = 0;
+    int mediaCached = 0;
+    QString title = QString();
+};
+
+// One library for every filter: a guid in two channels whose first row is
+// deleted, a guid whose newer row is the downloaded one, a deleted guid,
+// radio and share rows, video sizes 0 and 1, and 41 older plain items.
+class HomeQueriesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g = &env.startGlobals();
+        ASSERT_TRUE(g->database);
+        add({1, 10, "dup", "2024-05-01 12:00:00", 1});
+        add({1, 11, "dup", "2024-05-01 12:00:00", 0, 200000});
+        add({2, 20, "twice", "2024-05-01 11:00:00"});
+        add({2, 21, "twice", "2024-05-01 11:30:00", 0, 0, 1});
+        add({1, 10, "gone", "2024-05-01 13:00:00", 1, 500000, 1});
+        add({901, 9001, "radio", "2024-05-01 14:00:00", 0, 500000, 1});
+        add({1001, 99, "share", "2024-05-01 14:30:00", 0, 500000, 1});
+        add({3, 30, "v1", "2024-05-01 10:00:00", 0, 1});
+        add({3, 30, "v0", "2024-05-01 09:00:00", 0, 0});
+        add({1, 10, "m1", "2024-05-01 08:00:00", 0, 0, 1});
+        for (int i = 0; i <= 40; ++i)
+            add({1, 12, QString("f%1").arg(i, 2, 10, QChar('0')),
+                 QString("2024-04-01 %1:00:00").arg(23 - i / 2, 2, 10, QChar('0'))});
+    }
+
+    void add(const Row& r) {
+        SQLite::Statement s(*g->database,
+                            "insert into Items (id, publisher, channel, guid, pubDate, title, "
+                            "deleted, videoSize, mediaCached) values (0, ?, ?, ?, ?, ?, ?, ?, ?)");
+        s.bind(1, r.publisher);
+        s.bind(2, r.channel);
+        s.bind(3, r.guid.toStdString());
+        s.bind(4, r.pubDate.toStdString());
+        s.bind(5, (r.title.isNull() ? "Story " + r.guid : r.title).toStdString());
+        s.bind(6, r.deleted);
+        s.bind(7, static_cast<int64_t>(r.videoSize));
+        s.bind(8, r.mediaCached);
+        s.exec();
+    }
+
+    static QStringList guidsOf(const ItemRowList& rows) {
+        QStringList guids;
+        for (const ItemRow& row : rows)
+            guids << row.guid;
+        return guids;
+    }
+
+    static QStringList fillers(int n) {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << QString("f%1").arg(i, 2, 10, QChar('0'));
+        return out;
+    }
+
+    TestEnvironment env;
+    GlobalVariables* g = nullptr;
+};
+
+struct FilterCase {
+    int filter;
+    QStringList guids;    // rows in screen order
+    QStringList channels; // of the first rows
+};
+
+TEST_F(HomeQueriesTest, CountAndRowsAgreeForEveryFilter) {
+    const FilterCase cases[] = {
+        {0, QStringList{"dup", "twice", "v1", "v0", "m1"} + fillers(35), {"11", "21"}},
+        {1, {"dup", "v1"}, {"11", "30"}},
+        {2, {"twice", "m1"}, {"21", "10"}},
+        // Any other value shows all articles.
+        {7, QStringList{"dup", "twice", "v1", "v0", "m1"} + fillers(35), {"11", "21"}},
+        {-1, QStringList{"dup", "twice", "v1", "v0", "m1"} + fillers(35), {"11", "21"}},
+    };
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.filter);
+        const ItemRowList rows = HomeQueries::rows(*g->database, c.filter);
+        EXPECT_EQ(guidsOf(rows), c.guids);
+        EXPECT_EQ(HomeQueries::count(*g->database, c.filter), rows.size());
+        for (int i = 0; i < c.channels.size(); ++i)
+            EXPECT_EQ(rows.value(i).channel, c.channels[i]) << i;
+    }
+}
+
+TEST_F(HomeQueriesTest, FortyOneItemsShowFortyNewest) {
+    // 46 guids qualify; the list and its count stop at 40, the oldest go.
+    const ItemRowList rows = HomeQueries::rows(*g->database, 0);
+    ASSERT_EQ(rows.size(), HomeQueries::kMaxRows);
+    EXPECT_EQ(rows.last().guid, "f34");
+    EXPECT_FALSE(guidsOf(rows).contains("f40"));
+}
+
+TEST_F(HomeQueriesTest, RowsAreWholeItemRecords) {
+    const ItemRow first = HomeQueries::rows(*g->database, 1).value(0);
+    EXPECT_EQ(first.guid, "dup");
+    EXPECT_EQ(first.publisher, "1");
+    EXPECT_EQ(first.videoSize, "200000");
+    EXPECT_EQ(first.title, "Story dup");
+    EXPECT_EQ(first.pubDate, "2024-05-01 12:00:00");
+}
+
+TEST_F(HomeQueriesTest, EqualDatesKeepOneOrder) {
+    add({1, 40, "same-a", "2024-06-01 00:00:00"});
+    add({1, 40, "same-b", "2024-06-01 00:00:00"});
+    add({1, 40, "same-c", "2024-06-01 00:00:00"});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(guidsOf(HomeQueries::rows(*g->database, 0)).mid(0, 3),
+                  QStringList({"same-a", "same-b", "same-c"}));
+}
+
+TEST_F(HomeQueriesTest, DeletingMarksEveryRowOfTheGuidAndRemovesItsFiles) {
+    const QDir cache(env.caches());
+    for (const char* name : {"twice.mp3", "twice.html", "f00.mp3"}) {
+        QFile file(cache.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    HomeQueries::deleteItem(*g->database, "twice");
+    LibraryFixture rows(*g->database);
+    EXPECT_EQ(rows.count("select count(*) from Items where guid = 'twice' and deleted = 1"), 2);
+    EXPECT_FALSE(cache.exists("twice.mp3"));
+    EXPECT_FALSE(cache.exists("twice.html"));
+    EXPECT_TRUE(cache.exists("f00.mp3"));
+    EXPECT_FALSE(guidsOf(HomeQueries::rows(*g->database, 0)).contains("twice"));
+    EXPECT_EQ(HomeQueries::rows(*g->database, 2).size(), 1);
+    // An empty guid marks nothing.
+    HomeQueries::deleteItem(*g->database, "");
+    EXPECT_EQ(rows.count("select count(*) from Items where deleted = 1"), 4);
+}
+
+TEST_F(HomeQueriesTest, NewestDateAndItsHeader) {
+    EXPECT_EQ(HomeQueries::newestPubDate(*g->database).toString(), "2024-05-01 14:30:00");
+    EXPECT_TRUE(HomeQueries::lastUpdatedText(*g->database).startsWith("Last updated 05/01/2024"));
+    g->database->exec("delete from Items");
+    EXPECT_TRUE(HomeQueries::newestPubDate(*g->database).isNull());
+    EXPECT_TRUE(HomeQueries::lastUpdatedText(*g->database).isNull());
+    EXPECT_EQ(HomeQueries::count(*g->database, 0), 0);
+    EXPECT_TRUE(HomeQueries::rows(*g->database, 0).isEmpty());
+}
+
+TEST_F(HomeQueriesTest, DeviceSearchTakesTheTextLiterally) {
+    add({1, 50, "pct", "2024-07-01 10:00:00", 0, 0, 0, "Prices up 100% in a year"});
+    add({1, 50, "pct2", "2024-07-01 09:00:00", 0, 0, 0, "Prices up 100 percent"});
+    add({1, 50, "under", "2024-07-01 08:00:00", 0, 0, 0, "snake_case names"});
+    add({1, 50, "underx", "2024-07-01 07:00:00", 0, 0, 0, "snakeXcase names"});
+    add({1, 50, "slash", "2024-07-01 06:00:00", 0, 0, 0, "a \\ b"});
+    const auto search = [this](const QString& text) {
+        return guidsOf(HomeQueries::searchTitles(*g->database, text));
+    };
+    EXPECT_EQ(search("100%"), QStringList{"pct"});
+    EXPECT_EQ(search("e_c"), QStringList{"under"});
+    EXPECT_EQ(search("\\"), QStringList{"slash"});
+    EXPECT_EQ(search("PRICES"), QStringList({"pct", "pct2"}));
+    EXPECT_TRUE(search("' or 1=1 --").isEmpty());
+}
+
+TEST_F(HomeQueriesTest, DeviceSearchFindsDeletedItemsOncePerGuidButNoRadio) {
+    // "Story gone" is deleted; "Story radio" belongs to publisher 901.
+    EXPECT_EQ(guidsOf(HomeQueries::searchTitles(*g->database, "Story g")), QStringList{"gone"});
+    EXPECT_TRUE(HomeQueries::searchTitles(*g->database, "radio").isEmpty());
+    const ItemRowList dup = HomeQueries::searchTitles(*g->database, "Story dup");
+    ASSERT_EQ(dup.size(), 1);
+    EXPECT_EQ(dup[0].channel, "10"); // the first stored row of the guid
+    // Newest first, at most 20.
+    const QStringList many = guidsOf(HomeQueries::searchTitles(*g->database, "Story f"));
+    EXPECT_EQ(many, fillers(20));
+}
+
+TEST_F(HomeQueriesTest, PublishersInIdOrder) {
+    g->database->exec("insert into Publishers (id, name, shortName, image) values "
+                      "(901, 'Live Radio', 'RADIO', 'http://x/r.png')");
+    const QList<PublisherRecord> records = HomeQueries::publishers(*g->database);
+    ASSERT_EQ(records.size(), 5);
+    EXPECT_EQ(records[0],
+              (PublisherRecord{"1", "VOA Special English", "voaSE", "voaSEButton.png"}));
+    EXPECT_EQ(records[3].shortName, "RADIO");
+    EXPECT_EQ(records[4].id, "1001");
+}
+
+} // namespace
