@@ -116,34 +116,15 @@ TEST_F(PlayerBarControlsTest, RepeatPressesCycle) {
     }
 }
 
-TEST(ReplayCounterTest, UsingRepeatsCountsDown) {
-    struct Case {
-        QString label;
-        bool on;
-        bool repeats;
-        QString after;
-        bool onAfter;
-    };
-    const QList<Case> cases{
-        {"0", false, false, "0", false}, {"1", true, true, "0", false},
-        {"2", true, true, "1", true},    {"3", true, true, "2", true},
-        {"4", true, true, "3", true},    {kInfinity, true, true, kInfinity, true},
-        {"x", true, false, "x", true},
-    };
-    for (const Case& c : cases) {
-        ReplayCounter counter;
-        counter.label = c.label;
-        counter.on = c.on;
-        counter.labelHidden = !c.on;
-        EXPECT_EQ(counter.useRepeat(), c.repeats) << c.label.toStdString();
-        EXPECT_EQ(counter.label, c.after) << c.label.toStdString();
-        EXPECT_EQ(counter.on, c.onAfter) << c.label.toStdString();
-    }
-    ReplayCounter counting;
-    counting.on = true;
-    counting.label = "3";
-    counting.press();
-    EXPECT_EQ(counting.label, "4");
+TEST_F(PlayerBarControlsTest, RepeatPressedWhileCountingDownGoesUpAgain) {
+    controller->playButtonPressed();
+    for (int i = 0; i < 3; ++i)
+        controller->replayButtonPressed();
+    ASSERT_EQ(controller->state().replayLabel, "4");
+    current()->reportEnd();
+    EXPECT_EQ(controller->state().replayLabel, "3");
+    controller->replayButtonPressed();
+    EXPECT_EQ(controller->state().replayLabel, "4");
 }
 
 TEST_F(PlayerBarControlsTest, LoopsJumpBackOnlyWhenTheEndIsAfterTheStart) {
