@@ -1,6 +1,7 @@
 #include "reader/AudioBase.h"
 
 #include "core/GlobalVariables.h"
+#include "core/RSSClient.h"
 
 #include <QDir>
 
@@ -12,8 +13,7 @@ AudioBase::AudioBase(GlobalVariables& globals, const QString& url, const QString
 AudioBase::~AudioBase() = default;
 
 QString AudioBase::cacheFilePath(const QString& cachesPath, const QString& guid) {
-    if (guid.isEmpty() || guid.startsWith('.') || guid.contains('/') || guid.contains('\\') ||
-        guid.contains(QChar(0)) || cachesPath.isEmpty())
+    if (!RSSClient::isSafeCacheName(guid) || cachesPath.isEmpty())
         return {};
     return QDir(cachesPath).filePath(guid + ".mp3");
 }

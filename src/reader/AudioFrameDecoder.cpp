@@ -5,6 +5,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <cstring>
+
 AudioFrameDecoder::AudioFrameDecoder() : m_packet(av_packet_alloc()), m_frame(av_frame_alloc()) {}
 
 AudioFrameDecoder::~AudioFrameDecoder() {

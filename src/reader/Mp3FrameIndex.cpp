@@ -19,8 +19,17 @@ std::shared_ptr<const Mp3FrameIndex> Mp3FrameIndex::scan(const QString& path, QS
     if (!QFile::exists(path))
         return fail(QStringLiteral("no file"));
 
+    // The file came from the server: it is read as a plain recording only, so
+    // that a playlist or a container with references cannot make FFmpeg open
+    // other files or addresses.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", "mp3,aac,wav", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+    const int opened =
+        avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
         return fail(QStringLiteral("not a readable audio file"));
     FormatContextPtr format(raw);
     if (avformat_find_stream_info(format.get(), nullptr) < 0)

@@ -109,6 +109,20 @@ TEST(Mp3FrameIndex, FilesThatAreNotRecordingsGiveNoIndex) {
     }
 }
 
+TEST(Mp3FrameIndex, APlaylistInDisguiseOpensNothingElse) {
+    // Saved under a recording's name, a playlist would have FFmpeg read the
+    // files or addresses it lists.
+    QTemporaryDir dir;
+    const QString other = AudioFiles::sharedMp3(Tone{3.0, 44100, 1, 64});
+    QFile playlist(dir.filePath("guid.mp3"));
+    ASSERT_TRUE(playlist.open(QIODevice::WriteOnly));
+    playlist.write("#EXTM3U\n#EXT-X-TARGETDURATION:3\n#EXTINF:3,\n" + QFile::encodeName(other) +
+                   "\n#EXTINF:3,\nhttp://127.0.0.1:9/other.mp3\n#EXT-X-ENDLIST\n");
+    playlist.close();
+    auto index = Mp3FrameIndex::scan(playlist.fileName());
+    EXPECT_FALSE(index->isValid());
+}
+
 TEST(Mp3FrameIndex, ATruncatedRecordingPlaysWhatItHolds) {
     QTemporaryDir dir;
     const QString whole = AudioFiles::sharedMp3(Tone{3.0, 44100, 1, 64});
