@@ -139,6 +139,8 @@ public:
     // ---- radio ----
     // The one radio screen, made on first use and kept for the run.
     RadioViewController* viewControllerRadio();
+    // The live radio's player while it plays (a LiveRadioPlayer), or none.
+    QPointer<QObject> radioPlayer;
 
     // ---- window ----
     QPointer<QWidget> mainView;

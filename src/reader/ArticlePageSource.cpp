@@ -1,0 +1,93 @@
+#include "reader/ArticlePageSource.h"
+
+#include "core/CacheFiles.h"
+#include "core/GlobalVariables.h"
+#include "core/LibraryQueries.h"
+#include "core/RSSClient.h"
+#include "core/RSSTools.h"
+#include "reader/ArticleSchemes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+QString ArticlePageSource::pageAddress(const GlobalVariables& gVars, const QString& guid,
+                                       const QString& channelId) {
+    return gVars.stringQuilloryUrl + "/" +
+           RSSClient::queryPath("feeds.php", {{"guid", guid},
+                                              {"language", gVars.stringTranslationLanguage},
+                                              {"channel", channelId},
+                                              {"version", gVars.stringBundleVersion},
+                                              {"model", gVars.stringModel}});
+}
+
+QString ArticlePageSource::cachedPagePath(const GlobalVariables& gVars, const QString& guid) {
+    return CacheFiles::pathIn(gVars.stringCachesPath, CacheFiles::pageName(guid));
+}
+
+QString ArticlePageSource::loadingPagePath(const GlobalVariables& gVars) {
+    return QDir(gVars.stringBundleResourcesPath).filePath(kLoadingPage);
+}
+
+bool ArticlePageSource::isRecordingCached(const GlobalVariables& gVars, const QString& guid) {
+    const QString path =
+        CacheFiles::pathIn(gVars.stringCachesPath, CacheFiles::recordingName(guid));
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString ArticlePageSource::cachedPictureName(const GlobalVariables& gVars,
+                                             const QString& imageAddress) {
+    if (imageAddress.isEmpty())
+        return QString();
+    const QString name = CacheFiles::pictureName(imageAddress);
+    const QString path = CacheFiles::pathIn(gVars.stringCachesPath, name);
+    return !path.isEmpty() && QFileInfo(path).isFile() ? name : QString();
+}
+
+ArticleTemplate::Fields ArticlePageSource::fields(const GlobalVariables& gVars, const ItemRow& item,
+                                                  const QString& publisher,
+                                                  const QString& channelName, int orientation) {
+    ArticleTemplate::Fields f;
+    f.pictureName = cachedPictureName(gVars, item.image);
+    f.title = item.title;
+    f.dateText = RSSTools::convertToLocalDate(item.pubDate);
+    f.shareIconAddress = ArticleSchemes::resourceAddress(kShareIcon).toString();
+    f.css = ArticleTemplate::getArticleCSS(gVars);
+    f.variables = ArticleTemplate::getArticleJavaScript(gVars, orientation);
+    f.channelText = ArticleTemplate::channelText(publisher, channelName, [&publisher] {
+        const QString title = LibraryQueries::getPublisherTitleByShortName(publisher);
+        return title.isNull() ? std::nullopt : std::optional<QString>(title);
+    });
+    f.translationOn =
+        gVars.getSettingItemValue("general", "translation", QString(), SettingType::Number)
+            .toDouble() != 0;
+    return f;
+}
+
+std::optional<ItemRow> ArticlePageSource::storedItem(const GlobalVariables& gVars,
+                                                     const QString& guid) {
+    if (!gVars.database)
+        return std::nullopt;
+    try {
+        SQLite::Statement query(*gVars.database, "select * from Items where guid=?");
+        query.bind(1, guid.toStdString());
+        if (query.executeStep())
+            return ItemRow::fromStatement(query);
+    } catch (const SQLite::Exception&) {
+    }
+    return std::nullopt;
+}
+
+QString ArticlePageSource::channelTitle(const GlobalVariables& gVars, const QString& channelId) {
+    if (!gVars.database)
+        return QString();
+    try {
+        SQLite::Statement query(*gVars.database, "select title from Channels where id=?");
+        query.bind(1, channelId.toStdString());
+        if (query.executeStep())
+            return QString::fromStdString(query.getColumn(0).getString());
+    } catch (const SQLite::Exception&) {
+    }
+    return QString();
+}

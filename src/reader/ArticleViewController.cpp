@@ -1,0 +1,318 @@
+#include "reader/ArticleViewController.h"
+
+#include "browse/ItemUpsert.h"
+#include "core/GlobalVariables.h"
+#include "core/LiveRadioPlayer.h"
+#include "core/Overlays.h"
+#include "core/RSSClient.h"
+#include "platform/BarButtonItem.h"
+#include "platform/Localization.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "reader/ArticlePageSource.h"
+#include "reader/ArticleSocial.h"
+#include "reader/ArticleTemplate.h"
+#include "reader/ArticleWebView.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ArticleViewController::ArticleViewController(const QString& guid, const QString& publisher,
+                                             const QString& channel, const QString& channelName,
+                                             const std::optional<ItemRow>& articleItem,
+                                             QObject* parent)
+    : ViewController(parent), stringChannelId(channel), stringPublisher(publisher),
+      gVars(*GlobalVariables::getInstance()), m_stringGuid(guid) {
+    Q_UNUSED(channelName)
+    if (articleItem)
+        m_item = *articleItem;
+    if (std::optional<ItemRow> stored = ArticlePageSource::storedItem(gVars, guid))
+        m_item = *stored;
+    if (m_item.guid.isEmpty())
+        m_item.guid = guid;
+    setTitle(m_item.title);
+}
+
+ArticleViewController::~ArticleViewController() = default;
+
+// ---- view ----
+
+QWidget* ArticleViewController::loadView() {
+    auto* view = new QWidget;
+    view->setAccessibleName(localized("Article"));
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_articleView1 = new ArticleWebView(gVars.clock(), gVars.stringCachesPath,
+                                        gVars.stringBundleResourcesPath, view);
+    layout->addWidget(m_articleView1, 1);
+
+    // The player bar goes here.
+    m_footerView = new QWidget(view);
+    m_footerView->setAccessibleName(localized("Player"));
+    auto* footerLayout = new QVBoxLayout(m_footerView);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_footerView);
+
+    // Shown over the page while the navigation bar is hidden.
+    m_backView = new QPushButton(localized("Back"), view);
+    m_backView->setAccessibleName(localized("Back"));
+    m_backView->move(8, 8);
+    m_backView->adjustSize();
+    m_backView->hide();
+    connect(m_backView, &QPushButton::clicked, this, [this] { backButtonPressed(); });
+    return view;
+}
+
+void ArticleViewController::viewDidLoad() {
+    m_articleView1->setDoubleTapCallBack([this] { onDoubleTap(); });
+    m_articleView1->setBridgeHandler(
+        [this](const BridgeRequest& request) { return bridgeToObjc(request); });
+    auto* action = new BarButtonItem(localized("Share"), [this] { onMoreButtonPressed(); });
+    navigationItem()->setRightBarButtonItem(action);
+}
+
+// ---- appearance ----
+
+void ArticleViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (bSettingPageActive)
+        return;
+    gVars.updateDisableIdleTimer();
+    if (gVars.platform().device.idiom == DeviceIdiom::Phone) {
+        if (m_backView)
+            m_backView->setHidden(isNavigationBarHidden());
+        setNavigationBarHidden(true);
+    }
+    if (m_social)
+        m_social->beginLogPageView(kPageView);
+}
+
+void ArticleViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (bSettingPageActive) {
+        bSettingPageActive = false;
+        return;
+    }
+    loadArticle();
+}
+
+void ArticleViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    setNavigationBarHidden(false);
+    if (bSettingPageActive)
+        return;
+    if (m_social)
+        m_social->endLogPageView(kPageView);
+}
+
+void ArticleViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+}
+
+// ---- the article ----
+
+void ArticleViewController::loadArticle() {
+    view(); // the page needs its web view
+    const quint64 serial = ++m_loadSerial;
+    stringChannelName = ArticlePageSource::channelTitle(gVars, stringChannelId);
+    setTitle(m_item.title);
+
+    QString path = ArticlePageSource::cachedPagePath(gVars, m_item.guid);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        GlobalVariables::showHudLabel(localized("Loading article from internet..."), hudView(),
+                                      kHudDelaySecs);
+        const QString guid = m_item.guid;
+        RSSClient::downloadFile(ArticlePageSource::pageAddress(gVars, guid, stringChannelId),
+                                guid + ".html", guid, ArticlePageSource::kPageAccept, true, this,
+                                [this, serial](const std::optional<QByteArray>& data) {
+                                    if (serial == m_loadSerial)
+                                        onCompletedDownloadFile(data);
+                                });
+        path = ArticlePageSource::loadingPagePath(gVars);
+    }
+    // A page answered from the cache during the call above has already
+    // started a newer load.
+    if (serial == m_loadSerial) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            onCompletedDownloadFile(file.readAll());
+    }
+
+    if (gVars.database)
+        ItemUpsert::storeArticle(*gVars.database, m_item);
+    setShareInfo();
+}
+
+void ArticleViewController::onCompletedDownloadFile(const std::optional<QByteArray>& data) {
+    view();
+    if (std::optional<QString> message = ArticleTemplate::loadingMessageFor(data)) {
+        m_articleView1->runScript(*message);
+        return;
+    }
+    const ArticleTemplate::Fields fields =
+        ArticlePageSource::fields(gVars, m_item, stringPublisher, stringChannelName, orientation());
+    m_articleView1->loadArticleHtml(ArticleTemplate::fill(*data, fields), m_item.guid);
+}
+
+bool ArticleViewController::jumpToNextArticle() {
+    for (qsizetype i = 0; i + 1 < m_items.size(); ++i) {
+        if (m_items[i].guid != m_stringGuid)
+            continue;
+        m_item = m_items[i + 1];
+        m_stringGuid = m_item.guid;
+        emit articleChanged(m_stringGuid);
+        loadArticle();
+        return true;
+    }
+    return false;
+}
+
+bool ArticleViewController::playNextArticle() {
+    const QVariant autoPlayNext =
+        gVars.getSettingItemValue("general", "autoPlayNext", QString(), SettingType::Number);
+    if (!autoPlayNext.isValid() || autoPlayNext.toDouble() == 0)
+        return false;
+    return jumpToNextArticle();
+}
+
+void ArticleViewController::stopRadioPlayer() {
+    auto* radio = qobject_cast<LiveRadioPlayer*>(gVars.radioPlayer.data());
+    if (!radio)
+        return;
+    radio->pause();
+    radio->stopRecording();
+    radio->shutdown();
+    radio->setDelegate(nullptr);
+    gVars.radioPlayer = nullptr;
+}
+
+QString ArticleViewController::audioAddress() const {
+    return ArticleAudioAddress::forAudio(m_item.audio, m_random);
+}
+
+bool ArticleViewController::isVideoEnabled(const ItemRow& item) {
+    return !item.videoSize.isNull() && item.videoSize.trimmed().toLongLong() > kVideoMinimumBytes;
+}
+
+bool ArticleViewController::isFavorite(const ItemRow& item) {
+    return item.isFavorite.trimmed().toDouble() == 1;
+}
+
+void ArticleViewController::setFavorite(bool favorite) {
+    if (gVars.database)
+        ItemUpsert::setFavorite(*gVars.database, m_item, favorite);
+    else
+        m_item.isFavorite = favorite ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// ---- sharing ----
+
+void ArticleViewController::setShareInfo() {
+    m_shareInfo = ArticleShareInfo::make(gVars, m_item);
+    if (!m_articleView1)
+        return;
+    m_articleView1->stringGuid = m_shareInfo.guid;
+    m_articleView1->stringTitle = m_shareInfo.title;
+    m_articleView1->stringLinkUrl = m_shareInfo.linkUrl;
+    m_articleView1->stringImageUrl = m_shareInfo.imageUrl;
+    m_articleView1->stringImagePath = m_shareInfo.imagePath;
+}
+
+void ArticleViewController::share() {
+    if (!m_social)
+        return;
+    ArticleSocial::ShareRequest request;
+    NavigationController* navigation = navigationController();
+    request.anchor = navigation ? static_cast<QWidget*>(navigation->navigationBar()) : view();
+    request.text = m_item.title;
+    request.title = m_shareInfo.title;
+    request.imagePath = m_shareInfo.imagePath;
+    request.imageUrl = m_shareInfo.imageUrl;
+    request.linkUrl = m_shareInfo.linkUrl;
+    m_social->showSocial(request);
+}
+
+// ---- the page's calls ----
+
+bool ArticleViewController::bridgeToObjc(const BridgeRequest& request) {
+    switch (request.function) {
+    case BridgeRequest::Function::Share:
+        share();
+        return true;
+    case BridgeRequest::Function::ShowImage:
+        return true;
+    case BridgeRequest::Function::Section:
+    case BridgeRequest::Function::PlaySection:
+        return true;
+    case BridgeRequest::Function::AppStore:
+        if (std::optional<QString> id = request.appId())
+            gVars.showAppStore(*id);
+        return true;
+    case BridgeRequest::Function::Redirect:
+        if (std::optional<QUrl> url = request.redirectUrl(); url && gVars.platform().urls) {
+            if (UrlOpener::isMailAddress(*url))
+                gVars.platform().urls->openMailUrl(*url);
+            else
+                gVars.platform().urls->openUrl(*url);
+        }
+        return true;
+    case BridgeRequest::Function::Unknown:
+        break;
+    }
+    return false;
+}
+
+// ---- bars ----
+
+void ArticleViewController::onDoubleTap() {
+    const bool hidden = isNavigationBarHidden();
+    if (m_backView)
+        m_backView->setHidden(hidden);
+    setNavigationBarHidden(!hidden);
+}
+
+void ArticleViewController::backButtonPressed() {
+    if (NavigationController* navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+bool ArticleViewController::isNavigationBarHidden() const {
+    NavigationController* navigation = navigationController();
+    return navigation && navigation->navigationBar()->isHidden();
+}
+
+void ArticleViewController::setNavigationBarHidden(bool hidden) {
+    if (NavigationController* navigation = navigationController())
+        navigation->navigationBar()->setHidden(hidden);
+    if (m_backView) {
+        if (!hidden)
+            m_backView->hide();
+        else
+            m_backView->raise();
+    }
+}
+
+QWidget* ArticleViewController::hudView() {
+    NavigationController* navigation = navigationController();
+    return navigation ? navigation->view() : view();
+}
+
+int ArticleViewController::orientation() const {
+    switch (Overlays::orientationOf(m_articleView1 ? m_articleView1->window() : nullptr)) {
+    case InterfaceOrientation::Portrait:
+        return 1;
+    case InterfaceOrientation::PortraitUpsideDown:
+        return 2;
+    case InterfaceOrientation::LandscapeLeft:
+        return 4;
+    case InterfaceOrientation::LandscapeRight:
+    case InterfaceOrientation::Unknown:
+        break;
+    }
+    return 3;
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/ItemRow.h"
+#include "platform/ViewController.h"
+#include "reader/ArticleAudioAddress.h"
+#include "reader/ArticleShareInfo.h"
+#include "reader/BridgeRequest.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QPushButton>
+#include <optional>
+
+class ArticleSocial;
+class ArticleWebView;
+class GlobalVariables;
+
+// The screen on which one article is read and heard. Every library list opens
+// an article through it: it reads the item again from the library by guid,
+// shows the page (the cached copy at once; else the loading page while the
+// page downloads, then the article or the page's error message), answers the
+// page's bridge calls, moves to the next article of the list it was opened
+// from, shares the article and stores it as a favorite.
+//
+// The player bar sits in footerView(), under the page.
+//
+// Main thread only. Download answers for an article no longer on screen are
+// dropped.
+class ArticleViewController : public ViewController {
+    Q_OBJECT
+public:
+    static constexpr const char* kPageView = "ArticleReader";
+    // A video smaller than this many bytes is not offered.
+    static constexpr qint64 kVideoMinimumBytes = 100000;
+    static constexpr int kHudDelaySecs = 2;
+
+    // `guid` is the article to show; `articleItem` the list's copy of it,
+    // used when the library has no row for the guid. `channelName` is not
+    // used: the channel's title is read from the library.
+    ArticleViewController(const QString& guid, const QString& publisher, const QString& channel,
+                          const QString& channelName,
+                          const std::optional<ItemRow>& articleItem = std::nullopt,
+                          QObject* parent = nullptr);
+    ~ArticleViewController() override;
+
+    // The list the screen was opened from, in screen order, for the next article.
+    void setItems(const ItemRowList& items) { m_items = items; }
+    const ItemRowList& items() const { return m_items; }
+
+    QString stringChannelId;
+    QString stringPublisher;   // the publisher's short name
+    QString stringChannelName; // the channel's title, as shown in the page
+
+    const ItemRow& item() const { return m_item; }
+    QString stringGuid() const { return m_stringGuid; }
+
+    // Shows the current item: title, page (cached or downloaded), favorite
+    // and video state, share data; stores the item in the library.
+    void loadArticle();
+    // Moves to the entry after the current article in items(); false (and
+    // nothing changes) when it is the last one, not in the list, or there is
+    // no list.
+    bool jumpToNextArticle();
+    // jumpToNextArticle() when "general"/"autoPlayNext" is on; else false.
+    bool playNextArticle();
+    // Stops the live radio when it plays, before the article's own playback.
+    void stopRadioPlayer();
+
+    void setShareInfo();
+    ArticleShareInfo shareInfo() const { return m_shareInfo; }
+    void share();
+    void onMoreButtonPressed() { share(); }
+    // Stores the article as a favorite (or no longer one) and keeps item() in step.
+    void setFavorite(bool favorite);
+
+    // Shows or hides the navigation bar; the back overlay shows exactly while
+    // the bar is hidden.
+    void onDoubleTap();
+    void backButtonPressed();
+
+    // A page received (or nothing when the download failed): a message in the
+    // page now shown, or the article filled from the template.
+    void onCompletedDownloadFile(const std::optional<QByteArray>& data);
+    // A call of the page; answers whether the function is known.
+    bool bridgeToObjc(const BridgeRequest& request);
+
+    // The address a new player of the current item requests.
+    QString audioAddress() const;
+
+    // Seams for tests and for start-up.
+    void setRandomSource(ArticleAudioAddress::RandomSource random) { m_random = std::move(random); }
+    void setSocial(ArticleSocial* social) { m_social = social; }
+
+    // Valid once the view is loaded.
+    ArticleWebView* articleView1() const { return m_articleView1; }
+    QWidget* footerView() const { return m_footerView; }
+    QPushButton* backView() const { return m_backView; }
+
+    static bool isVideoEnabled(const ItemRow& item);
+    static bool isFavorite(const ItemRow& item);
+
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // Set while the settings screen opened from the player bar is on top; the
+    // next appearance then only lays the player bar out again.
+    bool bSettingPageActive = false;
+
+signals:
+    // The current item changed (a next article); its page is on the way.
+    void articleChanged(const QString& guid);
+
+protected:
+    QWidget* loadView() override;
+    void viewDidLoad() override;
+
+private:
+    QWidget* hudView();
+    bool isNavigationBarHidden() const;
+    void setNavigationBarHidden(bool hidden);
+    int orientation() const;
+
+    GlobalVariables& gVars;
+    ItemRow m_item;
+    ItemRowList m_items;
+    QString m_stringGuid;
+    ArticleShareInfo m_shareInfo;
+    ArticleAudioAddress::RandomSource m_random = ArticleAudioAddress::systemRandom();
+    ArticleSocial* m_social = nullptr;
+    // Changes with every loadArticle(), so that a late download answer for
+    // another article is not shown.
+    quint64 m_loadSerial = 0;
+
+    QPointer<ArticleWebView> m_articleView1;
+    QPointer<QWidget> m_footerView;
+    QPointer<QPushButton> m_backView;
+};

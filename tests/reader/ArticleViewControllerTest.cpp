@@ -1,0 +1,388 @@
+#include "ArticleScreenFixture.h"
+#include "core/LiveRadioPlayer.h"
+#include "platform/NavigationBar.h"
+#include "platform/ProgressHud.h"
+#include "reader/ArticlePageSource.h"
+
+#include <QSignalSpy>
+#include <QUrlQuery>
+
+namespace {
+
+const char* kSleepText = "Doctors say most adults need seven to nine hours";
+
+ReplyFault delayed(int ms) {
+    ReplyFault fault;
+    fault.delayMs = ms;
+    return fault;
+}
+
+QString loadingMessage() {
+    return "(function(){var b=document.getElementById('loadingMessage');"
+           "return b ? b.innerText : '';})()";
+}
+
+} // namespace
+
+// ---- opening ----
+
+TEST_F(ArticleScreenTest, OpeningReadsTheStoredRowOverTheListsCopy) {
+    ItemRow stored = sampleItem("se-health-sleep");
+    storeItem(stored);
+    ItemUpsert::setFavorite(*g->database, stored, true);
+
+    ItemRow listCopy = sampleItem("se-health-sleep");
+    listCopy.title = "An older title";
+    listCopy.isFavorite = "0";
+    ArticleViewController article("se-health-sleep", "VOASE", "101", "Health", listCopy);
+    EXPECT_EQ(article.item().isFavorite, "1");
+    EXPECT_EQ(article.item().title, stored.title);
+    EXPECT_EQ(article.item().id, "0") << "the row, with every column";
+    EXPECT_EQ(article.title(), stored.title);
+}
+
+TEST_F(ArticleScreenTest, WithoutAStoredRowTheListsCopyIsUsedAndStoredOnLoading) {
+    const ItemRow listCopy = sampleItem("se-health-walking");
+    ArticleViewController article("se-health-walking", "VOASE", "101", "Health", listCopy);
+    EXPECT_EQ(article.item(), listCopy);
+    EXPECT_TRUE(column("se-health-walking", "guid").isEmpty());
+
+    article.loadArticle();
+    EXPECT_EQ(column("se-health-walking", "title"), listCopy.title);
+    EXPECT_EQ(column("se-health-walking", "link"), listCopy.link) << "longer than 10 characters";
+    EXPECT_EQ(column("se-health-walking", "audio"), listCopy.audio);
+}
+
+TEST_F(ArticleScreenTest, VideoIsOfferedAboveOneHundredThousandBytes) {
+    const std::pair<const char*, bool> cases[] = {
+        {"100000", false}, {"100001", true}, {"", false}, {"abc", false}, {" 200000", true}};
+    for (const auto& [size, enabled] : cases) {
+        ItemRow row;
+        row.videoSize = size;
+        EXPECT_EQ(ArticleViewController::isVideoEnabled(row), enabled) << size;
+    }
+    EXPECT_FALSE(ArticleViewController::isVideoEnabled(ItemRow{})) << "no size at all";
+}
+
+// ---- next article ----
+
+TEST_F(ArticleScreenTest, NextArticleMovesAlongTheListAndStopsAtItsEnd) {
+    ItemRow a = sampleItem("se-health-sleep");
+    ItemRow b = sampleItem("se-health-walking");
+    ItemRow c = sampleItem("se-science-bees");
+    b.title = "As the list holds it";
+    for (const ItemRow& row : {a, b, c})
+        cachePage(row.guid, articlePage(row.guid, "text of " + row.guid));
+
+    ArticleViewController& article = open("se-health-sleep", a, {a, b, c});
+    QSignalSpy changed(&article, &ArticleViewController::articleChanged);
+    EXPECT_TRUE(article.jumpToNextArticle());
+    EXPECT_EQ(article.stringGuid(), "se-health-walking");
+    EXPECT_EQ(article.item().title, "As the list holds it") << "not read again from the library";
+    EXPECT_EQ(article.title(), "As the list holds it");
+    ASSERT_TRUE(waitForPage("text of se-health-walking"));
+
+    EXPECT_TRUE(article.jumpToNextArticle());
+    EXPECT_EQ(article.stringGuid(), "se-science-bees");
+    ASSERT_TRUE(waitForPage("text of se-science-bees"));
+
+    EXPECT_FALSE(article.jumpToNextArticle()) << "the last article";
+    EXPECT_EQ(article.stringGuid(), "se-science-bees");
+    EXPECT_EQ(article.item().guid, "se-science-bees");
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(ArticleScreenTest, NextArticleNeedsTheCurrentArticleInTheList) {
+    const ItemRow a = sampleItem("se-health-sleep");
+    const ItemRow b = sampleItem("se-health-walking");
+    struct Case {
+        const char* name;
+        ItemRowList list;
+    };
+    const Case cases[] = {{"no list", {}}, {"not in the list", {b, b}}, {"only entry", {a}}};
+    for (const Case& c : cases) {
+        ArticleViewController article("se-health-sleep", "VOASE", "101", "Health", a);
+        article.setItems(c.list);
+        EXPECT_FALSE(article.jumpToNextArticle()) << c.name;
+        EXPECT_EQ(article.stringGuid(), "se-health-sleep") << c.name;
+        EXPECT_EQ(article.item(), a) << c.name;
+    }
+}
+
+TEST_F(ArticleScreenTest, AutomaticNextArticleFollowsTheSetting) {
+    const ItemRow a = sampleItem("se-health-sleep");
+    const ItemRow b = sampleItem("se-health-walking");
+    cachePage(b.guid, articlePage(b.guid, "b"));
+    ArticleViewController article("se-health-sleep", "VOASE", "101", "Health", a);
+    article.setItems({a, b});
+    ASSERT_TRUE(g->setSettingItemValue("general", "autoPlayNext", QString(), 0));
+    EXPECT_FALSE(article.playNextArticle());
+    EXPECT_EQ(article.stringGuid(), "se-health-sleep");
+    ASSERT_TRUE(g->setSettingItemValue("general", "autoPlayNext", QString(), 1));
+    EXPECT_TRUE(article.playNextArticle());
+    EXPECT_EQ(article.stringGuid(), "se-health-walking");
+}
+
+// ---- the page ----
+
+TEST_F(ArticleScreenTest, ACachedPageShowsAtOnceWithoutAskingTheServer) {
+    storeChannel("101", "1", "Health & Life");
+    cachePage("se-health-sleep", articlePage("se-health-sleep", "From the cache"));
+    open("se-health-sleep", sampleItem("se-health-sleep"));
+    ASSERT_TRUE(waitForPage("From the cache"));
+    EXPECT_EQ(eval("document.querySelector('h1').textContent"), "Title of se-health-sleep");
+    EXPECT_EQ(eval("document.querySelector('.channel').textContent"),
+              QString::fromUtf8("VOASE➭Health & Life"));
+    EXPECT_EQ(screen->stringChannelName, "Health & Life");
+    EXPECT_EQ(server.requestCount("/quillory/feeds.php"), 0);
+}
+
+TEST_F(ArticleScreenTest, AnUncachedPageShowsTheLoadingPageThenTheServersPage) {
+    open("se-health-sleep", sampleItem("se-health-sleep"));
+    auto* hud = nav->view()->findChild<ProgressHud*>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->labelText(), "Loading article from internet...");
+    EXPECT_EQ(hud->hideDelay(), 2);
+    ASSERT_TRUE(waitForPage(kSleepText));
+    EXPECT_TRUE(QFileInfo(QDir(env.caches()).filePath("se-health-sleep.html")).isFile());
+    const auto request = server.lastRequest("/quillory/feeds.php");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(QString::fromStdString(request->target),
+              "/quillory/feeds.php?guid=se-health-sleep&language=" + g->stringTranslationLanguage +
+                  "&channel=101&version=1.0.0&model=Desktop%20PC");
+    EXPECT_EQ(request->headers.find("Accept")->second, "text/html;charset=UTF-8");
+}
+
+TEST_F(ArticleScreenTest, QueryValuesArePercentEncoded) {
+    const QUrl address(ArticlePageSource::pageAddress(*g, "a&b=c d", "1&x=2"));
+    const QUrlQuery query(address);
+    EXPECT_EQ(query.queryItemValue("guid", QUrl::FullyDecoded), "a&b=c d");
+    EXPECT_EQ(query.queryItemValue("channel", QUrl::FullyDecoded), "1&x=2");
+    EXPECT_EQ(query.queryItems().size(), 5);
+}
+
+TEST_F(ArticleScreenTest, AFailedDownloadShowsTheNetworkErrorInTheLoadingPage) {
+    open("no-such-article", sampleItem("no-such-article"));
+    ASSERT_TRUE(waitForScript(loadingMessage(), "Load article item failed!\nNetwork Error"));
+    EXPECT_EQ(eval("document.querySelector('.loading') !== null && document.body.className"),
+              "failed")
+        << "the message went to the loading page";
+    EXPECT_FALSE(QFileInfo(QDir(env.caches()).filePath("no-such-article.html")).exists());
+}
+
+TEST_F(ArticleScreenTest, AShortAnswerIsShownAsAMessage) {
+    open("se-health-sleep", sampleItem("se-health-sleep"));
+    ASSERT_TRUE(waitForPage(kSleepText));
+    screen->onCompletedDownloadFile(QByteArray("Article <b>withdrawn</b> 'today'"));
+    ASSERT_TRUE(waitForScript(loadingMessage(), "Article withdrawn 'today'"));
+    screen->onCompletedDownloadFile(QByteArray());
+    ASSERT_TRUE(
+        waitForScript(loadingMessage(), "Load article item failed!\nEmpty article content!"));
+}
+
+TEST_F(ArticleScreenTest, ALateAnswerForThePreviousArticleIsNotShown) {
+    server.setFault("/quillory/feeds.php", delayed(600));
+    const ItemRow a = sampleItem("se-health-sleep");
+    const ItemRow b = sampleItem("se-health-walking");
+    cachePage(b.guid, articlePage(b.guid, "The second article"));
+    ArticleViewController& article = open(a.guid, a, {a, b});
+    ASSERT_TRUE(article.jumpToNextArticle());
+    ASSERT_TRUE(waitForPage("The second article"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo(QDir(env.caches()).filePath(a.guid + ".html")).isFile(); }, kWaitMs))
+        << "the first page is still stored";
+    QTest::qWait(300);
+    EXPECT_EQ(eval("document.body.innerText.indexOf('The second article') >= 0"), "true");
+}
+
+// ---- favorites and sharing ----
+
+TEST_F(ArticleScreenTest, FavoriteStoresTheItemWithItsLinkAndKeepsTheMarkInStep) {
+    ItemRow row = sampleItem("se-science-bees");
+    ArticleViewController article(row.guid, "VOASE", "101", "Science", row);
+    EXPECT_FALSE(ArticleViewController::isFavorite(article.item()));
+
+    article.setFavorite(true);
+    EXPECT_EQ(column(row.guid, "isFavorite"), "1");
+    EXPECT_EQ(column(row.guid, "link"), row.link);
+    EXPECT_TRUE(ArticleViewController::isFavorite(article.item()));
+
+    article.setFavorite(false);
+    EXPECT_EQ(column(row.guid, "isFavorite"), "0");
+    EXPECT_FALSE(ArticleViewController::isFavorite(article.item()));
+}
+
+TEST_F(ArticleScreenTest, ShareInformationAndTheShareSheet) {
+    ItemRow row = sampleItem("se-health-sleep");
+    row.image = "http://pictures.example:80/2024/sleep.jpg";
+    cachePage(row.guid, articlePage(row.guid, "share me"));
+    open(row.guid, row);
+    ASSERT_TRUE(waitForPage("share me"));
+    const ArticleShareInfo info = screen->shareInfo();
+    EXPECT_EQ(info.title, row.title + ".");
+    EXPECT_EQ(info.linkUrl, g->stringBaseUrl + "/reader/article/se-health-sleep_" +
+                                g->stringTranslationLanguage + ".html");
+    EXPECT_EQ(info.imageUrl, "http://pictures.example/2024/sleep.jpg");
+    EXPECT_EQ(info.imagePath, QDir(env.caches()).filePath("sleep.jpg"));
+    EXPECT_EQ(screen->articleView1()->stringLinkUrl, info.linkUrl);
+
+    screen->onMoreButtonPressed();
+    ASSERT_EQ(social.shares.size(), 1u);
+    const ArticleSocial::ShareRequest& request = social.shares[0];
+    EXPECT_EQ(request.text, row.title);
+    EXPECT_EQ(request.title, row.title + ".");
+    EXPECT_EQ(request.linkUrl, info.linkUrl);
+    EXPECT_EQ(request.option, 7);
+    EXPECT_EQ(request.arrowDirect, 15);
+    EXPECT_EQ(request.anchor, static_cast<QWidget*>(nav->navigationBar()));
+}
+
+// ---- the page's calls ----
+
+TEST_F(ArticleScreenTest, BridgeCallsAreActedUpon) {
+    ArticleViewController article("se-health-sleep", "VOASE", "101", "Health",
+                                  sampleItem("se-health-sleep"));
+    article.setSocial(&social);
+    struct Case {
+        const char* address;
+        bool known;
+        const char* opened; // the address handed to the desktop, or ""
+        size_t shares;
+    };
+    const Case cases[] = {
+        {"jsBridge://audioPlayer/share", true, "", 1},
+        {"jsBridge://audioPlayer/showImage", true, "", 0},
+        {"jsBridge://audioPlayer/section?section=3?currentTime=12.5", true, "", 0},
+        {"jsBridge://audioPlayer/playSection?sectionTime=01:02:50", true, "", 0},
+        {"jsBridge://audioPlayer/appStore?appId=12345", true,
+         "https://apps.apple.com/us/app/id12345?mt=8", 0},
+        {"jsBridge://audioPlayer/appStore?appId=12345x", true, "", 0},
+        {"jsBridge://audioPlayer/appStore", true, "", 0},
+        {"jsBridge://audioPlayer/redirect?url=mailto:editor@example.org", true,
+         "mailto:editor@example.org", 0},
+        {"jsBridge://audioPlayer/redirect?url=javascript:alert(1)", true, "", 0},
+        {"jsBridge://audioPlayer/redirect?url=file:%2Fetc%2Fpasswd", true, "", 0},
+        {"jsBridge://audioPlayer/redirect?url=mailto:", true, "", 0},
+        {"jsBridge://audioPlayer/unknown", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        env.urls().opened.clear();
+        social.shares.clear();
+        const std::optional<BridgeRequest> request = BridgeRequest::parse(c.address);
+        ASSERT_TRUE(request) << c.address;
+        EXPECT_EQ(article.bridgeToObjc(*request), c.known) << c.address;
+        const QString opened =
+            env.urls().opened.empty() ? QString() : env.urls().opened.front().toString();
+        EXPECT_EQ(opened, c.opened) << c.address;
+        EXPECT_EQ(social.shares.size(), c.shares) << c.address;
+    }
+}
+
+// ---- appearance ----
+
+TEST_F(ArticleScreenTest, AppearanceCountsThePageViewAndKeepsTheScreenAwake) {
+    cachePage("se-health-sleep", articlePage("se-health-sleep", "awake"));
+    EXPECT_FALSE(env.keepAwake().idleTimerDisabled());
+    open("se-health-sleep", sampleItem("se-health-sleep"));
+    EXPECT_TRUE(env.keepAwake().idleTimerDisabled());
+    EXPECT_EQ(social.log, QStringList{"begin page ArticleReader"});
+    EXPECT_EQ(window->windowTitle(), "Title of se-health-sleep");
+
+    nav->popViewController();
+    EXPECT_EQ(social.log, QStringList({"begin page ArticleReader", "end page ArticleReader"}));
+    env.clock().advance(600 * 1000);
+    EXPECT_FALSE(env.keepAwake().idleTimerDisabled()) << "appearance alone keeps it 600 seconds";
+}
+
+TEST_F(ArticleScreenTest, ReturningFromSettingsDoesNotReloadThePage) {
+    cachePage("se-health-sleep", articlePage("se-health-sleep", "settings"));
+    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+    ASSERT_TRUE(waitForPage("settings"));
+    QSignalSpy loads(article.articleView1(), &ArticleWebView::articlePageLoaded);
+    social.log.clear();
+
+    ViewController settings;
+    article.bSettingPageActive = true;
+    nav->pushViewController(&settings);
+    nav->popViewController();
+    QTest::qWait(300);
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_FALSE(article.bSettingPageActive);
+    EXPECT_TRUE(social.log.isEmpty()) << social.log.join(", ").toStdString();
+
+    nav->pushViewController(&settings);
+    nav->popViewController();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loads.count() == 1; }, kWaitMs))
+        << "any other return shows the page again";
+}
+
+TEST_F(ArticleScreenTest, DoubleTapTogglesTheNavigationBarAndTheBackOverlay) {
+    cachePage("se-health-sleep", articlePage("se-health-sleep", "tap"));
+    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+    EXPECT_TRUE(nav->navigationBar()->isVisible());
+    EXPECT_TRUE(article.backView()->isHidden());
+    article.onDoubleTap();
+    EXPECT_TRUE(nav->navigationBar()->isHidden());
+    EXPECT_FALSE(article.backView()->isHidden());
+    article.onDoubleTap();
+    EXPECT_FALSE(nav->navigationBar()->isHidden());
+    EXPECT_TRUE(article.backView()->isHidden());
+
+    article.onDoubleTap();
+    article.backView()->click();
+    EXPECT_EQ(nav->topViewController(), root.get());
+    EXPECT_FALSE(nav->navigationBar()->isHidden()) << "leaving shows the bar again";
+}
+
+// ---- the live radio ----
+
+namespace {
+
+class FakeRadio : public LiveRadioPlayer {
+public:
+    void pause() override { calls << "pause"; }
+    void stopRecording() override { calls << "stopRecording"; }
+    void shutdown() override { calls << "shutdown"; }
+    void setDelegate(QObject* delegate) override {
+        calls << (delegate ? "setDelegate" : "setDelegate(none)");
+    }
+    QStringList calls;
+};
+
+} // namespace
+
+TEST_F(ArticleScreenTest, StoppingTheRadioShutsItsPlayerDownAndForgetsIt) {
+    ArticleViewController article("se-health-sleep", "VOASE", "101", "Health", std::nullopt);
+    FakeRadio radio;
+    g->radioPlayer = &radio;
+    article.stopRadioPlayer();
+    EXPECT_EQ(radio.calls,
+              QStringList({"pause", "stopRecording", "shutdown", "setDelegate(none)"}));
+    EXPECT_EQ(g->radioPlayer, nullptr);
+
+    QObject somethingElse;
+    g->radioPlayer = &somethingElse;
+    article.stopRadioPlayer();
+    EXPECT_EQ(g->radioPlayer, &somethingElse) << "not a radio player: left alone";
+    g->radioPlayer = nullptr;
+    article.stopRadioPlayer(); // nothing plays: nothing happens
+}
+
+// ---- end to end ----
+
+TEST_F(ArticleScreenTest, AnArticleOpenedFromAListShowsItsPageAndAnswersThePage) {
+    ItemRowList list;
+    for (const char* guid : {"se-health-walking", "se-health-sleep", "se-science-bees"})
+        list << sampleItem(guid);
+    open("se-health-sleep", list[1], list);
+    EXPECT_EQ(nav->topViewController(), screen.get());
+
+    ASSERT_TRUE(waitForPage(kSleepText));
+    EXPECT_EQ(eval("articleSections.length > 0"), "true") << "initArticlePage() ran";
+    EXPECT_EQ(eval("typeof displayTranslation"), "boolean") << "the variables were filled";
+
+    eval("callBridge('share'); 1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return social.shares.size() == 1; }, kWaitMs))
+        << "the page's call reached the screen";
+    EXPECT_EQ(social.shares[0].text, "Title of se-health-sleep");
+}
