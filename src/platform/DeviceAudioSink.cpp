@@ -1,33 +1,18 @@
 #include "platform/DeviceAudioSink.h"
 
 #include "platform/AudioOutputQueue.h"
+#include "platform/Timer.h"
 
 #include <QAudioSink>
 #include <QIODevice>
 
 namespace {
-
-// Lets QAudioSink pull straight from the output queue.
-class QueueReader : public QIODevice {
-public:
-    explicit QueueReader(std::shared_ptr<AudioOutputQueue> queue) : m_queue(std::move(queue)) {}
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override {
-        return m_queue->bufferedBytes() + QIODevice::bytesAvailable();
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override { return m_queue->read(data, maxSize); }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    std::shared_ptr<AudioOutputQueue> m_queue;
-};
-
+// Well inside the device's own buffer (a few hundred milliseconds).
+constexpr qint64 kFeedMSecs = 10;
 } // namespace
 
-DeviceAudioSink::DeviceAudioSink(const QAudioDevice& device, QObject* parent)
-    : QObject(parent), m_device(device) {
+DeviceAudioSink::DeviceAudioSink(const QAudioDevice& device, Clock& clock, QObject* parent)
+    : QObject(parent), m_device(device), m_timer(std::make_unique<Timer>(clock)) {
     m_qformat.setSampleFormat(QAudioFormat::Int16);
     m_qformat.setSampleRate(44100);
     m_qformat.setChannelCount(2);
@@ -38,6 +23,8 @@ DeviceAudioSink::DeviceAudioSink(const QAudioDevice& device, QObject* parent)
     }
     m_format.sampleRate = m_qformat.sampleRate();
     m_format.channels = m_qformat.channelCount();
+    m_timer->setInterval(kFeedMSecs);
+    connect(m_timer.get(), &Timer::timeout, this, [this] { feed(); });
 }
 
 DeviceAudioSink::~DeviceAudioSink() {
@@ -47,40 +34,50 @@ DeviceAudioSink::~DeviceAudioSink() {
 void DeviceAudioSink::start(std::shared_ptr<AudioOutputQueue> queue) {
     stop();
     m_frozenPlayed = 0;
+    m_suspended = false;
     m_queue = std::move(queue);
     if (!m_queue)
         return;
-    m_reader = std::make_unique<QueueReader>(m_queue);
-    m_reader->open(QIODevice::ReadOnly);
     m_sink = std::make_unique<QAudioSink>(m_device, m_qformat);
-    connect(m_sink.get(), &QAudioSink::stateChanged, this, [this] { onStateChanged(); });
-    m_sink->start(m_reader.get());
+    m_output = m_sink->start();
+    if (!m_output) {
+        m_sink.reset();
+        m_queue.reset();
+        return;
+    }
+    m_timer->start();
+    feed();
 }
 
 void DeviceAudioSink::suspend() {
-    if (m_sink)
-        m_sink->suspend();
+    if (!m_sink || m_suspended)
+        return;
+    m_suspended = true;
+    m_timer->stop();
+    m_sink->suspend();
 }
 
 void DeviceAudioSink::resume() {
-    if (m_sink)
-        m_sink->resume();
+    if (!m_sink || !m_suspended)
+        return;
+    m_suspended = false;
+    m_sink->resume();
+    m_timer->start();
 }
 
 void DeviceAudioSink::stop() {
+    m_timer->stop();
     if (!m_sink)
         return;
     m_frozenPlayed = playedFrames();
-    m_sink->disconnect(this);
     m_sink->stop();
+    m_output = nullptr;
     m_sink.reset();
-    m_reader.reset();
     m_queue.reset();
 }
 
 bool DeviceAudioSink::isRunning() const {
-    return m_sink &&
-           (m_sink->state() == QAudio::ActiveState || m_sink->state() == QAudio::IdleState);
+    return m_sink && !m_suspended;
 }
 
 qint64 DeviceAudioSink::pendingFrames() const {
@@ -95,19 +92,19 @@ qint64 DeviceAudioSink::playedFrames() {
     return std::max<qint64>(0, m_queue->framesRead() - pendingFrames());
 }
 
-void DeviceAudioSink::onStateChanged() {
-    // The device goes idle when it has played everything it was given. The
-    // QAudioSink is not destroyed inside its own signal: that waits a turn.
-    if (!m_sink || !m_queue || m_sink->state() != QAudio::IdleState || !m_queue->isDrained())
+void DeviceAudioSink::feed() {
+    if (!m_sink || !m_output || m_suspended)
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_sink || !m_queue || m_sink->state() != QAudio::IdleState ||
-                !m_queue->isDrained())
-                return;
-            stop();
-            notifyDrained();
-        },
-        Qt::QueuedConnection);
+    const qint64 room = m_sink->bytesFree();
+    if (room > 0) {
+        m_chunk.resize(room);
+        const qint64 got = m_queue->read(m_chunk.data(), room);
+        if (got > 0)
+            m_output->write(m_chunk.constData(), got);
+    }
+    // The end: the queue is used up and the device has played what it held.
+    if (m_queue->isDrained() && pendingFrames() == 0) {
+        stop();
+        notifyDrained();
+    }
 }

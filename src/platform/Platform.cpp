@@ -51,7 +51,7 @@ std::unique_ptr<Platform> Platform::desktop(DeviceInfo device) {
         const QAudioDevice output = QMediaDevices::defaultAudioOutput();
         if (output.isNull())
             return std::make_unique<SilentAudioSink>(*platform->clock);
-        return std::make_unique<DeviceAudioSink>(output);
+        return std::make_unique<DeviceAudioSink>(output, *platform->clock);
     };
     return p;
 }
