@@ -33,11 +33,11 @@ protected:
     }
 
     // A recording of `seconds` made once per bit rate and test run.
-    static QByteArray sharedMp3(double seconds, int kbps) {
-        static std::map<std::pair<double, int>, QByteArray> made;
-        auto& bytes = made[{seconds, kbps}];
+    static QByteArray sharedMp3(double seconds, int kbps, int sampleRate = 44100) {
+        static std::map<std::tuple<double, int, int>, QByteArray> made;
+        auto& bytes = made[{seconds, kbps, sampleRate}];
         if (bytes.isEmpty())
-            bytes = makeMp3(seconds, kbps);
+            bytes = makeMp3(seconds, kbps, sampleRate);
         return bytes;
     }
 
