@@ -4,6 +4,7 @@
 #include "core/GlobalVariables.h"
 #include "platform/Timer.h"
 #include "reader/AudioPlayerLocal.h"
+#include "reader/ProgressivePlayer.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -52,10 +53,47 @@ AudioPlayer::~AudioPlayer() {
 }
 
 AudioBase* AudioPlayer::createStreamingPlayer() {
-    // A recording that is not cached yet is streamed by the streaming player,
-    // which is not part of this build; until then such a facade has no inner
-    // player and plays nothing.
-    return nullptr;
+    auto* streaming = new ProgressivePlayer(gVars, url(), guid(), this);
+    streaming->setCallback(this, [this] {
+        // Carried out from the event loop, not inside the player's own report.
+        QPointer<AudioPlayer> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->downloadCompleted();
+            },
+            Qt::QueuedConnection);
+    });
+    streaming->setDownloadErrorCallback(this, [this] { onDownloadError(); });
+    return streaming;
+}
+
+void AudioPlayer::downloadCompleted() {
+    auto* streaming = qobject_cast<ProgressivePlayer*>(m_player.data());
+    if (streaming && !filePath().isEmpty() && QFileInfo(filePath()).isFile()) {
+        QMutexLocker locker(&streaming->lock());
+        const float position = streaming->getCurrentTime();
+        // Besides the player that plays (or has barely begun), one that
+        // buffers for a listener who wants playback goes on from the file.
+        const bool resume = streaming->isPlaying() || position <= 1.0f ||
+                            (interruptedWhilePlaying && streaming->isWaiting() &&
+                             !m_inInterruption && !isPausingForParagraph());
+        QPointer<AudioPlayer> self(this);
+        sendUpdateDownload(1.0f);
+        if (!self || m_player != streaming)
+            return;
+        auto* local = new AudioPlayerLocal(gVars, url(), guid(), this);
+        local->setDelegate(this);
+        m_player = local;
+        local->seekToTime(position);
+        if (resume)
+            local->start();
+        streaming->stop();
+        streaming->setParent(nullptr);
+        streaming->deleteLater();
+    }
+    releaseBackgroundTask(true);
 }
 
 void AudioPlayer::start() {

@@ -63,6 +63,11 @@ public:
 
     void audioPlayerDidFinishPlaying(AudioBase* player, bool successfully) override;
     void onDownloadError();
+    // The streaming player wrote the cache file: play on from the file at the
+    // same position (sending the download fraction 1.0 first), resuming when
+    // the stream played, had barely begun, or buffered for a listener; then
+    // release the background task (5 seconds later in the background).
+    void downloadCompleted();
 
     // The inner player: an AudioPlayerLocal, the streaming player, or null
     // after stop().

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "SampleServer.h"
+#include "support/AudioFiles.h"
+#include "support/TestEnvironment.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,29 +18,10 @@
 // server on 127.0.0.1 from a media folder of the test's own.
 class StreamingFixture : public ::testing::Test {
 protected:
-    static QByteArray makeMp3(double seconds, int kbps, int sampleRate = 44100) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("tone.mp3");
-        QProcess ffmpeg;
-        ffmpeg.start("ffmpeg",
-                     {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                      QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
-                          .arg(sampleRate)
-                          .arg(seconds),
-                      "-ac", "1", "-c:a", "libmp3lame", "-b:a", QString::number(kbps) + "k", path});
-        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-            return {};
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    // A recording of `seconds` made once per bit rate and test run.
+    // A recording (mono, made once per test run) as the server sends it.
     static QByteArray sharedMp3(double seconds, int kbps, int sampleRate = 44100) {
-        static std::map<std::tuple<double, int, int>, QByteArray> made;
-        auto& bytes = made[{seconds, kbps, sampleRate}];
-        if (bytes.isEmpty())
-            bytes = makeMp3(seconds, kbps, sampleRate);
-        return bytes;
+        QFile file(AudioFiles::sharedMp3({seconds, sampleRate, 1, kbps}));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     void SetUp() override {
@@ -74,4 +57,43 @@ protected:
 
     QTemporaryDir media;
     std::unique_ptr<SampleServer> server;
+};
+
+// Players on the shared state of a test environment: the network runs in
+// real time, the feed and the silent sink on the manual clock.
+class StreamingPlayerFixture : public StreamingFixture {
+protected:
+    // Serves `recording` at "/media/<guid>.mp3".
+    void SetUp(const QByteArray& bytes, const QString& guid) {
+        StreamingFixture::SetUp();
+        env.sites = {server->baseUrl()};
+        gVars = &env.startGlobals();
+        recording = bytes;
+        ASSERT_FALSE(recording.isEmpty());
+        address = serve(guid + ".mp3", recording);
+    }
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        StreamingFixture::TearDown();
+    }
+
+    // Moves the manual clock on in small steps, letting queued calls run.
+    void advance(qint64 ms) {
+        for (qint64 done = 0; done < ms; done += 20) {
+            env.clock().advance(std::min<qint64>(20, ms - done));
+            QCoreApplication::processEvents();
+        }
+    }
+    // Advances until `condition` holds, at most `ms` of clock time.
+    bool advanceUntil(const std::function<bool()>& condition, qint64 ms = 20000) {
+        for (qint64 done = 0; done < ms && !condition(); done += 20)
+            advance(20);
+        return condition();
+    }
+    QString cacheFile(const QString& guid) const { return env.caches() + "/" + guid + ".mp3"; }
+
+    TestEnvironment env;
+    GlobalVariables* gVars = nullptr;
+    QByteArray recording;
+    QString address;
 };
