@@ -1,22 +1,162 @@
 #include "browse/CategoryViewController.h"
 
+#include "browse/ChannelListModel.h"
+#include "browse/ContentListRequests.h"
+#include "browse/DeviceSearch.h"
+#include "browse/FeedViewCell.h"
+#include "browse/FeedViewController.h"
+#include "browse/LibraryListView.h"
+#include "browse/PullToRefresh.h"
 #include "browse/RSSTabBarController.h"
+#include "browse/RefreshJob.h"
+#include "browse/ThumbnailLoader.h"
+#include "core/GlobalVariables.h"
+#include "core/LibraryQueries.h"
+#include "core/RSSClient.h"
+#include "platform/ActivityIndicator.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Localization.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/TabBarItem.h"
+#include "platform/Timer.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qint64 kPullDoneMs = 3000;
+constexpr int kChannelColumnWidth = 320;
+} // namespace
 
 CategoryViewController::CategoryViewController(QObject* parent)
-    : PlaceholderViewController(localized("Home"), parent) {
+    : ViewController(parent), gVars(*GlobalVariables::getInstance()),
+      m_requests(std::make_unique<ContentListRequests>()),
+      m_refresh(std::make_unique<RefreshJob>(gVars, *m_requests)),
+      m_model(new ChannelListModel(gVars, this)),
+      m_thumbnails(new ThumbnailLoader(gVars.clock(), this)), m_pull(new PullToRefresh(this)),
+      m_feedViewController(new FeedViewController({}, -1, QString(), this)) {
+    setTitle(localized("Home"));
     tabBarItem()->setTitle(localized("Home"));
     tabBarItem()->setImageName("home");
-    auto* back = new BarButtonItem(localized("Publishers"), [this] { backToPublisher(); });
-    navigationItem()->setLeftBarButtonItem(back);
+    m_feedViewController->parentDelegate = this;
+    if (isTablet())
+        navigationItem()->setTitle(localized("Home"));
+    m_pull->isLoading = [this] { return m_reloading; };
+    connect(m_pull, &PullToRefresh::triggered, this,
+            &CategoryViewController::reloadTableViewDataSource);
+
+    RefreshJob* job = m_refresh.get();
+    connect(job, &RefreshJob::textOverlay, this, [this](const QString& text) { showText(text); });
+    connect(job, &RefreshJob::spinnerOverlay, this,
+            [this](const QString& text) { GlobalVariables::showHudLabel(text, overlayView(), 2); });
+    connect(job, &RefreshJob::activityChanged, this, &CategoryViewController::setActivity);
+    connect(job, &RefreshJob::downloadingChanged, this, [this](bool downloading) {
+        if (!isTablet() && m_refreshButton)
+            m_refreshButton->setImageName(downloading ? "stopRefresh" : "refresh");
+    });
+    connect(job, &RefreshJob::channelsChanged, m_model, &ChannelListModel::reload);
+    connect(job, &RefreshJob::itemsChanged, m_feedViewController, &FeedViewController::reloadData);
+}
+
+CategoryViewController::~CategoryViewController() {
+    // The job's requests answer through the requests object: it goes first.
+    m_refresh.reset();
+    m_requests.reset();
+}
+
+bool CategoryViewController::isTablet() const {
+    return gVars.platform().device.idiom == DeviceIdiom::Tablet;
+}
+
+QWidget* CategoryViewController::overlayView() {
+    NavigationController* nav = navigationController();
+    return nav ? nav->view() : view();
+}
+
+void CategoryViewController::showText(const QString& text, int delay) {
+    GlobalVariables::showHudText(text, overlayView(), delay);
+}
+
+void CategoryViewController::setActivity(bool animating) {
+    if (!gVars.activityIndicator)
+        return;
+    if (animating)
+        gVars.activityIndicator->startAnimating();
+    else
+        gVars.activityIndicator->stopAnimating();
+}
+
+BarButtonItem* CategoryViewController::getRightBarItem() {
+    return navigationItem()->rightBarButtonItem();
+}
+
+QWidget* CategoryViewController::loadView() {
+    auto* view = new QWidget;
+    view->setAccessibleName(localized("Channels"));
+    m_listColumn = new QWidget(view);
+    auto* column = new QVBoxLayout(m_listColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_table = new LibraryListView(*m_pull, m_listColumn);
+    m_table->setAccessibleName(localized("Channels"));
+    m_cell = new FeedViewCell(*m_thumbnails, ChannelListModel::CellRole, isTablet(), m_table);
+    m_cell->setRowHeight(isTablet() ? 60 : 52);
+    m_cell->setOddRowColor(QColor::fromRgbF(0.97f, 0.97f, 0.97f));
+    m_table->setItemDelegate(m_cell);
+    m_table->setModel(m_model);
+    column->addWidget(m_table);
+    connect(m_table, &LibraryListView::rowOpened, this, &CategoryViewController::didSelectRow);
+    connect(m_table, &LibraryListView::deleteRequested, this,
+            &CategoryViewController::commitDelete);
+    connect(m_table, &LibraryListView::refreshRequested, this, [this] {
+        if (!m_reloading)
+            reloadTableViewDataSource();
+    });
+    connect(m_thumbnails, &ThumbnailLoader::thumbnailChanged, m_table->viewport(),
+            [this] { m_table->viewport()->update(); });
+
+    auto* layout = new QHBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_listColumn);
+    if (isTablet()) {
+        m_listColumn->setFixedWidth(kChannelColumnWidth);
+        layout->addWidget(m_feedViewController->view(), 1);
+    }
+    return view;
+}
+
+void CategoryViewController::viewDidLoad() {
+    m_refreshButton = BarButtonItem::withImage(
+        "refresh", [this] { refreshCategory(); }, this);
+    m_refreshButton->setAccessibleName(localized("Refresh"));
+    m_backButton = BarButtonItem::withImage(
+        "BackWhite", [this] { backToPublisher(); }, this);
+    m_backButton->setAccessibleName(localized("Publishers"));
+    navigationItem()->setLeftBarButtonItem(m_backButton);
+    // On a tablet the right-hand side of the bar belongs to the item pane.
+    if (!isTablet())
+        navigationItem()->setRightBarButtonItem(m_refreshButton);
+    m_loaded = true;
+    loadChannel();
 }
 
 void CategoryViewController::loadChannel() {
-    navigationItem()->setTitle(stringPublisher);
+    const QString name = LibraryQueries::getPublisherTitleByShortName(stringPublisher);
+    navigationItem()->setTitle(name.isEmpty() ? stringPublisher : name);
+    m_refresh->setPublisher(stringPublisher, stringPublisherId);
+    m_model->setPublisherId(stringPublisherId);
+    m_model->reload();
+    if (isTablet()) {
+        if (const auto first = m_model->channelAt(0)) {
+            m_feedViewController->itemIndex = 0;
+            m_feedViewController->stringPublisher = stringPublisher;
+            m_feedViewController->stringChannelId = first->id;
+            m_feedViewController->reloadData();
+        }
+    }
     emit channelLoaded(stringPublisher);
 }
 
@@ -24,4 +164,169 @@ void CategoryViewController::backToPublisher() {
     NavigationController* nav = navigationController();
     if (auto* tabs = qobject_cast<RSSTabBarController*>(nav ? nav->tabBarController() : nullptr))
         tabs->onSelectBackToPublisher();
+}
+
+void CategoryViewController::refreshCategory() {
+    m_refresh->refreshCategory();
+}
+
+void CategoryViewController::refreshOneCategory(qint64 row) {
+    m_refresh->refreshOneCategory(row);
+}
+
+void CategoryViewController::didSelectRow(int row) {
+    const auto channel = m_model->channelAt(row);
+    if (!channel)
+        return;
+    const int count = LibraryQueries::getChannelItemCount(channel->id);
+    FeedViewController* feed = m_feedViewController;
+    feed->itemIndex = row;
+    feed->stringChannelId = channel->id;
+    feed->stringPublisher = stringPublisher;
+    feed->setItems({});
+    feed->filesToDownload.clear();
+    if (isTablet()) {
+        navigationItem()->setTitle(channel->title);
+    } else {
+        feed->setTitle(channel->title);
+        NavigationController* nav = navigationController();
+        // Pushed once: a second open of a channel only refills it.
+        if (nav && !nav->viewControllers().contains(feed))
+            nav->pushViewController(feed);
+    }
+    if (count == 0)
+        refreshOneCategory(row);
+    feed->stringSectionTitle.clear();
+    feed->stopDownloadQueue();
+    feed->reloadData();
+}
+
+void CategoryViewController::commitDelete(int row) {
+    if (m_model->deleteRow(row))
+        m_feedViewController->reloadData();
+}
+
+void CategoryViewController::addSearchBar() {
+    const bool wanted =
+        gVars.getSettingItemValue("general", "showSearchBar", "", SettingType::Number).toInt() != 0;
+    if (wanted && !m_searchBox) {
+        m_searchBox = new QLineEdit(m_listColumn);
+        m_searchBox->setPlaceholderText(localized("Search Articles"));
+        m_searchBox->setAccessibleName(localized("Search Articles"));
+        m_searchBox->setClearButtonEnabled(true);
+        connect(m_searchBox, &QLineEdit::returnPressed, this,
+                &CategoryViewController::searchBarSearchButtonClicked);
+        static_cast<QVBoxLayout*>(m_listColumn->layout())->insertWidget(0, m_searchBox);
+    } else if (!wanted && m_searchBox) {
+        m_searchBox->deleteLater();
+        m_searchBox = nullptr;
+    }
+}
+
+void CategoryViewController::searchBarCancelButtonClicked() {
+    if (m_searchBox)
+        m_searchBox->clearFocus();
+}
+
+void CategoryViewController::searchBarSearchButtonClicked() {
+    if (!m_searchBox)
+        return;
+    m_searchBox->clearFocus();
+    const QString text = m_searchBox->text();
+    if (gVars.stringNetwork == "NO") {
+        showText(localized("No Network, Searching on device..."), 3);
+        if (!gVars.database)
+            return;
+        const ItemRowList rows = DeviceSearch::search(*gVars.database, stringPublisherId, text);
+        if (!rows.isEmpty())
+            onDoSearch(rows);
+        return;
+    }
+    showText(localized("Searching..."));
+    const QString path =
+        RSSClient::queryPath("search.php", {{"keyword", text},
+                                            {"publisher", stringPublisherId},
+                                            {"language", gVars.stringTranslationLanguage},
+                                            {"version", gVars.stringBundleVersion},
+                                            {"model", gVars.stringModel}});
+    RSSClient::jsonDownloadFeeds(QString(), path, QString(), QVariant(), this,
+                                 [this](const std::optional<FeedItem>& feed, const QString&) {
+                                     if (!feed) {
+                                         onDoSearch(std::nullopt);
+                                         return;
+                                     }
+                                     ItemRowList rows;
+                                     for (const QVariant& item : feed->items)
+                                         rows << ItemRow::fromMap(item.toMap());
+                                     onDoSearch(rows);
+                                 });
+}
+
+void CategoryViewController::onDoSearch(const std::optional<ItemRowList>& result) {
+    if (!result) {
+        showText(localized("Search failed!"));
+        return;
+    }
+    if (gVars.stringNetwork != "NO")
+        showText(localized("Search completed!"));
+    FeedViewController* feed = m_feedViewController;
+    feed->setItems(*result);
+    feed->stringSectionTitle =
+        LocalizedFormat("Result for %@", m_searchBox ? m_searchBox->text() : QString());
+    if (isTablet()) {
+        feed->reloadData();
+        return;
+    }
+    feed->setTitle(feed->stringSectionTitle);
+    feed->reloadData();
+    NavigationController* nav = navigationController();
+    if (nav && !nav->viewControllers().contains(feed))
+        nav->pushViewController(feed);
+}
+
+void CategoryViewController::reloadTableViewDataSource() {
+    m_reloading = true;
+    refreshCategory();
+    if (!m_doneLoading) {
+        m_doneLoading = std::make_unique<Timer>(gVars.clock());
+        m_doneLoading->setSingleShot(true);
+        connect(m_doneLoading.get(), &Timer::timeout, this,
+                &CategoryViewController::doneLoadingTableViewData);
+    }
+    m_doneLoading->start(kPullDoneMs);
+}
+
+void CategoryViewController::doneLoadingTableViewData() {
+    m_reloading = false;
+    m_pull->doneLoading(gVars.clock().now());
+}
+
+void CategoryViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    gVars.updateDisableIdleTimer();
+    if (isTablet())
+        m_feedViewController->beginAppearanceTransition(true, animated);
+    addSearchBar();
+    m_model->reload();
+}
+
+void CategoryViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (isTablet())
+        m_feedViewController->endAppearanceTransition();
+    if (m_model->rowCount() == 0)
+        refreshCategory();
+}
+
+void CategoryViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    if (isTablet())
+        m_feedViewController->beginAppearanceTransition(false, animated);
+    tabBarItem()->setTitle(localized("Home"));
+}
+
+void CategoryViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    if (isTablet())
+        m_feedViewController->endAppearanceTransition();
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <optional>
 
+class ArticlePlayer;
 class ArticleSocial;
 class ArticleWebView;
 class GlobalVariables;
@@ -86,6 +87,10 @@ public:
 
     // The address a new player of the current item requests.
     QString audioAddress() const;
+    // The screen's audio player, or none. A list coming back on screen
+    // stops it and clears it, so that leaving an article ends its playback.
+    ArticlePlayer* player() const { return m_player; }
+    void setPlayer(ArticlePlayer* player) { m_player = player; }
 
     // Seams for tests and for start-up.
     void setRandomSource(ArticleAudioAddress::RandomSource random) { m_random = std::move(random); }
@@ -129,6 +134,7 @@ private:
     ArticleShareInfo m_shareInfo;
     ArticleAudioAddress::RandomSource m_random = ArticleAudioAddress::systemRandom();
     ArticleSocial* m_social = nullptr;
+    ArticlePlayer* m_player = nullptr;
     // Changes with every loadArticle(), so that a late download answer for
     // another article is not shown.
     quint64 m_loadSerial = 0;

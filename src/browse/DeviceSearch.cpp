@@ -1,0 +1,33 @@
+#include "browse/DeviceSearch.h"
+
+#include "browse/SqlValue.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+QString DeviceSearch::containsPattern(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return "%" + escaped + "%";
+}
+
+ItemRowList DeviceSearch::search(SQLite::Database& db, const QString& publisherId,
+                                 const QString& text) {
+    ItemRowList rows;
+    try {
+        SQLite::Statement s(db, "select * from Items where ROWID in         (select min(ROWID) "
+                                "from Items where publisher=? and deleted = 0 and title like ? "
+                                "escape '\\' group by guid) order by pubDate desc limit 40");
+        SqlValue::bindText(s, 1, publisherId);
+        SqlValue::bindText(s, 2, containsPattern(text));
+        while (s.executeStep())
+            rows << ItemRow::fromStatement(s);
+    } catch (const SQLite::Exception&) {
+    }
+    return rows;
+}

@@ -1,0 +1,108 @@
+#include "browse/FeedViewCell.h"
+
+#include "browse/ThumbnailLoader.h"
+#include "platform/Images.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
+
+FeedViewCell::FeedViewCell(ThumbnailLoader& thumbnails, int cellRole, bool tablet, QObject* parent)
+    : QStyledItemDelegate(parent), m_thumbnails(thumbnails), m_cellRole(cellRole),
+      m_tablet(tablet) {}
+
+FeedViewCell::Layout FeedViewCell::layoutFor(int cellType, int h, int width, bool tablet) {
+    Layout l;
+    l.thumbnail = QRect(0, 0, h, h);
+    const int right = width - 24; // room for the disclosure arrow
+    if (cellType == 0) {
+        l.title = QRect(h + 15, int(0.1 * h), right - h - 15, 28);
+        l.detail = QRect(h + 15, int(0.1 * h) + 26, right - h - 15, 16);
+    } else {
+        l.title = QRect(h + 10, tablet ? 3 : 0, right - h - 10 - h / 2, 36);
+        l.detail = QRect(h + 10, tablet ? 42 : 37, right - h - 10, 14);
+    }
+    const int a = int(h / 1.5);
+    l.download = QRect(width - a - (tablet ? 20 : 5), a / 4, a, a);
+    l.tick = QRect(l.download.x() + int(a / 1.5), l.download.y(), a / 2, a / 2);
+    l.progress = QRect(l.download.x(), l.download.y() + a - 8, a + 2, 6);
+    l.videoIcon = QRect(h - 20, h - 20, 20, 20);
+    l.disclosure = QRect(width - 20, 0, 16, h);
+    return l;
+}
+
+QSize FeedViewCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return QSize(option.rect.width(), m_height);
+}
+
+void FeedViewCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const auto cell = index.data(m_cellRole).value<FeedCellContents>();
+    const QRect r = option.rect;
+    painter->save();
+    painter->translate(r.topLeft());
+    const QRect row(0, 0, r.width(), r.height());
+    if (option.state & QStyle::State_Selected)
+        painter->fillRect(row, option.palette.color(QPalette::Highlight).lighter(170));
+    else if (index.row() % 2 == 1)
+        painter->fillRect(row, m_oddRow);
+    const Layout l = layoutFor(cell.cellType, r.height(), r.width(), m_tablet);
+
+    const ThumbnailLoader::Thumbnail thumb =
+        m_thumbnails.thumbnail(cell.imageUrl, cell.defaultImage);
+    if (!thumb.image.isNull()) {
+        painter->setOpacity(thumb.opacity);
+        painter->drawImage(l.thumbnail, thumb.image);
+        painter->setOpacity(1.0);
+    }
+    if (cell.cellType != 0 && cell.videoIcon)
+        Images::icon("videoIcon.png").paint(painter, l.videoIcon);
+
+    QFont titleFont = option.font;
+    titleFont.setBold(true);
+    titleFont.setPixelSize(cell.cellType == 0 ? 18 : 15);
+    painter->setFont(titleFont);
+    painter->setPen(option.palette.color(QPalette::Text));
+    const int titleFlags = Qt::AlignLeft | Qt::AlignVCenter |
+                           (cell.cellType == 0 ? Qt::TextSingleLine : Qt::TextWordWrap);
+    QRect titleRect = l.title;
+    if (cell.showDownload)
+        titleRect.setRight(qMin(titleRect.right(), l.download.left() - 4));
+    painter->drawText(
+        titleRect, titleFlags,
+        painter->fontMetrics().elidedText(cell.title, Qt::ElideRight, titleRect.width() * 2));
+    QFont detailFont = option.font;
+    detailFont.setPixelSize(12);
+    painter->setFont(detailFont);
+    painter->setPen(QColor::fromRgbF(0.1f, 0.1f, 0.5f));
+    painter->drawText(
+        l.detail, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter->fontMetrics().elidedText(cell.detail, Qt::ElideRight, l.detail.width()));
+
+    if (cell.showDownload) {
+        Images::icon("downloadFile2.png").paint(painter, l.download);
+        if (cell.tick)
+            Images::icon("tick.png").paint(painter, l.tick);
+        if (cell.cross)
+            Images::icon("cross.png").paint(painter, l.tick);
+        if (cell.wait)
+            Images::icon("wait_add.png").paint(painter, l.tick);
+        if (cell.progressVisible) {
+            QStyleOptionProgressBar bar;
+            bar.rect = l.progress;
+            bar.minimum = 0;
+            bar.maximum = 1000;
+            bar.progress = int(qBound(0.0, cell.progress, 1.0) * 1000);
+            bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+            QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter);
+        }
+    } else if (cell.disclosure) {
+        painter->setPen(option.palette.color(QPalette::Mid));
+        QFont arrow = option.font;
+        arrow.setPixelSize(20);
+        painter->setFont(arrow);
+        painter->drawText(l.disclosure, Qt::AlignCenter, QStringLiteral("\u203A"));
+    }
+    painter->restore();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "browse/FeedCellContents.h"
+
+#include <QColor>
+#include <QRect>
+#include <QStyledItemDelegate>
+
+class ThumbnailLoader;
+
+// The one row view of the library lists: a square thumbnail on the left, a
+// title and a detail line, on the right the download badge (tick, cross,
+// waiting mark, progress bar) or a disclosure arrow, and a small video mark
+// on item thumbnails. It draws the FeedCellContents that the list's model
+// hands out under its CellRole; it decides nothing itself.
+class FeedViewCell : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    FeedViewCell(ThumbnailLoader& thumbnails, int cellRole, bool tablet, QObject* parent = nullptr);
+
+    void setRowHeight(int height) { m_height = height; }
+    int rowHeight() const { return m_height; }
+    // Background of the rows with an odd index; even rows stay clear.
+    void setOddRowColor(const QColor& color) { m_oddRow = color; }
+
+    // Frames of the parts for a row of height `h`, relative to the row.
+    struct Layout {
+        QRect thumbnail, title, detail, download, tick, progress, videoIcon, disclosure;
+    };
+    static Layout layoutFor(int cellType, int h, int width, bool tablet);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    ThumbnailLoader& m_thumbnails;
+    int m_cellRole;
+    bool m_tablet;
+    int m_height = 60;
+    QColor m_oddRow = Qt::transparent;
+};

@@ -1,0 +1,176 @@
+#include "browse/FeedViewController.h"
+
+#include "browse/CategoryViewController.h"
+#include "browse/FeedViewCell.h"
+#include "browse/ItemListModel.h"
+#include "browse/LibraryListView.h"
+#include "browse/PullToRefresh.h"
+#include "browse/ThumbnailLoader.h"
+#include "core/GlobalVariables.h"
+#include "platform/Localization.h"
+#include "platform/NavigationController.h"
+#include "platform/Timer.h"
+#include "reader/ArticlePlayer.h"
+#include "reader/ArticleViewController.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qint64 kPullDoneMs = 2000;
+}
+
+FeedViewController::FeedViewController(const ItemRowList&, qint64 index, const QString& title,
+                                       QObject* parent)
+    : ViewController(parent), itemIndex(index), gVars(*GlobalVariables::getInstance()),
+      m_initialTitle(title), m_model(new ItemListModel(gVars, this)),
+      m_thumbnails(new ThumbnailLoader(gVars.clock(), this)), m_pull(new PullToRefresh(this)) {
+    m_model->setDownloadEntries([this](const QString& guid) { return entryOf(guid); });
+    m_pull->isLoading = [this] { return m_reloading; };
+    connect(m_pull, &PullToRefresh::triggered, this,
+            &FeedViewController::reloadTableViewDataSource);
+}
+
+FeedViewController::~FeedViewController() = default;
+
+bool FeedViewController::isTablet() const {
+    return gVars.platform().device.idiom == DeviceIdiom::Tablet;
+}
+
+QWidget* FeedViewController::loadView() {
+    auto* view = new QWidget;
+    view->setAccessibleName(title());
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_sectionHeader = new QLabel(view);
+    m_sectionHeader->setTextFormat(Qt::PlainText);
+    m_sectionHeader->setContentsMargins(10, 4, 10, 4);
+    m_sectionHeader->setAutoFillBackground(true);
+    m_sectionHeader->setBackgroundRole(QPalette::AlternateBase);
+    m_sectionHeader->hide();
+    layout->addWidget(m_sectionHeader);
+    m_table = new LibraryListView(*m_pull, view);
+    m_table->setAccessibleName(localized("Articles"));
+    m_cell = new FeedViewCell(*m_thumbnails, ItemListModel::CellRole, isTablet(), m_table);
+    m_cell->setRowHeight(isTablet() ? 60 : 52);
+    m_cell->setOddRowColor(QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+    m_table->setItemDelegate(m_cell);
+    m_table->setModel(m_model);
+    layout->addWidget(m_table);
+    connect(m_table, &LibraryListView::rowOpened, this, &FeedViewController::didSelectRow);
+    connect(m_table, &LibraryListView::deleteRequested, this, &FeedViewController::commitDelete);
+    connect(m_table, &LibraryListView::refreshRequested, this, [this] {
+        if (!m_reloading)
+            reloadTableViewDataSource();
+    });
+    connect(m_thumbnails, &ThumbnailLoader::thumbnailChanged, m_table->viewport(),
+            [this] { m_table->viewport()->update(); });
+    return view;
+}
+
+void FeedViewController::setItems(const ItemRowList& items) {
+    m_items = items;
+}
+
+const MediaDownloadEntry* FeedViewController::entryOf(const QString& guid) const {
+    for (const MediaDownloadEntry& entry : filesToDownload)
+        if (entry.guid == guid)
+            return &entry;
+    return nullptr;
+}
+
+void FeedViewController::reloadData() {
+    m_model->setChannelId(stringChannelId);
+    m_model->setItems(m_items);
+    m_model->setPublisher(stringPublisher);
+    m_model->reload();
+    if (m_sectionHeader) {
+        const bool shown = isTablet() && !stringSectionTitle.isEmpty();
+        m_sectionHeader->setText(stringSectionTitle);
+        m_sectionHeader->setAccessibleName(stringSectionTitle);
+        m_sectionHeader->setVisible(shown);
+    }
+}
+
+void FeedViewController::didSelectRow(int row) {
+    const auto opening = m_model->openingAt(row, stringPublisher);
+    if (!opening)
+        return;
+    if (isGivenListMode()) {
+        stringPublisher = opening->publisher;
+        stringChannelId = opening->channelId;
+        m_model->setPublisher(stringPublisher);
+    }
+    if (articleView)
+        articleView->deleteLater();
+    articleView = new ArticleViewController(opening->guid, stringPublisher, stringChannelId,
+                                            title(), opening->item, this);
+    articleView->setItems(opening->items);
+    // On a tablet the list is a pane of its owner, whose navigation carries the article.
+    ViewController* host = isTablet() && parentDelegate ? parentDelegate.data() : this;
+    if (NavigationController* nav = host->navigationController()) {
+        articleView->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(articleView);
+    }
+    stopDownloadQueue();
+}
+
+void FeedViewController::commitDelete(int row) {
+    m_model->deleteRow(row);
+    m_items = m_model->items();
+}
+
+void FeedViewController::stopDownloadQueue() {
+    if (!bDownloading)
+        return;
+    bDownloading = false;
+    filesToDownload.clear();
+    reloadData();
+}
+
+void FeedViewController::reloadTableViewDataSource() {
+    m_reloading = true;
+    if (auto* channels = qobject_cast<CategoryViewController*>(parentDelegate.data()))
+        channels->refreshOneCategory(itemIndex);
+    else if (onOwnerRefresh)
+        onOwnerRefresh();
+    if (!m_doneLoading) {
+        m_doneLoading = std::make_unique<Timer>(gVars.clock());
+        m_doneLoading->setSingleShot(true);
+        connect(m_doneLoading.get(), &Timer::timeout, this,
+                &FeedViewController::doneLoadingTableViewData);
+    }
+    m_doneLoading->start(kPullDoneMs);
+}
+
+void FeedViewController::doneLoadingTableViewData() {
+    m_reloading = false;
+    m_pull->doneLoading(gVars.clock().now());
+    reloadData();
+}
+
+void FeedViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    gVars.updateDisableIdleTimer();
+    if (articleView) {
+        // Coming back from the article ends its playback.
+        if (ArticlePlayer* player = articleView->player()) {
+            player->stop();
+            articleView->setPlayer(nullptr);
+        }
+        articleView->deleteLater();
+        articleView = nullptr;
+    }
+}
+
+void FeedViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    reloadData();
+}
+
+void FeedViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    if (bDownloading)
+        stopDownloadQueue();
+}

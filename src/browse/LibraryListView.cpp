@@ -1,0 +1,142 @@
+#include "browse/LibraryListView.h"
+
+#include "browse/PullToRefresh.h"
+#include "platform/Localization.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+constexpr int kHeaderHeight = 48;
+}
+
+LibraryListView::LibraryListView(PullToRefresh& pull, QWidget* parent)
+    : QListView(parent), m_pull(pull), m_header(new QLabel(this)),
+      m_wheelRelease(new QTimer(this)) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_header->setAlignment(Qt::AlignCenter);
+    m_header->setAccessibleName(localized("Pull down to refresh..."));
+    m_header->hide();
+    // A wheel has no "let go": the pull ends when the wheel rests a moment.
+    m_wheelRelease->setSingleShot(true);
+    m_wheelRelease->setInterval(300);
+    connect(m_wheelRelease, &QTimer::timeout, this, [this] {
+        m_wheelPull = 0;
+        m_pull.released();
+    });
+    connect(this, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { emit rowOpened(index.row()); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        // activated() only follows clicks where the style says so.
+        if (!style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, this))
+            emit rowOpened(index.row());
+    });
+    connect(&m_pull, &PullToRefresh::changed, this, &LibraryListView::updateHeader);
+}
+
+bool LibraryListView::atTop() const {
+    return verticalScrollBar()->value() == verticalScrollBar()->minimum();
+}
+
+void LibraryListView::updateHeader() {
+    const bool shown = m_pull.state() != PullToRefresh::State::Normal;
+    QString text = m_pull.text();
+    if (m_pull.lastUpdated().isValid())
+        text += "\n" + localized("Last Updated:") + " " +
+                QLocale().toString(m_pull.lastUpdated(), QLocale::ShortFormat);
+    m_header->setText(text);
+    m_header->setAccessibleName(m_pull.text());
+    const int height = m_pull.state() == PullToRefresh::State::Loading
+                           ? kHeaderHeight
+                           : qMin(kHeaderHeight, m_pull.distance());
+    setViewportMargins(0, shown ? height : 0, 0, 0);
+    m_header->setGeometry(0, 0, width(), shown ? height : 0);
+    m_header->setVisible(shown && height > 0);
+}
+
+void LibraryListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    updateHeader();
+}
+
+void LibraryListView::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        if (current.isValid())
+            emit deleteRequested(current.row());
+        return;
+    case Qt::Key_F5:
+        emit refreshRequested();
+        return;
+    default:
+        QListView::keyPressEvent(event);
+    }
+}
+
+void LibraryListView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    QMenu menu(this);
+    QAction* remove = menu.addAction(localized("Delete"));
+    QAction* refresh = menu.addAction(localized("Refresh"));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == remove)
+        emit deleteRequested(index.row());
+    else if (chosen == refresh)
+        emit refreshRequested();
+}
+
+void LibraryListView::mousePressEvent(QMouseEvent* event) {
+    m_pressY = atTop() ? int(event->position().y()) : -1;
+    m_dragPull = false;
+    QListView::mousePressEvent(event);
+}
+
+void LibraryListView::mouseMoveEvent(QMouseEvent* event) {
+    if (m_pressY >= 0 && (event->buttons() & Qt::LeftButton)) {
+        const int distance = int(event->position().y()) - m_pressY;
+        if (distance > 8 || m_dragPull) {
+            m_dragPull = true;
+            m_pull.pulled(distance);
+            return;
+        }
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void LibraryListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_dragPull) {
+        m_dragPull = false;
+        m_pressY = -1;
+        m_pull.released();
+        return;
+    }
+    m_pressY = -1;
+    QListView::mouseReleaseEvent(event);
+}
+
+void LibraryListView::wheelEvent(QWheelEvent* event) {
+    const int dy = event->angleDelta().y();
+    if (dy > 0 && atTop()) {
+        // One notch (120) pulls 30 points: three notches let it go.
+        m_wheelPull += dy / 4;
+        m_pull.pulled(m_wheelPull);
+        m_wheelRelease->start();
+        event->accept();
+        return;
+    }
+    if (m_wheelPull > 0) {
+        m_wheelPull = 0;
+        m_pull.pulled(0);
+    }
+    QListView::wheelEvent(event);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QListView>
+
+class PullToRefresh;
+class QLabel;
+
+// The list widget of the library screens: one column of rows drawn by
+// FeedViewCell. A row opens with a click, Return or Enter; it is deleted
+// through its context menu or the Delete key, both through deleteRequested;
+// pulling the list down beyond its top (mouse drag or wheel) drives the
+// PullToRefresh, and F5 asks for a refresh as well. Rows are exposed to
+// assistive tools by their title.
+class LibraryListView : public QListView {
+    Q_OBJECT
+public:
+    explicit LibraryListView(PullToRefresh& pull, QWidget* parent = nullptr);
+
+signals:
+    void rowOpened(int row);
+    void deleteRequested(int row);
+    void refreshRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool atTop() const;
+    void updateHeader();
+
+    PullToRefresh& m_pull;
+    QLabel* m_header;
+    int m_pressY = -1;
+    bool m_dragPull = false;
+    int m_wheelPull = 0;
+    class QTimer* m_wheelRelease;
+};

@@ -1,0 +1,45 @@
+#include "browse/PullToRefresh.h"
+
+#include "platform/Localization.h"
+
+void PullToRefresh::pulled(int distance) {
+    if (m_state == State::Loading)
+        return;
+    m_distance = qMax(0, distance);
+    const State next = m_distance >= kTriggerDistance ? State::Armed
+                       : m_distance > 0               ? State::Pulling
+                                                      : State::Normal;
+    if (next != m_state) {
+        m_state = next;
+        emit changed();
+    }
+}
+
+void PullToRefresh::released() {
+    const bool trigger = m_state == State::Armed && !loading();
+    m_distance = 0;
+    m_state = trigger ? State::Loading : State::Normal;
+    emit changed();
+    if (trigger)
+        emit triggered();
+}
+
+void PullToRefresh::doneLoading(const QDateTime& now) {
+    m_lastUpdated = now;
+    m_state = State::Normal;
+    m_distance = 0;
+    emit changed();
+}
+
+QString PullToRefresh::text() const {
+    switch (m_state) {
+    case State::Armed:
+        return localized("Release to refresh...");
+    case State::Loading:
+        return localized("Loading...");
+    case State::Pulling:
+    case State::Normal:
+        break;
+    }
+    return localized("Pull down to refresh...");
+}

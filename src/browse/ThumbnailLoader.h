@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+class Clock;
+class Timer;
+
+// The square thumbnails of the list rows. An address that begins with
+// "http://" is fetched once through the content client's picture cache; any
+// other text names an image resource. While a picture is on its way the row
+// shows its default image (or nothing); once it has arrived it fades in over
+// half a second. Main thread only.
+class ThumbnailLoader : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kFadeMs = 500;
+
+    enum class Source { Fetch, Resource, Default, None };
+    // Where the thumbnail of `address` comes from, without looking at files
+    // other than the resources.
+    static Source sourceOf(const QString& address, const QString& defaultImage);
+
+    explicit ThumbnailLoader(Clock& clock, QObject* parent = nullptr);
+    ~ThumbnailLoader() override;
+
+    struct Thumbnail {
+        QImage image;         // already cropped; null: show nothing
+        double opacity = 1.0; // below 1 while fading in
+    };
+    // The thumbnail to draw now; starts the fetch on first use.
+    Thumbnail thumbnail(const QString& address, const QString& defaultImage);
+    // The content client's answer for a fetched picture.
+    void onCompleteLoadImageFile(const QString& address, const QString& fileName);
+
+    bool isFading() const;
+
+signals:
+    // A picture arrived, or a fade goes on: rows showing it must be drawn again.
+    void thumbnailChanged(const QString& address);
+
+private:
+    struct Entry {
+        QImage image;
+        qint64 fadeStart = -1; // -1: no fade
+        bool requested = false;
+    };
+    static QImage resourceImage(const QString& name);
+    void fadeTick();
+
+    Clock& m_clock;
+    QHash<QString, Entry> m_entries;
+    QHash<QString, QImage> m_resources;
+    Timer* m_fadeTimer;
+};
