@@ -111,8 +111,9 @@ void ThumbnailLoader::onCompleteLoadImageFile(const QString& address, const QStr
 }
 
 bool ThumbnailLoader::isFading() const {
+    const qint64 now = m_clock.currentMSecsSinceEpoch();
     for (const Entry& entry : m_entries)
-        if (entry.fadeStart >= 0)
+        if (entry.fadeStart >= 0 && now - entry.fadeStart < kFadeMs)
             return true;
     return false;
 }

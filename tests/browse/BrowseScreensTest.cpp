@@ -1,0 +1,272 @@
+#include "BrowseScreenFixture.h"
+#include "browse/ChannelListModel.h"
+#include "browse/ItemListModel.h"
+#include "browse/LibraryListView.h"
+#include "browse/PullToRefresh.h"
+#include "browse/RSSTabBarController.h"
+#include "core/LibraryQueries.h"
+#include "platform/BarButtonItem.h"
+#include "platform/NavigationItem.h"
+#include "platform/Window.h"
+#include "reader/ArticlePlayer.h"
+#include "reader/ArticleViewController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+QStringList titles(QAbstractItemModel* model) {
+    QStringList out;
+    for (int i = 0; i < model->rowCount(); ++i)
+        out << model->index(i, 0).data(Qt::AccessibleTextRole).toString();
+    return out;
+}
+
+QStringList guidsOf(const ItemRowList& list) {
+    QStringList out;
+    for (const ItemRow& row : list)
+        out << row.guid;
+    return out;
+}
+
+class RecordingPlayer : public ArticlePlayer {
+public:
+    void stop() override { ++stops; }
+    int stops = 0;
+};
+
+void pressDelete(LibraryListView* table, int row) {
+    table->setCurrentIndex(table->model()->index(row, 0));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(table, &press);
+}
+
+void touch(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+TEST_P(BrowseScreenTest, EnteringAnEmptyPublisherFetchesItsChannels) {
+    enter();
+    EXPECT_EQ(titles(channels->model()),
+              QStringList({"Health Report", "Science in the News", "Education Report"}));
+    EXPECT_EQ(channels->navigationItem()->title(), "VOA Special English");
+    const auto cell =
+        channels->model()->index(0, 0).data(ChannelListModel::CellRole).value<FeedCellContents>();
+    EXPECT_EQ(cell.detail, "No Articles Item, Please refresh!");
+    EXPECT_EQ(g->downloadCounter, 0);
+
+    // Within the hour the channel list is not asked again; the channels' items are.
+    channels->refreshCategory();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(server.requestCount("/quillory/channels.php"), 1 + 3);
+    EXPECT_GT(LibraryQueries::getChannelItemCount(101), 0);
+    EXPECT_TRUE(channels->model()
+                    ->index(0, 0)
+                    .data(ChannelListModel::CellRole)
+                    .value<FeedCellContents>()
+                    .detail.startsWith("Items: "));
+}
+
+TEST_P(BrowseScreenTest, OpeningAChannelShowsItsItemsOnce) {
+    enterWithItems();
+    channels->didSelectRow(0);
+    const int items = LibraryQueries::getChannelItemCount(101);
+    EXPECT_EQ(feed->stringChannelId, "101");
+    EXPECT_EQ(feed->model()->rowCount(), items);
+    if (tablet()) {
+        EXPECT_EQ(channels->navigationItem()->title(), "Health Report");
+        EXPECT_EQ(navigation()->viewControllers().size(), 1);
+        EXPECT_TRUE(feed->isOnScreen());
+    } else {
+        EXPECT_EQ(feed->title(), "Health Report");
+        EXPECT_EQ(navigation()->topViewController(), feed);
+        channels->didSelectRow(1); // already on the stack: not pushed again
+        EXPECT_EQ(navigation()->viewControllers().size(), 2);
+        EXPECT_EQ(feed->stringChannelId, "102");
+    }
+}
+
+TEST_P(BrowseScreenTest, OpeningAnItemHandsTheArticleTheChannelList) {
+    enterWithItems();
+    rows->addItem("101", "older", "2020-01-02 00:00:00");
+    rows->addItem("101", "oldest", "2020-01-01 00:00:00");
+    rows->addItem("101", "hidden", "2020-01-03 00:00:00");
+    rows->db().exec("update Items set deleted = 1 where guid = 'hidden'");
+    channels->didSelectRow(0);
+    ASSERT_EQ(feed->model()->rowCount(), LibraryQueries::getChannelItemCount(101) - 1);
+    const QStringList expected =
+        rows->column("select guid from Items where channel = 101 and deleted = 0 "
+                     "order by pubDate desc");
+    feed->didSelectRow(1);
+    ArticleViewController* article = feed->articleView;
+    ASSERT_NE(article, nullptr);
+    EXPECT_EQ(guidsOf(article->items()), expected);
+    EXPECT_EQ(article->stringGuid, expected[1]);
+    EXPECT_EQ(article->item().guid, expected[1]);
+    EXPECT_EQ(article->stringPublisher, "VOASE");
+    EXPECT_EQ(article->stringChannelId, "101");
+    EXPECT_EQ(navigation()->topViewController(), article);
+    EXPECT_TRUE(delegate->tabBarMainController()->isTabBarHidden());
+
+    // Coming back ends the article's playback and lets the article go.
+    RecordingPlayer player;
+    article->setPlayer(&player);
+    QPointer<ArticleViewController> watched = article;
+    navigation()->popViewController(false);
+    EXPECT_EQ(player.stops, 1);
+    EXPECT_EQ(feed->articleView, nullptr);
+    EXPECT_EQ(watched->player(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_FALSE(delegate->tabBarMainController()->isTabBarHidden());
+}
+
+TEST_P(BrowseScreenTest, AServerSearchResultOpensWithItsOwnPublisher) {
+    g->setSettingItemValue("general", "showSearchBar", "", 1);
+    enterWithItems();
+    ASSERT_NE(channels->searchBox(), nullptr);
+    channels->searchBox()->setText("the");
+    channels->searchBarSearchButtonClicked();
+    ASSERT_TRUE(waitFor([this] { return feed->isGivenListMode(); }));
+    EXPECT_EQ(feed->stringSectionTitle, "Result for the");
+    const auto last = server.lastRequest("/quillory/search.php");
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->params.find("keyword")->second, "the");
+    EXPECT_EQ(last->params.find("publisher")->second, "1");
+    if (!tablet()) {
+        EXPECT_EQ(navigation()->topViewController(), feed);
+    }
+
+    const ItemRowList result = feed->items();
+    ASSERT_FALSE(result.isEmpty());
+    feed->stringPublisher = "PBS"; // whatever was shown before
+    feed->didSelectRow(0);
+    ASSERT_NE(feed->articleView, nullptr);
+    EXPECT_EQ(guidsOf(feed->articleView->items()), guidsOf(result));
+    EXPECT_EQ(feed->articleView->stringGuid, result[0].guid);
+    EXPECT_EQ(feed->stringPublisher, LibraryQueries::getPublisherById(result[0].publisher));
+    EXPECT_EQ(feed->stringChannelId, result[0].channel);
+}
+
+TEST_P(BrowseScreenTest, WithoutNetworkTheSearchRunsOnTheDevice) {
+    g->setSettingItemValue("general", "showSearchBar", "", 1);
+    enter();
+    rows->addItem("101", "pct", "2024-01-03 00:00:00", "Growth of 100% in a year");
+    rows->addItem("101", "plain", "2024-01-04 00:00:00", "Growth of 1000 bees");
+    g->stringNetwork = "NO";
+    const int searches = server.requestCount("/quillory/search.php");
+    channels->searchBox()->setText("100%");
+    channels->searchBarSearchButtonClicked();
+    EXPECT_EQ(server.requestCount("/quillory/search.php"), searches);
+    EXPECT_EQ(guidsOf(feed->items()), QStringList{"pct"});
+    EXPECT_EQ(feed->stringSectionTitle, "Result for 100%");
+
+    feed->setItems({});
+    channels->searchBox()->setText("nothing like it");
+    channels->searchBarSearchButtonClicked();
+    EXPECT_FALSE(feed->isGivenListMode());
+}
+
+TEST_P(BrowseScreenTest, DeletingAChannelHidesItAndItsItemsAndRemovesTheirFiles) {
+    enterWithItems();
+    const QString guid = rows->column("select guid from Items where channel = 102").value(0);
+    ASSERT_FALSE(guid.isEmpty());
+    touch(g->stringCachesPath + guid + ".mp3");
+    pressDelete(channels->table(), 1); // "Science in the News"
+    EXPECT_EQ(titles(channels->model()), QStringList({"Health Report", "Education Report"}));
+    EXPECT_EQ(rows->channelValue(102, "deleted"), "1");
+    EXPECT_EQ(rows->count("select count(*) from Items where channel = 102 and deleted = 0"), 0);
+    EXPECT_FALSE(QFile::exists(g->stringCachesPath + guid + ".mp3"));
+}
+
+TEST_P(BrowseScreenTest, DeletingAnItemInChannelModeTakesThatRowsGuidEverywhere) {
+    enterWithItems();
+    channels->didSelectRow(0);
+    const QString guid = feed->model()->rowAt(1).guid;
+    rows->addItem("103", guid, "2024-01-01 00:00:00"); // the same article in another channel
+    const int before = feed->model()->rowCount();
+    pressDelete(feed->table(), 1);
+    EXPECT_EQ(feed->model()->rowCount(), before - 1);
+    EXPECT_EQ(rows->count("select count(*) from Items where guid = '" + guid + "' and deleted = 0"),
+              0);
+}
+
+TEST_P(BrowseScreenTest, DeletingAResultRowDeletesThatRowsOwnItem) {
+    enterWithItems();
+    channels->didSelectRow(0);
+    // Of channel 102 only: the list shown is channel 101's.
+    const QStringList other{"se-science-bees"};
+    ASSERT_EQ(rows->itemValue("102", other[0], "deleted"), "0");
+    ItemRow foreign;
+    foreign.guid = other[0];
+    foreign.title = "From another channel";
+    foreign.publisher = "1";
+    foreign.channel = "102";
+    ItemRow second = foreign;
+    second.guid = "se-health-walking";
+    feed->setItems({foreign, second});
+    feed->reloadData();
+    pressDelete(feed->table(), 0);
+    EXPECT_EQ(rows->itemValue("102", other[0], "deleted"), "1");
+    EXPECT_EQ(rows->count("select count(*) from Items where channel = 101 and deleted = 1"), 0);
+    EXPECT_EQ(guidsOf(feed->items()), QStringList{second.guid});
+}
+
+TEST_P(BrowseScreenTest, PullingTheItemListRefreshesItsChannel) {
+    enterWithItems();
+    channels->didSelectRow(2);
+    // Make the channel's stamp stale so that the pull asks the server.
+    g->setSettingItemValue("system", "lastUpdateForChannel103", "", QString("2000-01-01 00:00:00"));
+    const int asked = server.requestCount("/quillory/channels.php");
+    feed->pullToRefresh()->pulled(79);
+    feed->pullToRefresh()->released();
+    EXPECT_FALSE(feed->isReloading());
+    feed->pullToRefresh()->pulled(80);
+    feed->pullToRefresh()->released();
+    EXPECT_TRUE(feed->isReloading());
+    feed->pullToRefresh()->pulled(120); // a second pull while loading does nothing
+    feed->pullToRefresh()->released();
+    ASSERT_TRUE(waitFor([&] { return server.requestCount("/quillory/channels.php") > asked; }));
+    env.clock().advance(1999);
+    EXPECT_TRUE(feed->isReloading());
+    env.clock().advance(1);
+    EXPECT_FALSE(feed->isReloading());
+    EXPECT_EQ(server.requestCount("/quillory/channels.php"), asked + 1);
+}
+
+TEST_P(BrowseScreenTest, PullingTheChannelListWhileItRefreshesStopsIt) {
+    enter();
+    channels->refreshCategory();
+    ASSERT_TRUE(channels->refreshJob()->isDownloading());
+    channels->pullToRefresh()->pulled(100);
+    channels->pullToRefresh()->released();
+    EXPECT_FALSE(channels->refreshJob()->isDownloading());
+    EXPECT_EQ(channels->refreshJob()->refreshCounter(), 0);
+    env.clock().advance(3000);
+    EXPECT_FALSE(channels->isReloading());
+    EXPECT_EQ(g->downloadCounter, 0);
+}
+
+TEST_P(BrowseScreenTest, BackLeadsToThePublishers) {
+    enter();
+    ASSERT_NE(channels->navigationItem()->leftBarButtonItem(), nullptr);
+    EXPECT_EQ(channels->navigationItem()->leftBarButtonItem()->accessibleName(), "Publishers");
+    if (tablet())
+        EXPECT_EQ(channels->navigationItem()->rightBarButtonItem(), nullptr);
+    else
+        EXPECT_EQ(channels->getRightBarItem()->accessibleName(), "Refresh");
+    channels->navigationItem()->leftBarButtonItem()->trigger();
+    EXPECT_EQ(delegate->window()->rootViewController(), delegate->homeNavigationController());
+}
+
+INSTANTIATE_TEST_SUITE_P(Idioms, BrowseScreenTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "Tablet" : "Phone");
+                         });
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "browse/FeedCellContents.h"
+#include "core/MediaDownloadEntry.h"
+#include "core/RSSTools.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Dates are shown in the system time zone: the expectations are made the same way.
+QString local(const QString& gmt) {
+    return RSSTools::convertToLocalDate(gmt);
+}
+
+ItemRow item(const QString& audioSize, const QString& audioLength, const QString& videoSize) {
+    ItemRow row;
+    row.guid = "g1";
+    row.title = "A title";
+    row.pubDate = "2024-02-03 04:05:06";
+    row.image = "http://example.com/g1.jpg";
+    row.audioSize = audioSize;
+    row.audioLength = audioLength;
+    row.videoSize = videoSize;
+    return row;
+}
+
+class FeedCellContentsTest : public ::testing::Test {
+protected:
+    void SetUp() override { env.startGlobals(); }
+    TestEnvironment env;
+};
+
+TEST_F(FeedCellContentsTest, ChannelRowsAskForARefreshUntilTheyHaveItems) {
+    const ChannelRow channel{"11", "Health", "2024-02-03 04:05:06", "http://example.com/c.jpg"};
+    const FeedCellContents empty = FeedCellData::channelCell(channel, 0);
+    EXPECT_EQ(empty.cellType, 0);
+    EXPECT_EQ(empty.title, "Health");
+    EXPECT_EQ(empty.detail, "No Articles Item, Please refresh!");
+    EXPECT_EQ(empty.imageUrl, "http://example.com/c.jpg");
+    EXPECT_TRUE(empty.defaultImage.isEmpty());
+    EXPECT_TRUE(empty.disclosure);
+    EXPECT_EQ(FeedCellData::channelCell(channel, 12).detail,
+              "Items: 12 Date: " + local("2024-02-03 04:05:06") + " ");
+}
+
+TEST_F(FeedCellContentsTest, ItemDetailShowsSizeAndLengthOnlyWhenBothAreThere) {
+    const QString date = local("2024-02-03 04:05:06");
+    EXPECT_EQ(FeedCellData::itemDetail(item("5300000", "185", "0")),
+              date + " | 5.3MB | 03:05 mins");
+    EXPECT_EQ(FeedCellData::itemDetail(item("0", "185", "0")), date);
+    EXPECT_EQ(FeedCellData::itemDetail(item("5300000", "0", "0")), date);
+    EXPECT_EQ(FeedCellData::itemDetail(item(QString(), QString(), QString())), date);
+    ItemRow undated = item("1000000", "60", "0");
+    undated.pubDate = "soon";
+    EXPECT_EQ(FeedCellData::itemDetail(undated), " | 1.0MB | 01:00 mins");
+}
+
+TEST_F(FeedCellContentsTest, VideoMarkAboveOneHundredThousandBytes) {
+    const std::pair<QString, bool> cases[] = {
+        {"100000", false}, {"100001", true}, {"0", false}, {QString(), false}, {"abc", false}};
+    for (const auto& [videoSize, shown] : cases)
+        EXPECT_EQ(
+            FeedCellData::itemCell(item("1", "1", videoSize), "sVOA.png", nullptr, 0).videoIcon,
+            shown)
+            << videoSize.toStdString();
+}
+
+TEST_F(FeedCellContentsTest, ACachedRecordingShowsTheTickInsteadOfTheArrow) {
+    const FeedCellContents plain =
+        FeedCellData::itemCell(item("1", "1", "0"), "sPBS.png", nullptr, 2);
+    EXPECT_TRUE(plain.disclosure);
+    EXPECT_FALSE(plain.showDownload);
+    EXPECT_EQ(plain.defaultImage, "sPBS.png");
+    EXPECT_EQ(plain.imageUrl, "http://example.com/g1.jpg");
+    const FeedCellContents cached =
+        FeedCellData::itemCell(item("1", "1", "0"), "sPBS.png", nullptr, 1);
+    EXPECT_FALSE(cached.disclosure);
+    EXPECT_TRUE(cached.showDownload);
+    EXPECT_TRUE(cached.tick);
+    EXPECT_FALSE(cached.wait || cached.cross || cached.progressVisible);
+    ItemRow noGuid = item("1", "1", "0");
+    noGuid.guid.clear();
+    EXPECT_TRUE(FeedCellData::itemCell(noGuid, "sPBS.png", nullptr, 1).disclosure);
+}
+
+TEST_F(FeedCellContentsTest, DownloadEntriesShowTheirState) {
+    struct Case {
+        double precent;
+        bool tick, cross, wait, progress;
+        double value;
+    } cases[] = {{0, false, false, true, true, 0},
+                 {0.25, false, false, false, true, 0.25},
+                 {1, true, false, false, false, 0},
+                 {1.5, true, false, false, false, 0},
+                 {-1, false, true, false, false, 0}};
+    for (const Case& c : cases) {
+        MediaDownloadEntry entry;
+        entry.guid = "g1";
+        entry.precent = c.precent;
+        const FeedCellContents cell = FeedCellData::itemCell(item("1", "1", "0"), "x", &entry, 1);
+        EXPECT_FALSE(cell.disclosure) << c.precent;
+        EXPECT_TRUE(cell.showDownload) << c.precent;
+        EXPECT_EQ(cell.tick, c.tick) << c.precent;
+        EXPECT_EQ(cell.cross, c.cross) << c.precent;
+        EXPECT_EQ(cell.wait, c.wait) << c.precent;
+        EXPECT_EQ(cell.progressVisible, c.progress) << c.precent;
+        EXPECT_DOUBLE_EQ(cell.progress, c.value) << c.precent;
+    }
+}
+
+TEST_F(FeedCellContentsTest, BadgeFollowsThePublisher) {
+    const std::pair<QString, QString> cases[] = {
+        {"101", "sENZH.png"}, {"3", "sPBS.png"},     {"1", "sVOA.png"},
+        {"2", "sVOA.png"},    {"4", "sPicture.png"}, {QString(), "sPicture.png"}};
+    for (const auto& [id, badge] : cases)
+        EXPECT_EQ(FeedCellData::badgeFor(id, false), badge) << id.toStdString();
+    EXPECT_EQ(FeedCellData::badgeFor("3", true), "sPicture.png");
+}
+
+} // namespace
