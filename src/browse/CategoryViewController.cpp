@@ -19,7 +19,6 @@
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/TabBarItem.h"
-#include "platform/Timer.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -46,6 +45,8 @@ CategoryViewController::CategoryViewController(QObject* parent)
     m_pull->isLoading = [this] { return m_reloading; };
     connect(m_pull, &PullToRefresh::triggered, this,
             &CategoryViewController::reloadTableViewDataSource);
+    connect(m_pull, &PullToRefresh::loadingTimeUp, this,
+            &CategoryViewController::doneLoadingTableViewData);
 
     RefreshJob* job = m_refresh.get();
     connect(job, &RefreshJob::textOverlay, this, [this](const QString& text) { showText(text); });
@@ -287,13 +288,7 @@ void CategoryViewController::onDoSearch(const std::optional<ItemRowList>& result
 void CategoryViewController::reloadTableViewDataSource() {
     m_reloading = true;
     refreshCategory();
-    if (!m_doneLoading) {
-        m_doneLoading = std::make_unique<Timer>(gVars.clock());
-        m_doneLoading->setSingleShot(true);
-        connect(m_doneLoading.get(), &Timer::timeout, this,
-                &CategoryViewController::doneLoadingTableViewData);
-    }
-    m_doneLoading->start(kPullDoneMs);
+    m_pull->finishLoadingAfter(gVars.clock(), kPullDoneMs);
 }
 
 void CategoryViewController::doneLoadingTableViewData() {

@@ -18,7 +18,6 @@ class PullToRefresh;
 class QLineEdit;
 class RefreshJob;
 class ThumbnailLoader;
-class Timer;
 
 // The channel list of one publisher, first tab of the publisher's tab bar:
 // its live channels, one row each. A row opens the channel's items in the
@@ -100,7 +99,6 @@ private:
     FeedViewCell* m_cell = nullptr;
     QLineEdit* m_searchBox = nullptr;
     QWidget* m_listColumn = nullptr;
-    std::unique_ptr<Timer> m_doneLoading;
     bool m_reloading = false;
     bool m_loaded = false;
 };

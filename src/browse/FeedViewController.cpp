@@ -9,7 +9,6 @@
 #include "core/GlobalVariables.h"
 #include "platform/Localization.h"
 #include "platform/NavigationController.h"
-#include "platform/Timer.h"
 #include "reader/ArticlePlayer.h"
 #include "reader/ArticleViewController.h"
 
@@ -29,6 +28,8 @@ FeedViewController::FeedViewController(const ItemRowList&, qint64 index, const Q
     m_pull->isLoading = [this] { return m_reloading; };
     connect(m_pull, &PullToRefresh::triggered, this,
             &FeedViewController::reloadTableViewDataSource);
+    connect(m_pull, &PullToRefresh::loadingTimeUp, this,
+            &FeedViewController::doneLoadingTableViewData);
 }
 
 FeedViewController::~FeedViewController() = default;
@@ -135,13 +136,7 @@ void FeedViewController::reloadTableViewDataSource() {
         channels->refreshOneCategory(itemIndex);
     else if (onOwnerRefresh)
         onOwnerRefresh();
-    if (!m_doneLoading) {
-        m_doneLoading = std::make_unique<Timer>(gVars.clock());
-        m_doneLoading->setSingleShot(true);
-        connect(m_doneLoading.get(), &Timer::timeout, this,
-                &FeedViewController::doneLoadingTableViewData);
-    }
-    m_doneLoading->start(kPullDoneMs);
+    m_pull->finishLoadingAfter(gVars.clock(), kPullDoneMs);
 }
 
 void FeedViewController::doneLoadingTableViewData() {

@@ -17,7 +17,6 @@ class LibraryListView;
 class PullToRefresh;
 class QLabel;
 class ThumbnailLoader;
-class Timer;
 
 // The item list: the items of one channel (channel mode) or a list handed
 // over by its owner, a search result say (given-list mode). A row opens its
@@ -92,6 +91,5 @@ private:
     FeedViewCell* m_cell = nullptr;
     LibraryListView* m_table = nullptr;
     QLabel* m_sectionHeader = nullptr;
-    std::unique_ptr<Timer> m_doneLoading;
     bool m_reloading = false;
 };

@@ -6,7 +6,6 @@
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <cmath>
 
 namespace {
 
@@ -16,18 +15,6 @@ std::unique_ptr<SQLite::Statement> prepare(SQLite::Database& db, const char* sql
     } catch (const SQLite::Exception&) {
         return nullptr; // no such table or column: every use of it is skipped
     }
-}
-
-// A scalar as text (numbers in decimal); null for anything else.
-QString textOf(const QVariant& value) {
-    if (!SqlValue::isScalar(value))
-        return QString();
-    if (value.typeId() == QMetaType::Double) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-            return QString::number(qint64(d));
-    }
-    return value.toString();
 }
 
 QVariant scalarOrNull(const QVariantMap& item, const QString& key) {
@@ -41,7 +28,7 @@ QVariant orZero(const QVariant& size) {
 }
 
 bool isLongEnough(const QVariant& value) {
-    return textOf(value).size() >= ItemUpsert::kLinkMinimum;
+    return ItemRow::textOf(value).size() >= ItemUpsert::kLinkMinimum;
 }
 
 } // namespace
@@ -60,7 +47,7 @@ ItemUpsert::~ItemUpsert() = default;
 bool ItemUpsert::store(const QVariantMap& item, Variant variant, const QVariant& publisher,
                        const QVariant& channel) {
     const QVariant guid = scalarOrNull(item, QStringLiteral("guid"));
-    if (textOf(guid).isEmpty())
+    if (ItemRow::textOf(guid).isEmpty())
         return false;
     const QVariant link = scalarOrNull(item, QStringLiteral("link"));
     const QVariant audio = scalarOrNull(item, QStringLiteral("audio"));
@@ -168,7 +155,7 @@ QStringList ItemUpsert::storeHomeItems(SQLite::Database& db, const QVariantList&
         if (!upsert.store(item, Variant::HomeRefresh,
                           scalarOrNull(item, QStringLiteral("publisher")), channel))
             continue;
-        const QString text = textOf(channel);
+        const QString text = ItemRow::textOf(channel);
         if (!text.isEmpty() && !seen.contains(text)) {
             seen.insert(text);
             channels << text;

@@ -1,6 +1,20 @@
 #include "browse/PullToRefresh.h"
 
 #include "platform/Localization.h"
+#include "platform/Timer.h"
+
+PullToRefresh::PullToRefresh(QObject* parent) : QObject(parent) {}
+
+PullToRefresh::~PullToRefresh() = default;
+
+void PullToRefresh::finishLoadingAfter(Clock& clock, qint64 ms) {
+    if (!m_timer || &m_timer->clock() != &clock) {
+        m_timer = std::make_unique<Timer>(clock);
+        m_timer->setSingleShot(true);
+        connect(m_timer.get(), &Timer::timeout, this, &PullToRefresh::loadingTimeUp);
+    }
+    m_timer->start(ms);
+}
 
 void PullToRefresh::pulled(int distance) {
     if (m_state == State::Loading)

@@ -3,6 +3,10 @@
 #include <QDateTime>
 #include <QObject>
 #include <functional>
+#include <memory>
+
+class Clock;
+class Timer;
 
 // The pull-to-refresh of a list: pulled beyond its top by 80 points or more
 // and let go while no pull is in progress, it triggers. The owning screen
@@ -13,7 +17,8 @@ public:
     static constexpr int kTriggerDistance = 80;
     enum class State { Normal, Pulling, Armed, Loading };
 
-    using QObject::QObject;
+    explicit PullToRefresh(QObject* parent = nullptr);
+    ~PullToRefresh() override;
 
     // The owner's answer to "is a pull in progress?".
     std::function<bool()> isLoading;
@@ -24,6 +29,9 @@ public:
     void released();
     // The owner finished loading; `now` becomes the last-updated date.
     void doneLoading(const QDateTime& now);
+    // Emits loadingTimeUp() once `ms` have passed on `clock` (the owners end
+    // a pull after a fixed time, whatever their refresh does).
+    void finishLoadingAfter(Clock& clock, qint64 ms);
 
     State state() const { return m_state; }
     int distance() const { return m_distance; }
@@ -34,6 +42,7 @@ public:
 signals:
     void triggered();
     void changed();
+    void loadingTimeUp();
 
 private:
     bool loading() const { return isLoading ? isLoading() : m_state == State::Loading; }
@@ -41,4 +50,5 @@ private:
     State m_state = State::Normal;
     int m_distance = 0;
     QDateTime m_lastUpdated;
+    std::unique_ptr<Timer> m_timer;
 };

@@ -43,7 +43,7 @@ Field fieldOf(const QString& key) {
     return nullptr;
 }
 
-QString textOf(const QVariant& value) {
+QString scalarText(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::QString:
         return value.toString();
@@ -65,6 +65,10 @@ QString textOf(const QVariant& value) {
 }
 
 } // namespace
+
+QString ItemRow::textOf(const QVariant& value) {
+    return scalarText(value);
+}
 
 const QStringList& ItemRow::keys() {
     static const QStringList list = [] {
@@ -91,7 +95,7 @@ ItemRow ItemRow::fromMap(const QVariantMap& map) {
     for (const auto& kf : kFields) {
         const auto it = map.constFind(QString::fromLatin1(kf.key));
         if (it != map.constEnd())
-            row.*kf.field = textOf(*it);
+            row.*kf.field = scalarText(*it);
     }
     return row;
 }

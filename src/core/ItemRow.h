@@ -43,6 +43,9 @@ struct ItemRow {
     static ItemRow fromMap(const QVariantMap& map);
     // The fields that are not null, under their keys.
     QVariantMap toMap() const;
+    // A text as it is, a number in decimal (a whole one without a fraction),
+    // null for any other value.
+    static QString textOf(const QVariant& value);
 
     QString value(const QString& key) const;
     void setValue(const QString& key, const QString& value);
