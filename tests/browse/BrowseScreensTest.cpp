@@ -35,6 +35,15 @@ QStringList guidsOf(const ItemRowList& list) {
 class RecordingPlayer : public ArticlePlayer {
 public:
     void stop() override { ++stops; }
+    void setCallbacks(QObject*, Callbacks) override {}
+    void start() override {}
+    void pause() override {}
+    bool isPlaying() const override { return stops == 0; }
+    bool isLocalPlayer() const override { return true; }
+    float getDruation() override { return 0; }
+    float getCurrentTime() override { return 0; }
+    void seekToTime(double) override {}
+    qint64 insertPause(qint64, float) override { return 0; }
     int stops = 0;
 };
 
