@@ -11,6 +11,7 @@
 #include "platform/NavigationController.h"
 #include "reader/ArticlePlayer.h"
 #include "reader/ArticleViewController.h"
+#include "reader/ArticleWebView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

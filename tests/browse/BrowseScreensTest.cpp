@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 #include "reader/ArticlePlayer.h"
 #include "reader/ArticleViewController.h"
+#include "reader/ArticleWebView.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,7 @@ TEST_P(BrowseScreenTest, OpeningAnItemHandsTheArticleTheChannelList) {
     ArticleViewController* article = feed->articleView;
     ASSERT_NE(article, nullptr);
     EXPECT_EQ(guidsOf(article->items()), expected);
-    EXPECT_EQ(article->stringGuid, expected[1]);
+    EXPECT_EQ(article->stringGuid(), expected[1]);
     EXPECT_EQ(article->item().guid, expected[1]);
     EXPECT_EQ(article->stringPublisher, "VOASE");
     EXPECT_EQ(article->stringChannelId, "101");
@@ -157,7 +158,7 @@ TEST_P(BrowseScreenTest, AServerSearchResultOpensWithItsOwnPublisher) {
     feed->didSelectRow(0);
     ASSERT_NE(feed->articleView, nullptr);
     EXPECT_EQ(guidsOf(feed->articleView->items()), guidsOf(result));
-    EXPECT_EQ(feed->articleView->stringGuid, result[0].guid);
+    EXPECT_EQ(feed->articleView->stringGuid(), result[0].guid);
     EXPECT_EQ(feed->stringPublisher, LibraryQueries::getPublisherById(result[0].publisher));
     EXPECT_EQ(feed->stringChannelId, result[0].channel);
 }
