@@ -25,9 +25,13 @@ QString Images::filePath(const QString& name) {
     const QDir dir(resourcesPath() + "/images");
     const QString suffix = QFileInfo(name).suffix().toLower();
     QStringList candidates;
-    if (suffix == "png" || suffix == "svg")
+    QString base = name;
+    if (suffix == "png" || suffix == "svg") {
         candidates << name;
-    candidates << name + ".png" << name + "@2x.png" << name + ".svg";
+        // "tick.png" is also served by tick@2x.png or a drawing, tick.svg.
+        base.chop(suffix.size() + 1);
+    }
+    candidates << base + ".png" << base + "@2x.png" << base + ".svg";
     for (const QString& candidate : candidates) {
         const QString path = dir.filePath(candidate);
         if (QFileInfo(path).isFile())

@@ -4,7 +4,8 @@
 #include <QString>
 
 // Images of the application, found by name under <resources>/images as
-// <name>.png or <name>.svg (a name with its extension is taken as it is).
+// <name>.png, <name>@2x.png or <name>.svg (a name with its extension is
+// taken as it is first, then as the name without it).
 // A missing image is not an error: callers get a null icon and show the
 // name as text instead.
 class Images {

@@ -38,6 +38,8 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
         auto* button = new ImageButton(PlayerBarLayout::firstImage(id), QString(), this);
         button->setObjectName(id + "Button");
         button->setFixedSize(int(PlayerBarLayout::kButtonSize), int(PlayerBarLayout::kButtonSize));
+        // The image fills its button: the seconds and the repeat count are drawn over it.
+        button->setIconSize(button->size());
         button->setFlat(true);
         button->hide();
         connect(button, &QAbstractButton::clicked, this, [this, id] { emit buttonPressed(id); });
@@ -64,6 +66,7 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     setting->setObjectName("settingButton");
     setting->setAccessibleLabel(localized("Settings"));
     setting->setFixedSize(36, kTopRowHeight);
+    setting->setIconSize(QSize(kTopRowHeight, kTopRowHeight));
     setting->setFlat(true);
     connect(setting, &QAbstractButton::clicked, this, [this] { emit buttonPressed("setting"); });
     m_buttons.insert("setting", setting);
