@@ -7,15 +7,22 @@
 #include "core/RSSClient.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Localization.h"
+#include "platform/MprisService.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
+#include "reader/ArticlePageScript.h"
 #include "reader/ArticlePageSource.h"
 #include "reader/ArticleSocial.h"
 #include "reader/ArticleTemplate.h"
 #include "reader/ArticleWebView.h"
+#include "reader/AudioPlayer.h"
+#include "reader/PlayerBar.h"
+#include "reader/PlayerBarController.h"
+#include "settings/SettingViewController.h"
 
 #include <QFile>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,9 +41,77 @@ ArticleViewController::ArticleViewController(const QString& guid, const QString&
     if (m_item.guid.isEmpty())
         m_item.guid = guid;
     setTitle(m_item.title);
+
+    m_playerFactory = [this](const QString& url, const QString& recordingGuid) {
+        return std::make_unique<AudioPlayer>(gVars, url, recordingGuid);
+    };
+    m_controller = std::make_unique<PlayerBarController>(gVars);
+    m_controller->setGuid(m_item.guid);
+    installPlayerBarHooks();
+    m_remoteControl = new MprisService(QDBusConnection::sessionBus(), this);
+    m_controller->setRemoteControl(m_remoteControl);
 }
 
-ArticleViewController::~ArticleViewController() = default;
+ArticleViewController::~ArticleViewController() {
+    // The player stops while the hooks can still reach this screen.
+    m_controller.reset();
+}
+
+void ArticleViewController::installPlayerBarHooks() {
+    PlayerBarController::Hooks& h = m_controller->hooks;
+    h.createPlayer = [this]() -> std::unique_ptr<ArticlePlayer> {
+        // An article without a recording has nothing to play or stream.
+        if (!m_playerFactory || m_item.audio.isEmpty())
+            return nullptr;
+        return m_playerFactory(audioAddress(), m_item.guid);
+    };
+    h.runScript = [this](const QString& script) {
+        if (m_articleView1)
+            m_articleView1->runScript(script);
+    };
+    h.pageCurrentTime = [this] {
+        return m_articleView1
+                   ? m_articleView1->evaluateScript(ArticlePageScript::getCurrentTime()).toFloat()
+                   : 0.0f;
+    };
+    h.setForceGoto = [this] {
+        if (m_articleView1)
+            m_articleView1->setForceGoto();
+    };
+    h.stopRadioPlayer = [this] { stopRadioPlayer(); };
+    h.jumpToNextArticle = [this] { return jumpToNextArticle(); };
+    h.playNextArticle = [this] { return playNextArticle(); };
+    h.storeFavorite = [this](bool favorite) { setFavorite(favorite); };
+    h.openSettings = [this] { openSettings(); };
+    // playVideo stays empty: the full-screen video is not part of this screen yet.
+    h.beginEvent = [this](const QString& event) {
+        if (m_social)
+            m_social->beginEvent(event);
+    };
+    h.endEvent = [this](const QString& event) {
+        if (m_social)
+            m_social->endEvent(event);
+    };
+}
+
+ArticlePlayer* ArticleViewController::player() const {
+    return m_controller->player();
+}
+
+void ArticleViewController::setPlayer(std::unique_ptr<ArticlePlayer> player) {
+    m_controller->setPlayer(std::move(player));
+}
+
+bool ArticleViewController::isSettingPageActive() const {
+    return m_controller->isSettingPageActive();
+}
+
+void ArticleViewController::openSettings() {
+    if (!m_settingsScreen)
+        m_settingsScreen = new SettingViewController(this);
+    if (NavigationController* navigation = navigationController())
+        navigation->pushViewController(m_settingsScreen);
+}
 
 // ---- view ----
 
@@ -51,11 +126,12 @@ QWidget* ArticleViewController::loadView() {
                                         gVars.stringBundleResourcesPath, view);
     layout->addWidget(m_articleView1, 1);
 
-    // The player bar goes here.
     m_footerView = new QWidget(view);
     m_footerView->setAccessibleName(localized("Player"));
     auto* footerLayout = new QVBoxLayout(m_footerView);
     footerLayout->setContentsMargins(0, 0, 0, 0);
+    m_playerBar = new PlayerBar(m_footerView);
+    footerLayout->addWidget(m_playerBar);
     layout->addWidget(m_footerView);
 
     // Shown over the page while the navigation bar is hidden.
@@ -74,13 +150,28 @@ void ArticleViewController::viewDidLoad() {
         [this](const BridgeRequest& request) { return bridgeToObjc(request); });
     auto* action = new BarButtonItem(localized("Share"), [this] { onMoreButtonPressed(); });
     navigationItem()->setRightBarButtonItem(action);
+    m_playerBar->connectTo(*m_controller);
+    view()->installEventFilter(this);
+}
+
+bool ArticleViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && isViewLoaded() && watched == view()) {
+        const int now = orientation();
+        const int previous = std::exchange(m_orientation, now);
+        const auto portrait = [](int o) { return o == 1 || o == 2; };
+        if (previous != 0 && portrait(previous) != portrait(now))
+            didRotateFromInterfaceOrientation(previous);
+    }
+    return ViewController::eventFilter(watched, event);
 }
 
 // ---- appearance ----
 
 void ArticleViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    if (bSettingPageActive)
+    const bool fromSettings = isSettingPageActive();
+    m_controller->viewWillAppear();
+    if (fromSettings)
         return;
     gVars.updateDisableIdleTimer();
     if (gVars.platform().device.idiom == DeviceIdiom::Phone) {
@@ -94,24 +185,29 @@ void ArticleViewController::viewWillAppear(bool animated) {
 
 void ArticleViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
-    if (bSettingPageActive) {
-        bSettingPageActive = false;
+    const bool fromSettings = isSettingPageActive();
+    // A cached recording starts playing here, even while the radio plays.
+    m_controller->viewDidAppear();
+    if (fromSettings)
         return;
-    }
     loadArticle();
 }
 
 void ArticleViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
     setNavigationBarHidden(false);
-    if (bSettingPageActive)
+    const bool toSettings = isSettingPageActive();
+    m_controller->viewWillDisappear();
+    if (toSettings)
         return;
     if (m_social)
         m_social->endLogPageView(kPageView);
 }
 
+// The player goes on: the list that comes back stops it.
 void ArticleViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
+    m_controller->viewDidDisappear();
 }
 
 // ---- the article ----
@@ -121,6 +217,7 @@ void ArticleViewController::loadArticle() {
     const quint64 serial = ++m_loadSerial;
     stringChannelName = ArticlePageSource::channelTitle(gVars, stringChannelId);
     setTitle(m_item.title);
+    m_controller->setGuid(m_item.guid);
 
     QString path = ArticlePageSource::cachedPagePath(gVars, m_item.guid);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -143,6 +240,8 @@ void ArticleViewController::loadArticle() {
             onCompletedDownloadFile(file.readAll());
     }
 
+    m_controller->setFavorite(isFavorite(m_item));
+    m_controller->setVideoEnabled(isVideoEnabled(m_item));
     if (gVars.database)
         ItemUpsert::storeArticle(*gVars.database, m_item);
     setShareInfo();
@@ -154,6 +253,8 @@ void ArticleViewController::onCompletedDownloadFile(const std::optional<QByteArr
         m_articleView1->runScript(*message);
         return;
     }
+    m_controller->resetForNewArticle(m_item.audio.isEmpty() ||
+                                     ArticlePageSource::isRecordingCached(gVars, m_item.guid));
     const ArticleTemplate::Fields fields =
         ArticlePageSource::fields(gVars, m_item, stringPublisher, stringChannelName, orientation());
     m_articleView1->loadArticleHtml(ArticleTemplate::fill(*data, fields), m_item.guid);
@@ -191,6 +292,21 @@ void ArticleViewController::stopRadioPlayer() {
     gVars.radioPlayer = nullptr;
 }
 
+float ArticleViewController::getCurrentTime() {
+    return m_controller->getCurrentTime();
+}
+
+float ArticleViewController::getDuration() {
+    return m_controller->getDuration();
+}
+
+void ArticleViewController::didRotateFromInterfaceOrientation(int previousOrientation) {
+    Q_UNUSED(previousOrientation)
+    const float seconds = m_controller->currentTime();
+    if (player() && player()->isPlaying() && m_articleView1 && seconds > 3)
+        m_articleView1->runScript(ArticlePageScript::updateCurrentTimeAfterRotation(seconds));
+}
+
 QString ArticleViewController::audioAddress() const {
     return ArticleAudioAddress::forAudio(m_item.audio, m_random);
 }
@@ -204,6 +320,7 @@ bool ArticleViewController::isFavorite(const ItemRow& item) {
 }
 
 void ArticleViewController::setFavorite(bool favorite) {
+    m_controller->setFavorite(favorite);
     if (gVars.database)
         ItemUpsert::setFavorite(*gVars.database, m_item, favorite);
     else
@@ -247,7 +364,12 @@ bool ArticleViewController::bridgeToObjc(const BridgeRequest& request) {
     case BridgeRequest::Function::ShowImage:
         return true;
     case BridgeRequest::Function::Section:
+        if (player())
+            m_controller->section(request.section(), request.currentTime());
+        return true;
     case BridgeRequest::Function::PlaySection:
+        if (std::optional<float> seconds = request.sectionSeconds(); seconds && player())
+            player()->seekToTime(*seconds);
         return true;
     case BridgeRequest::Function::AppStore:
         if (std::optional<QString> id = request.appId())

@@ -3,18 +3,24 @@
 #include "core/ItemRow.h"
 #include "platform/ViewController.h"
 #include "reader/ArticleAudioAddress.h"
+#include "reader/ArticlePlayer.h"
 #include "reader/ArticleShareInfo.h"
 #include "reader/BridgeRequest.h"
+#include "reader/PlayerBar.h"
 
 #include <QByteArray>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
+#include <memory>
 #include <optional>
 
-class ArticlePlayer;
 class ArticleSocial;
 class ArticleWebView;
 class GlobalVariables;
+class MprisService;
+class PlayerBarController;
+class SettingViewController;
 
 // The screen on which one article is read and heard. Every library list opens
 // an article through it: it reads the item again from the library by guid,
@@ -23,7 +29,9 @@ class GlobalVariables;
 // page's bridge calls, moves to the next article of the list it was opened
 // from, shares the article and stores it as a favorite.
 //
-// The player bar sits in footerView(), under the page.
+// The player bar (PlayerBar in footerView(), under the page) and the one
+// player of the screen belong to a PlayerBarController, which the screen
+// gives its hooks and its appearance; the page's paragraph calls go to it.
 //
 // Main thread only. Download answers for an article no longer on screen are
 // dropped.
@@ -51,6 +59,12 @@ public:
     QString stringChannelId;
     QString stringPublisher;   // the publisher's short name
     QString stringChannelName; // the channel's title, as shown in the page
+
+    // The screen's one player, or none. A list that comes back on screen
+    // stops it and drops it with setPlayer(nullptr).
+    ArticlePlayer* player() const;
+    void setPlayer(std::unique_ptr<ArticlePlayer> player);
+    PlayerBarController& playerBarController() const { return *m_controller; }
 
     const ItemRow& item() const { return m_item; }
     QString stringGuid() const { return m_stringGuid; }
@@ -85,20 +99,29 @@ public:
     // A call of the page; answers whether the function is known.
     bool bridgeToObjc(const BridgeRequest& request);
 
+    // The last known playing position, asking the page when it is 0; the
+    // recording's length.
+    float getCurrentTime();
+    float getDuration();
+    // The window turned between portrait and landscape: while playing past
+    // 3 seconds the page goes to the current paragraph again.
+    void didRotateFromInterfaceOrientation(int previousOrientation);
+
     // The address a new player of the current item requests.
     QString audioAddress() const;
-    // The screen's audio player, or none. A list coming back on screen
-    // stops it and clears it, so that leaving an article ends its playback.
-    ArticlePlayer* player() const { return m_player; }
-    void setPlayer(ArticlePlayer* player) { m_player = player; }
 
-    // Seams for tests and for start-up.
+    // Seams for tests and for start-up. The factory makes the article's
+    // player (the audio facade by default).
+    using PlayerFactory =
+        std::function<std::unique_ptr<ArticlePlayer>(const QString& url, const QString& guid)>;
+    void setPlayerFactory(PlayerFactory factory) { m_playerFactory = std::move(factory); }
     void setRandomSource(ArticleAudioAddress::RandomSource random) { m_random = std::move(random); }
     void setSocial(ArticleSocial* social) { m_social = social; }
 
     // Valid once the view is loaded.
     ArticleWebView* articleView1() const { return m_articleView1; }
     QWidget* footerView() const { return m_footerView; }
+    PlayerBar* playerBar() const { return m_playerBar; }
     QPushButton* backView() const { return m_backView; }
 
     static bool isVideoEnabled(const ItemRow& item);
@@ -109,9 +132,9 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
-    // Set while the settings screen opened from the player bar is on top; the
+    // While the settings screen opened from the player bar is on top; the
     // next appearance then only lays the player bar out again.
-    bool bSettingPageActive = false;
+    bool isSettingPageActive() const;
 
 signals:
     // The current item changed (a next article); its page is on the way.
@@ -120,12 +143,15 @@ signals:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* hudView();
     bool isNavigationBarHidden() const;
     void setNavigationBarHidden(bool hidden);
     int orientation() const;
+    void installPlayerBarHooks();
+    void openSettings();
 
     GlobalVariables& gVars;
     ItemRow m_item;
@@ -134,7 +160,11 @@ private:
     ArticleShareInfo m_shareInfo;
     ArticleAudioAddress::RandomSource m_random = ArticleAudioAddress::systemRandom();
     ArticleSocial* m_social = nullptr;
-    ArticlePlayer* m_player = nullptr;
+    PlayerFactory m_playerFactory;
+    std::unique_ptr<PlayerBarController> m_controller;
+    MprisService* m_remoteControl = nullptr;
+    QPointer<SettingViewController> m_settingsScreen;
+    int m_orientation = 0;
     // Changes with every loadArticle(), so that a late download answer for
     // another article is not shown.
     quint64 m_loadSerial = 0;
@@ -142,4 +172,5 @@ private:
     QPointer<ArticleWebView> m_articleView1;
     QPointer<QWidget> m_footerView;
     QPointer<QPushButton> m_backView;
+    QPointer<PlayerBar> m_playerBar;
 };

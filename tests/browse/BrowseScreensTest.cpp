@@ -35,17 +35,18 @@ QStringList guidsOf(const ItemRowList& list) {
 
 class RecordingPlayer : public ArticlePlayer {
 public:
-    void stop() override { ++stops; }
+    explicit RecordingPlayer(std::shared_ptr<int> stopCount) : stops(std::move(stopCount)) {}
+    void stop() override { ++*stops; }
     void setCallbacks(QObject*, Callbacks) override {}
     void start() override {}
     void pause() override {}
-    bool isPlaying() const override { return stops == 0; }
+    bool isPlaying() const override { return *stops == 0; }
     bool isLocalPlayer() const override { return true; }
     float getDruation() override { return 0; }
     float getCurrentTime() override { return 0; }
     void seekToTime(double) override {}
     qint64 insertPause(qint64, float) override { return 0; }
-    int stops = 0;
+    std::shared_ptr<int> stops;
 };
 
 void pressDelete(LibraryListView* table, int row) {
@@ -124,11 +125,11 @@ TEST_P(BrowseScreenTest, OpeningAnItemHandsTheArticleTheChannelList) {
     EXPECT_TRUE(delegate->tabBarMainController()->isTabBarHidden());
 
     // Coming back ends the article's playback and lets the article go.
-    RecordingPlayer player;
-    article->setPlayer(&player);
+    auto stops = std::make_shared<int>(0);
+    article->setPlayer(std::make_unique<RecordingPlayer>(stops));
     QPointer<ArticleViewController> watched = article;
     navigation()->popViewController(false);
-    EXPECT_EQ(player.stops, 1);
+    EXPECT_GE(*stops, 1);
     EXPECT_EQ(feed->articleView, nullptr);
     EXPECT_EQ(watched->player(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeArticlePlayer.h"
 #include "SampleServer.h"
 #include "browse/ItemUpsert.h"
 #include "core/ContentNetwork.h"
@@ -11,6 +12,7 @@
 #include "reader/ArticleSocial.h"
 #include "reader/ArticleViewController.h"
 #include "reader/ArticleWebView.h"
+#include "reader/PlayerBarController.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -113,10 +115,11 @@ protected:
         html += "<!-- " + QString(2048, 'x') + " --></body></html>";
         return html.toUtf8();
     }
-    void cachePage(const QString& guid, const QByteArray& html) {
-        QFile file(QDir(env.caches()).filePath(guid + ".html"));
+    void cachePage(const QString& guid, const QByteArray& html) { cacheFile(guid + ".html", html); }
+    void cacheFile(const QString& name, const QByteArray& bytes) {
+        QFile file(QDir(env.caches()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(html);
+        file.write(bytes);
     }
 
     // Opens an article the way a list does and waits until it has appeared.
@@ -126,6 +129,14 @@ protected:
         screen->setItems(list);
         screen->setSocial(&social);
         screen->setRandomSource([this] { return nextRandom++; });
+        screen->setPlayerFactory([this](const QString& url, const QString& recordingGuid) {
+            playerUrls << url;
+            const bool cached =
+                QFileInfo(QDir(env.caches()).filePath(recordingGuid + ".mp3")).isFile();
+            auto made = std::make_unique<FakeArticlePlayer>(players, 120, cached);
+            lastPlayer = made.get();
+            return made;
+        });
         nav->pushViewController(screen.get());
         return *screen;
     }
@@ -150,6 +161,10 @@ protected:
     GlobalVariables* g = nullptr;
     RecordingArticleSocial social;
     quint32 nextRandom = 7;
+    // The players the screen made (fakes at the player seam) and their addresses.
+    std::shared_ptr<FakeArticlePlayer::Log> players = std::make_shared<FakeArticlePlayer::Log>();
+    FakeArticlePlayer* lastPlayer = nullptr;
+    QStringList playerUrls;
     std::unique_ptr<ViewController> root;
     std::unique_ptr<NavigationController> nav;
     std::unique_ptr<Window> window;

@@ -9,6 +9,17 @@
 
 namespace {
 
+class FakeRadio : public LiveRadioPlayer {
+public:
+    void pause() override { calls << "pause"; }
+    void stopRecording() override { calls << "stopRecording"; }
+    void shutdown() override { calls << "shutdown"; }
+    void setDelegate(QObject* delegate) override {
+        calls << (delegate ? "setDelegate" : "setDelegate(none)");
+    }
+    QStringList calls;
+};
+
 const char* kSleepText = "Doctors say most adults need seven to nine hours";
 
 ReplyFault delayed(int ms) {
@@ -301,15 +312,18 @@ TEST_F(ArticleScreenTest, ReturningFromSettingsDoesNotReloadThePage) {
     QSignalSpy loads(article.articleView1(), &ArticleWebView::articlePageLoaded);
     social.log.clear();
 
-    ViewController settings;
-    article.bSettingPageActive = true;
-    nav->pushViewController(&settings);
+    const int made = players->created;
+    article.playerBarController().settingButtonPressed();
+    EXPECT_NE(nav->topViewController(), &article) << "the settings screen is pushed";
     nav->popViewController();
     QTest::qWait(300);
     EXPECT_EQ(loads.count(), 0);
-    EXPECT_FALSE(article.bSettingPageActive);
+    EXPECT_FALSE(article.isSettingPageActive());
     EXPECT_TRUE(social.log.isEmpty()) << social.log.join(", ").toStdString();
+    EXPECT_EQ(players->created, made) << "the player is left as it was";
+    EXPECT_TRUE(players->calls.filter("stop").isEmpty());
 
+    ViewController settings;
     nav->pushViewController(&settings);
     nav->popViewController();
     EXPECT_TRUE(QTest::qWaitFor([&] { return loads.count() == 1; }, kWaitMs))
@@ -336,20 +350,6 @@ TEST_F(ArticleScreenTest, DoubleTapTogglesTheNavigationBarAndTheBackOverlay) {
 
 // ---- the live radio ----
 
-namespace {
-
-class FakeRadio : public LiveRadioPlayer {
-public:
-    void pause() override { calls << "pause"; }
-    void stopRecording() override { calls << "stopRecording"; }
-    void shutdown() override { calls << "shutdown"; }
-    void setDelegate(QObject* delegate) override {
-        calls << (delegate ? "setDelegate" : "setDelegate(none)");
-    }
-    QStringList calls;
-};
-
-} // namespace
 
 TEST_F(ArticleScreenTest, StoppingTheRadioShutsItsPlayerDownAndForgetsIt) {
     ArticleViewController article("se-health-sleep", "VOASE", "101", "Health", std::nullopt);
@@ -366,6 +366,100 @@ TEST_F(ArticleScreenTest, StoppingTheRadioShutsItsPlayerDownAndForgetsIt) {
     EXPECT_EQ(g->radioPlayer, &somethingElse) << "not a radio player: left alone";
     g->radioPlayer = nullptr;
     article.stopRadioPlayer(); // nothing plays: nothing happens
+}
+
+// ---- the player ----
+
+TEST_F(ArticleScreenTest, APlayerIsMadeOnAppearanceForTheAddressOfTheAudioRule) {
+    const ItemRow row = sampleItem("se-health-sleep");
+    cachePage(row.guid, articlePage(row.guid, "streamed"));
+    ArticleViewController& article = open(row.guid, row);
+    ASSERT_EQ(playerUrls, QStringList{server.baseUrl() + "/media/2024/se-health-sleep_78.mp3"});
+    ASSERT_EQ(article.player(), lastPlayer);
+    EXPECT_TRUE(players->calls.isEmpty()) << "a streamed recording waits for play";
+    EXPECT_EQ(article.playerBarController().image("play"), "play");
+    ASSERT_TRUE(waitForPage("streamed"));
+    EXPECT_FALSE(article.playerBarController().state().progressBarHidden)
+        << "the download shows while the recording streams";
+    EXPECT_FALSE(article.playerBarController().state().isEnabled("rewind5"));
+}
+
+TEST_F(ArticleScreenTest, ACachedRecordingPlaysOnAppearanceEvenWhileTheRadioPlays) {
+    const ItemRow row = sampleItem("se-health-sleep");
+    cachePage(row.guid, articlePage(row.guid, "cached recording"));
+    cacheFile(row.guid + ".mp3", QByteArray(4096, '\0'));
+    FakeRadio radio;
+    g->radioPlayer = &radio;
+    ArticleViewController& article = open(row.guid, row);
+    EXPECT_EQ(players->calls, QStringList{"1 start"});
+    EXPECT_EQ(article.playerBarController().image("play"), "pause");
+    EXPECT_TRUE(radio.calls.isEmpty());
+    EXPECT_EQ(g->radioPlayer, &radio);
+    EXPECT_TRUE(social.log.contains("begin event PlayAudio"));
+    ASSERT_TRUE(waitForPage("cached recording"));
+    EXPECT_TRUE(article.playerBarController().state().progressBarHidden);
+
+    nav->popViewController();
+    EXPECT_TRUE(social.log.contains("end event PlayAudio"));
+    EXPECT_EQ(players->calls, QStringList{"1 start"}) << "leaving does not stop the player";
+    article.setPlayer(nullptr); // what the list does when it comes back
+    EXPECT_EQ(players->calls, QStringList({"1 start", "1 stop"}));
+    EXPECT_EQ(article.player(), nullptr);
+    g->radioPlayer = nullptr;
+}
+
+TEST_F(ArticleScreenTest, PlayStopsTheRadioFirst) {
+    const ItemRow row = sampleItem("se-health-sleep");
+    cachePage(row.guid, articlePage(row.guid, "play"));
+    FakeRadio radio;
+    g->radioPlayer = &radio;
+    ArticleViewController& article = open(row.guid, row);
+    article.playerBarController().playButtonPressed();
+    EXPECT_EQ(radio.calls,
+              QStringList({"pause", "stopRecording", "shutdown", "setDelegate(none)"}));
+    EXPECT_EQ(g->radioPlayer, nullptr);
+    EXPECT_TRUE(players->calls.contains("1 start"));
+}
+
+TEST_F(ArticleScreenTest, AnArticleWithoutARecordingGetsNoPlayer) {
+    ItemRow row = sampleItem("se-health-sleep");
+    row.audio.clear();
+    cachePage(row.guid, articlePage(row.guid, "silent"));
+    ArticleViewController& article = open(row.guid, row);
+    article.playerBarController().playButtonPressed();
+    EXPECT_EQ(article.player(), nullptr);
+    EXPECT_TRUE(playerUrls.isEmpty());
+}
+
+TEST_F(ArticleScreenTest, ParagraphCallsReachThePlayer) {
+    const ItemRow row = sampleItem("se-health-sleep");
+    cachePage(row.guid, articlePage(row.guid, "paragraphs"));
+    ArticleViewController& article = open(row.guid, row);
+    ASSERT_NE(lastPlayer, nullptr);
+    struct Case {
+        const char* address;
+        const char* call; // what the player was asked, or ""
+    };
+    const Case cases[] = {
+        {"jsBridge://audioPlayer/section?section=3?currentTime=12.5", "1 insertPause 3 12.5"},
+        {"jsBridge://audioPlayer/section?section=3&currentTime=12.5", "1 insertPause 0 0.0"},
+        {"jsBridge://audioPlayer/playSection?sectionTime=01:02:50", "1 seek 62.5"},
+        {"jsBridge://audioPlayer/playSection?sectionTime=01:02", ""},
+        {"jsBridge://audioPlayer/playSection?sectionTime=a:b:c", "1 seek 0.0"},
+    };
+    for (const Case& c : cases) {
+        players->calls.clear();
+        EXPECT_TRUE(article.bridgeToObjc(*BridgeRequest::parse(c.address))) << c.address;
+        EXPECT_EQ(players->calls.join(", "), c.call) << c.address;
+    }
+    article.bridgeToObjc(*BridgeRequest::parse("jsBridge://a/playSection?sectionTime=01:02:50"));
+    EXPECT_FLOAT_EQ(lastPlayer->position, 62.51f);
+
+    article.setPlayer(nullptr);
+    players->calls.clear();
+    article.bridgeToObjc(*BridgeRequest::parse(cases[0].address));
+    article.bridgeToObjc(*BridgeRequest::parse(cases[2].address));
+    EXPECT_TRUE(players->calls.isEmpty()) << "without a player nothing happens";
 }
 
 // ---- end to end ----
@@ -385,4 +479,14 @@ TEST_F(ArticleScreenTest, AnArticleOpenedFromAListShowsItsPageAndAnswersThePage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return social.shares.size() == 1; }, kWaitMs))
         << "the page's call reached the screen";
     EXPECT_EQ(social.shares[0].text, "Title of se-health-sleep");
+
+    // The position goes to the page, which reports the next paragraph back.
+    ASSERT_NE(lastPlayer, nullptr);
+    const double second = eval("articleSections[1].start").toDouble();
+    ASSERT_GT(second, 3.5);
+    lastPlayer->reportTime(3.5f);
+    ASSERT_TRUE(waitForScript("lastSection", "1"));
+    lastPlayer->reportTime(float(second + 0.25));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !players->calls.filter("insertPause 2").isEmpty(); },
+                                kWaitMs));
 }
