@@ -21,8 +21,8 @@
 #include "reader/PlayerBarController.h"
 #include "settings/SettingViewController.h"
 
-#include <QFile>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -350,7 +350,6 @@ TEST_F(ArticleScreenTest, DoubleTapTogglesTheNavigationBarAndTheBackOverlay) {
 
 // ---- the live radio ----
 
-
 TEST_F(ArticleScreenTest, StoppingTheRadioShutsItsPlayerDownAndForgetsIt) {
     ArticleViewController article("se-health-sleep", "VOASE", "101", "Health", std::nullopt);
     FakeRadio radio;
