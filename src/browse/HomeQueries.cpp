@@ -1,5 +1,6 @@
 #include "browse/HomeQueries.h"
 
+#include "browse/DeviceSearch.h"
 #include "browse/SqlValue.h"
 #include "core/LibraryQueries.h"
 #include "core/RSSTools.h"
@@ -21,17 +22,6 @@ std::string selection(int filter) {
     return "select rid from (select ROWID as rid, row_number() over (partition by guid order by "
            "pubDate desc, ROWID) as rn from Items where " +
            where + ") where rn = 1";
-}
-
-// The LIKE pattern that finds `text` anywhere, its wildcards taken literally.
-QString containsPattern(const QString& text) {
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return "%" + escaped + "%";
 }
 
 QString text(const SQLite::Column& column) {
@@ -105,7 +95,7 @@ ItemRowList HomeQueries::searchTitles(SQLite::Database& db, const QString& text)
         SQLite::Statement s(db, "select * from Items where ROWID in (select min(ROWID) from Items "
                                 "where title like ? escape '\\' group by guid) and publisher<901 "
                                 "order by pubDate desc, ROWID limit 20");
-        SqlValue::bindText(s, 1, containsPattern(text));
+        SqlValue::bindText(s, 1, DeviceSearch::containsPattern(text));
         while (s.executeStep())
             list << ItemRow::fromStatement(s);
     } catch (const SQLite::Exception&) {

@@ -32,6 +32,9 @@ public:
     // Searches titles for `text`.
     void search(const QString& text);
 
+    // Whether a request of this job is still on its way.
+    bool isRunning() const { return !m_pending.isEmpty(); }
+
     // The answers (public so that a test can play them).
     void onDoRefresh(const std::optional<FeedItem>& feed);
     void onRefreshPublishersCompleted(const std::optional<QVariantList>& answer);

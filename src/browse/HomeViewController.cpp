@@ -1,34 +1,502 @@
 #include "browse/HomeViewController.h"
 
+#include "browse/ContentListRequests.h"
+#include "browse/FeedViewCell.h"
+#include "browse/FeedViewController.h"
+#include "browse/FilterBarFader.h"
+#include "browse/HomeListModel.h"
+#include "browse/HomeRefresh.h"
+#include "browse/LibraryListView.h"
+#include "browse/PublishersCell.h"
+#include "browse/PullToRefresh.h"
+#include "browse/SettingBar.h"
+#include "browse/ThumbnailLoader.h"
 #include "core/AppDelegate.h"
+#include "core/Edition.h"
+#include "core/GlobalVariables.h"
+#include "core/LibraryQueries.h"
+#include "platform/BarButtonItem.h"
 #include "platform/Localization.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/ObservingEvent.h"
 #include "platform/TabBarItem.h"
+#include "reader/ArticlePlayer.h"
+#include "reader/ArticleViewController.h"
+#include "reader/ArticleWebView.h"
 
-#include <QPushButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr qint64 kPullDoneMs = 2000;
+constexpr int kPublisherColumnWidth = 320;
+constexpr int kPaneGap = 4;
+constexpr int kHeaderHeight = 26;
+constexpr int kInstructionSlideMs = 600;
+
+// The table of the home screen: reports every layout and scroll, so that the
+// publisher row (a widget over the table's first row) follows its row.
+class HomeTableView : public LibraryListView {
+public:
+    using LibraryListView::LibraryListView;
+    std::function<void()> onLayout;
+
+protected:
+    void updateGeometries() override {
+        LibraryListView::updateGeometries();
+        if (onLayout)
+            onLayout();
+    }
+    void scrollContentsBy(int dx, int dy) override {
+        LibraryListView::scrollContentsBy(dx, dy);
+        if (onLayout)
+            onLayout();
+    }
+};
+
+// The publisher row: as high as its buttons need, drawn by the widget over it.
+class PublishersRowDelegate : public QStyledItemDelegate {
+public:
+    PublishersRowDelegate(std::function<int()> height, QObject* parent)
+        : QStyledItemDelegate(parent), m_height(std::move(height)) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(option.rect.width(), m_height());
+    }
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+
+private:
+    std::function<int()> m_height;
+};
+
+// The items' section header: the newest item's date, nothing without items.
+class HeaderRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(option.rect.width(),
+                     index.data(Qt::DisplayRole).toString().isEmpty() ? 0 : kHeaderHeight);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        painter->save();
+        painter->fillRect(option.rect, option.palette.color(QPalette::AlternateBase).darker(104));
+        QFont font = option.font;
+        font.setBold(true);
+        painter->setFont(font);
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(option.rect.adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          text);
+        painter->restore();
+    }
+};
+
+} // namespace
+
 HomeViewController::HomeViewController(QObject* parent)
-    : PlaceholderViewController(localized("Quillory"), parent) {
-    tabBarItem()->setTitle(localized("Home"));
-    tabBarItem()->setImageName("home");
+    : ViewController(parent), gVars(*GlobalVariables::getInstance()),
+      m_requests(std::make_unique<ContentListRequests>()),
+      m_refresh(std::make_unique<HomeRefresh>(gVars, *m_requests)),
+      m_fader(std::make_unique<FilterBarFader>(gVars.clock())),
+      m_model(new HomeListModel(gVars, isTablet(), this)),
+      m_thumbnails(new ThumbnailLoader(gVars.clock(), this)), m_pull(new PullToRefresh(this)),
+      m_feedViewController(new FeedViewController({}, -1, QString(), this)) {
+    QString title = localized("Quillory");
+    if (gVars.stringBundleIdentifier == QLatin1String(Edition::kFullEditionBundleIdentifier))
+        title += " Pro";
+    setTitle(title);
+    m_feedViewController->parentDelegate = this;
+    m_feedViewController->onOwnerRefresh = [this] { doRefresh(); };
+    if (isTablet()) {
+        tabBarItem()->setTitle(localized("Home"));
+        tabBarItem()->setImageName("home");
+    }
+
+    m_pull->isLoading = [this] { return m_reloading; };
+    connect(m_pull, &PullToRefresh::triggered, this,
+            &HomeViewController::reloadTableViewDataSource);
+    connect(m_pull, &PullToRefresh::loadingTimeUp, this,
+            &HomeViewController::doneLoadingTableViewData);
+    // A pull down shows the filter bar.
+    connect(m_pull, &PullToRefresh::pulledBy, this,
+            [this](int distance) { m_fader->dragged(-distance); });
+
+    HomeRefresh* job = m_refresh.get();
+    connect(job, &HomeRefresh::textOverlay, this, [this](const QString& text, int seconds) {
+        GlobalVariables::showHudText(text, overlayView(), seconds);
+    });
+    connect(job, &HomeRefresh::spinnerOverlay, this, [this](const QString& text, int seconds) {
+        GlobalVariables::showHudLabel(text, overlayView(), seconds);
+    });
+    connect(job, &HomeRefresh::itemsChanged, this, [this] {
+        setNavigationBarButton();
+        if (isTablet()) {
+            m_feedViewController->stopDownloadQueue();
+            updateIpadHomeArticles();
+        }
+        reloadData();
+    });
+    connect(job, &HomeRefresh::publishersChanged, this, [this] {
+        loadPublisherItems();
+        reloadData();
+    });
+    connect(job, &HomeRefresh::searchResult, this, &HomeViewController::onDoSearch);
 }
 
-const QStringList& HomeViewController::publisherCodes() {
-    static const QStringList codes{"VOASE", "VOASD", "PBS"};
-    return codes;
+HomeViewController::~HomeViewController() {
+    // The refresh's requests answer through the requests object: it goes first.
+    m_refresh.reset();
+    m_requests.reset();
+}
+
+bool HomeViewController::isTablet() const {
+    return gVars.platform().device.idiom == DeviceIdiom::Tablet;
+}
+
+QWidget* HomeViewController::overlayView() {
+    NavigationController* nav = navigationController();
+    return nav ? nav->view() : view();
+}
+
+QWidget* HomeViewController::loadView() {
+    auto* root = new QWidget;
+    root->setAccessibleName(localized("Home"));
+    root->installEventFilter(this);
+
+    m_listColumn = new QWidget(root);
+    auto* column = new QVBoxLayout(m_listColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* table = new HomeTableView(*m_pull, m_listColumn);
+    m_table = table;
+    m_table->setAccessibleName(isTablet() ? localized("Publishers") : localized("Articles"));
+    m_table->setUniformItemSizes(false);
+    // Even item rows show this grey through; odd ones are painted white.
+    QPalette palette = m_table->palette();
+    palette.setColor(QPalette::Base, QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+    m_table->setPalette(palette);
+    m_cell = new FeedViewCell(*m_thumbnails, HomeListModel::CellRole, isTablet(), m_table);
+    m_cell->setRowHeight(isTablet() ? 60 : 52);
+    m_cell->setOddRowColor(Qt::white);
+    m_table->setItemDelegate(m_cell);
+    m_table->setItemDelegateForRow(HomeListModel::kPublishersRow,
+                                   new PublishersRowDelegate(
+                                       [this] {
+                                           return PublishersCell::rowHeight(
+                                               int(publiserButtons.size()),
+                                               gVars.platform().device.idiom);
+                                       },
+                                       m_table));
+    m_table->setItemDelegateForRow(HomeListModel::kHeaderRow, new HeaderRowDelegate(m_table));
+    m_table->setModel(m_model);
+    column->addWidget(m_table);
+
+    m_publishersCell = new PublishersCell(gVars.platform().device.idiom, m_table->viewport());
+    m_publishersCell->parentDelegate = this;
+    m_publishersCell->enterChannel = [this](const QString& shortName, QWidget* button) {
+        if (parentDelegate)
+            parentDelegate->onSelectEnterChannel(shortName, button);
+    };
+    table->onLayout = [this] { layoutPublishersRow(); };
+
+    connect(m_table, &LibraryListView::rowOpened, this,
+            [this](int row) { didSelectItem(m_model->itemIndexOf(row)); });
+    connect(m_table, &LibraryListView::deleteRequested, this,
+            [this](int row) { commitDelete(m_model->itemIndexOf(row)); });
+    connect(m_table, &LibraryListView::refreshRequested, this, [this] {
+        if (!m_reloading)
+            reloadTableViewDataSource();
+    });
+    // Pushing the list up hides the filter bar.
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int offset) { m_fader->dragged(offset); });
+    connect(m_thumbnails, &ThumbnailLoader::thumbnailChanged, m_table->viewport(),
+            [this] { m_table->viewport()->update(); });
+
+    auto* layout = new QHBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kPaneGap);
+    layout->addWidget(m_listColumn);
+    if (isTablet()) {
+        m_listColumn->setFixedWidth(kPublisherColumnWidth);
+        layout->addWidget(m_feedViewController->view(), 1);
+    }
+
+    // The desktop's usual Find key brings the search bar up even while the
+    // setting keeps it hidden.
+    auto* find = new QShortcut(QKeySequence::Find, root);
+    connect(find, &QShortcut::activated, this, [this] { showSearchBox(true); });
+    return root;
 }
 
 void HomeViewController::viewDidLoad() {
-    QVBoxLayout* layout = contentLayout();
-    for (const QString& code : publisherCodes()) {
-        auto* button = new QPushButton(code, view());
-        button->setObjectName("publisher-" + code);
-        button->setAccessibleName(code);
-        button->setMinimumHeight(60);
-        connect(button, &QPushButton::clicked, this, [this, code, button] {
-            if (parentDelegate)
-                parentDelegate->onSelectEnterChannel(code, button);
-        });
-        layout->insertWidget(layout->count() - 1, button);
+    m_settingBar = new SettingBar(gVars.observingEvent, gVars.platform().device.idiom, this);
+    m_settingBar->view()->setParent(view());
+    m_settingBar->placeIn(view()->width());
+    m_settingBar->setAlpha(0.0);
+    connect(m_fader.get(), &FilterBarFader::alphaChanged, m_settingBar,
+            [this](double alpha, int durationMs) { m_settingBar->setAlpha(alpha, durationMs); });
+
+    loadPublisherItems();
+
+    m_refreshButton = BarButtonItem::withImage(
+        "refresh", [this] { doRefresh(); }, this);
+    m_refreshButton->setAccessibleName(localized("Refresh"));
+
+    updateIpadHomeArticles();
+    reloadData();
+
+    if (gVars.observingEvent)
+        connect(gVars.observingEvent, &ObservingEvent::changed, this,
+                [this](const QString& key, const QString&, const QString&) {
+                    if (key == QLatin1String(SettingBar::kFilterKey))
+                        filterChanged();
+                });
+    setNavigationBarButton();
+}
+
+bool HomeViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (isViewLoaded() && watched == view() && event->type() == QEvent::Resize && m_settingBar)
+        m_settingBar->placeIn(view()->width());
+    if (watched == m_searchBox && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        searchBarCancelButtonClicked();
+        return true;
     }
+    return ViewController::eventFilter(watched, event);
+}
+
+void HomeViewController::layoutPublishersRow() {
+    if (!m_publishersCell || !m_table)
+        return;
+    const QRect row = m_table->visualRect(m_model->index(HomeListModel::kPublishersRow));
+    m_publishersCell->setGeometry(
+        0, row.y(), m_table->viewport()->width(),
+        PublishersCell::rowHeight(int(publiserButtons.size()), gVars.platform().device.idiom));
+}
+
+void HomeViewController::loadPublisherItems() {
+    publiserButtons =
+        gVars.database ? HomeQueries::publishers(*gVars.database) : QList<PublisherRecord>();
+}
+
+void HomeViewController::reloadData() {
+    m_model->reload();
+    if (m_publishersCell) {
+        m_publishersCell->updateButtons(publiserButtons);
+        m_table->doItemsLayout();
+        layoutPublishersRow();
+    }
+}
+
+void HomeViewController::updateIpadHomeArticles() {
+    if (!isTablet() || !gVars.database)
+        return;
+    FeedViewController* pane = m_feedViewController;
+    // The pane follows the filter even when it leaves nothing to show.
+    pane->setItems(HomeQueries::rows(*gVars.database, GlobalVariables::showWhichArticle()));
+    pane->stringSectionTitle = HomeQueries::lastUpdatedText(*gVars.database);
+    pane->stringChannelId.clear();
+    pane->stringChannelName.clear();
+    pane->stringPublisher.clear();
+    pane->reloadData();
+}
+
+void HomeViewController::setNavigationBarButton() {
+    if (m_refreshButton)
+        navigationItem()->setLeftBarButtonItem(m_refreshButton);
+}
+
+void HomeViewController::filterChanged() {
+    reloadData();
+    updateIpadHomeArticles();
+    m_fader->filterChanged();
+}
+
+void HomeViewController::doRefresh() {
+    setNavigationBarButton();
+    m_refresh->doRefresh();
+}
+
+void HomeViewController::checkRefresh() {
+    m_refresh->checkRefresh();
+}
+
+void HomeViewController::didSelectItem(int itemIndex) {
+    const ItemRowList rows = m_model->items();
+    if (itemIndex < 0 || itemIndex >= rows.size())
+        return;
+    NavigationController* nav = navigationController();
+    // The article already open stays the one shown.
+    if (nav && articleView && nav->viewControllers().contains(articleView.data()))
+        return;
+    const ItemRow& item = rows[itemIndex];
+    if (articleView)
+        articleView->deleteLater();
+    articleView =
+        new ArticleViewController(item.guid, LibraryQueries::getPublisherById(item.publisher),
+                                  item.channel, title(), item, this);
+    articleView->setItems(rows);
+    if (nav) {
+        articleView->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(articleView);
+    }
+}
+
+void HomeViewController::commitDelete(int itemIndex) {
+    const ItemRowList& rows = m_model->items();
+    if (itemIndex < 0 || itemIndex >= rows.size() || !gVars.database)
+        return;
+    HomeQueries::deleteItem(*gVars.database, rows[itemIndex].guid);
+    reloadData();
+}
+
+void HomeViewController::addSearchBar() {
+    const bool wanted =
+        gVars.getSettingItemValue("general", "showSearchBar", "", SettingType::Number).toInt() != 0;
+    if (wanted && !m_searchBox) {
+        showSearchBox(false);
+    } else if (!wanted && m_searchBox) {
+        m_searchBox->deleteLater();
+        m_searchBox = nullptr;
+    }
+}
+
+void HomeViewController::showSearchBox(bool focus) {
+    if (!m_searchBox) {
+        m_searchBox = new QLineEdit(m_listColumn);
+        m_searchBox->setObjectName("homeSearch");
+        m_searchBox->setPlaceholderText(localized("Search Articles"));
+        m_searchBox->setAccessibleName(localized("Search Articles"));
+        m_searchBox->setClearButtonEnabled(true);
+        m_searchBox->installEventFilter(this);
+        connect(m_searchBox, &QLineEdit::returnPressed, this,
+                &HomeViewController::searchBarSearchButtonClicked);
+        static_cast<QVBoxLayout*>(m_listColumn->layout())->insertWidget(0, m_searchBox);
+    }
+    if (focus)
+        m_searchBox->setFocus();
+}
+
+void HomeViewController::searchBarCancelButtonClicked() {
+    if (m_searchBox)
+        m_searchBox->clearFocus();
+}
+
+void HomeViewController::searchBarSearchButtonClicked() {
+    if (!m_searchBox)
+        return;
+    m_searchBox->clearFocus();
+    m_refresh->search(m_searchBox->text());
+}
+
+void HomeViewController::onDoSearch(const ItemRowList& items, const QString& title) {
+    FeedViewController* feed = m_feedViewController;
+    feed->setItems(items);
+    feed->stringSectionTitle = title;
+    feed->stopDownloadQueue();
+    if (isTablet()) {
+        feed->reloadData();
+        return;
+    }
+    feed->setTitle(title);
+    feed->reloadData();
+    NavigationController* nav = navigationController();
+    // A second answer refills the list that is already shown.
+    if (nav && !nav->viewControllers().contains(feed))
+        nav->pushViewController(feed);
+}
+
+void HomeViewController::reloadTableViewDataSource() {
+    m_reloading = true;
+    doRefresh();
+    m_pull->finishLoadingAfter(gVars.clock(), kPullDoneMs);
+}
+
+void HomeViewController::doneLoadingTableViewData() {
+    m_reloading = false;
+    m_pull->doneLoading(gVars.clock().now());
+}
+
+void HomeViewController::showInstructionView() {
+    const QVariant shown =
+        gVars.getSettingItemValue("system", "alreadyShowInstruction", "", SettingType::Any);
+    if (shown.isValid() && !shown.isNull()) {
+        if (m_instructionView)
+            m_instructionView->deleteLater();
+        m_instructionView = nullptr;
+        return;
+    }
+    NavigationController* nav = navigationController();
+    if (!makeInstructionView || !nav)
+        return;
+    m_instructionView = makeInstructionView(this);
+    if (!m_instructionView)
+        return;
+    QWidget* host = nav->view();
+    QWidget* overlay = m_instructionView->view();
+    overlay->setParent(host);
+    const QRect frame(0, 0, host->width(), host->height());
+    overlay->setGeometry(frame.translated(0, frame.height()));
+    overlay->show();
+    overlay->raise();
+    auto* slide = new QPropertyAnimation(overlay, "geometry", overlay);
+    slide->setObjectName("animateTranslationView");
+    slide->setDuration(kInstructionSlideMs);
+    slide->setEndValue(frame);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    gVars.setSettingItemValue("system", "alreadyShowInstruction", "", QString("true"));
+    gVars.saveUserData(1);
+}
+
+void HomeViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    gVars.updateDisableIdleTimer();
+    setNavigationBarButton();
+    if (articleView) {
+        // Coming back from the article ends its playback.
+        if (ArticlePlayer* player = articleView->player()) {
+            player->stop();
+            articleView->setPlayer(nullptr);
+        }
+        articleView->deleteLater();
+        articleView = nullptr;
+    }
+    if (isTablet())
+        m_feedViewController->beginAppearanceTransition(true, animated);
+    addSearchBar();
+    reloadData();
+}
+
+void HomeViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (isTablet())
+        m_feedViewController->endAppearanceTransition();
+    checkRefresh();
+    showInstructionView();
+}
+
+void HomeViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    m_fader->hideNow();
+    if (isTablet())
+        m_feedViewController->beginAppearanceTransition(false, animated);
+}
+
+void HomeViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    if (isTablet())
+        m_feedViewController->endAppearanceTransition();
 }

@@ -1,22 +1,120 @@
 #pragma once
 
-#include "core/PlaceholderViewController.h"
+#include "browse/HomeQueries.h"
+#include "platform/ViewController.h"
 
 #include <QPointer>
+#include <functional>
+#include <memory>
 
 class AppDelegate;
+class ArticleViewController;
+class BarButtonItem;
+class ContentListRequests;
+class FeedViewCell;
+class FeedViewController;
+class FilterBarFader;
+class GlobalVariables;
+class HomeListModel;
+class HomeRefresh;
+class LibraryListView;
+class PublishersCell;
+class PullToRefresh;
+class QLineEdit;
+class SettingBar;
+class ThumbnailLoader;
 
-// The home screen: one button per publisher, each entering it through the
-// application delegate.
-class HomeViewController : public PlaceholderViewController {
+// The root screen: a row of publisher buttons and the newest items of all
+// publishers (at most 40) under the filter of the floating filter bar. On a
+// phone one table holds both; on a tablet the table holds the buttons in a
+// 320-point column and the screen's item list is the pane to its right. The
+// screen refreshes from the content server (by itself when the library is
+// stale, by its refresh button and by a pull), searches titles, opens items
+// and deletes them. Its decisions live in HomeQueries, HomeRefresh,
+// PublishersCell and FilterBarFader; this class places and connects them.
+class HomeViewController : public ViewController {
     Q_OBJECT
 public:
     explicit HomeViewController(QObject* parent = nullptr);
+    ~HomeViewController() override;
 
+    // The application delegate (not owned): publisher codes go to it.
     QPointer<AppDelegate> parentDelegate;
+    // Makes the first-run instruction overlay; none until that screen exists.
+    std::function<ViewController*(QObject* parent)> makeInstructionView;
 
-    static const QStringList& publisherCodes();
+    FeedViewController* feedViewController() const { return m_feedViewController; }
+    QPointer<ArticleViewController> articleView; // opened from here, until the screen shows again
+    QList<PublisherRecord> publiserButtons;
+
+    SettingBar* settingBar() const { return m_settingBar; }
+    FilterBarFader* fader() const { return m_fader.get(); }
+    HomeRefresh* refresh() const { return m_refresh.get(); }
+    HomeListModel* model() const { return m_model; }
+    LibraryListView* table() const { return m_table; }
+    PublishersCell* publishersCell() const { return m_publishersCell; }
+    PullToRefresh* pullToRefresh() const { return m_pull; }
+    QLineEdit* searchBox() const { return m_searchBox; }
+    BarButtonItem* refreshButton() const { return m_refreshButton; }
+    ViewController* instructionView() const { return m_instructionView; }
+
+    void loadPublisherItems();
+    // The table again: publisher row, header and items of the current filter.
+    void reloadData();
+    // Tablet: the pane shows the home list of the current filter.
+    void updateIpadHomeArticles();
+    void setNavigationBarButton();
+
+    void doRefresh();
+    void checkRefresh();
+    // Opens the item at `itemIndex` of the home list (a tap, Return).
+    void didSelectItem(int itemIndex);
+    // Deletes the item at `itemIndex` (context menu and Delete key).
+    void commitDelete(int itemIndex);
+
+    void addSearchBar();
+    void searchBarSearchButtonClicked();
+    void searchBarCancelButtonClicked();
+    void onDoSearch(const ItemRowList& items, const QString& title);
+
+    void reloadTableViewDataSource();
+    void doneLoadingTableViewData();
+    bool isReloading() const { return m_reloading; }
+
+    void showInstructionView();
+
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 protected:
+    QWidget* loadView() override;
     void viewDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool isTablet() const;
+    QWidget* overlayView();
+    void filterChanged();
+    void showSearchBox(bool focus);
+    void layoutPublishersRow();
+
+    GlobalVariables& gVars;
+    std::unique_ptr<ContentListRequests> m_requests;
+    std::unique_ptr<HomeRefresh> m_refresh;
+    std::unique_ptr<FilterBarFader> m_fader;
+    HomeListModel* m_model;
+    ThumbnailLoader* m_thumbnails;
+    PullToRefresh* m_pull;
+    FeedViewController* m_feedViewController;
+    SettingBar* m_settingBar = nullptr;
+    LibraryListView* m_table = nullptr;
+    FeedViewCell* m_cell = nullptr;
+    PublishersCell* m_publishersCell = nullptr;
+    QWidget* m_listColumn = nullptr;
+    QLineEdit* m_searchBox = nullptr;
+    BarButtonItem* m_refreshButton = nullptr;
+    QPointer<ViewController> m_instructionView;
+    bool m_reloading = false;
 };

@@ -26,6 +26,8 @@ void PullToRefresh::pulled(int distance) {
     if (next != m_state) {
         m_state = next;
         emit changed();
+    } else {
+        emit pulledBy(m_distance);
     }
 }
 

@@ -42,6 +42,9 @@ public:
 signals:
     void triggered();
     void changed();
+    // The list was moved to `distance` beyond its top without a change of
+    // the pull's state (the home screen shows its filter bar on it).
+    void pulledBy(int distance);
     void loadingTimeUp();
 
 private:

@@ -2,6 +2,7 @@
 #include "browse/CategoryViewController.h"
 #include "browse/FavoriteViewController.h"
 #include "browse/HomeViewController.h"
+#include "browse/RefreshStamp.h"
 #include "browse/RSSTabBarController.h"
 #include "core/AddressLauncher.h"
 #include "core/GlobalVariables.h"
@@ -23,6 +24,9 @@ protected:
 
     void launch() {
         g = &env.startGlobals();
+        // A home list refreshed a moment ago: launching sends no list request.
+        g->setSettingItemValue("system", "lastUpdate", "",
+                               RefreshStamp::format(env.clock().now()));
         delegate = std::make_unique<AppDelegate>(*g);
         ASSERT_TRUE(delegate->didFinishLaunching());
     }
@@ -100,7 +104,7 @@ TEST_F(AppDelegateFixture, HomeButtonsEnterTheirPublisher) {
     delegate->window()->show();
     auto* button = delegate->homeView()->view()->findChild<QAbstractButton*>("publisher-PBS");
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->accessibleName(), "PBS");
+    EXPECT_EQ(button->accessibleName(), "PBS News");
     button->click();
     ASSERT_NE(delegate->tabBarMainController(), nullptr);
     EXPECT_EQ(delegate->categoryViewController()->stringPublisher, "PBS");
