@@ -4,6 +4,7 @@
 #include "browse/CategoryViewController.h"
 #include "browse/FeedViewController.h"
 #include "browse/RefreshJob.h"
+#include "browse/RefreshStamp.h"
 #include "core/AppDelegate.h"
 #include "core/GlobalVariables.h"
 #include "platform/NavigationController.h"
@@ -30,6 +31,10 @@ protected:
         g->database->exec("update Publishers set shortName = 'VOASE' where id = 1;"
                           "update Publishers set shortName = 'VOASD' where id = 2;");
         rows = std::make_unique<LibraryFixture>(*g->database);
+        // The home list counts as refreshed a moment ago, so that the home
+        // screen appearing at launch stores no items of its own.
+        g->setSettingItemValue("system", "lastUpdate", "",
+                               RefreshStamp::format(env.clock().now()));
         delegate = std::make_unique<AppDelegate>(*g);
         ASSERT_TRUE(delegate->didFinishLaunching());
     }
