@@ -9,7 +9,6 @@
 #include "core/GlobalVariables.h"
 #include "platform/Localization.h"
 #include "platform/NavigationController.h"
-#include "reader/ArticlePlayer.h"
 #include "reader/ArticleViewController.h"
 #include "reader/ArticleWebView.h"
 
@@ -149,15 +148,8 @@ void FeedViewController::doneLoadingTableViewData() {
 void FeedViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     gVars.updateDisableIdleTimer();
-    if (articleView) {
-        // Coming back from the article ends its playback.
-        if (ArticlePlayer* player = articleView->player()) {
-            player->stop();
-            articleView->setPlayer(nullptr);
-        }
-        articleView->deleteLater();
-        articleView = nullptr;
-    }
+    // Coming back from the article ends its playback.
+    ArticleViewController::releaseFromList(articleView);
 }
 
 void FeedViewController::viewDidAppear(bool animated) {

@@ -21,7 +21,6 @@
 #include "platform/NavigationItem.h"
 #include "platform/ObservingEvent.h"
 #include "platform/TabBarItem.h"
-#include "reader/ArticlePlayer.h"
 #include "reader/ArticleViewController.h"
 #include "reader/ArticleWebView.h"
 
@@ -465,15 +464,8 @@ void HomeViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     gVars.updateDisableIdleTimer();
     setNavigationBarButton();
-    if (articleView) {
-        // Coming back from the article ends its playback.
-        if (ArticlePlayer* player = articleView->player()) {
-            player->stop();
-            articleView->setPlayer(nullptr);
-        }
-        articleView->deleteLater();
-        articleView = nullptr;
-    }
+    // Coming back from the article ends its playback.
+    ArticleViewController::releaseFromList(articleView);
     if (isTablet())
         m_feedViewController->beginAppearanceTransition(true, animated);
     addSearchBar();

@@ -13,6 +13,7 @@
 #include "platform/NavigationItem.h"
 #include "reader/ArticlePageScript.h"
 #include "reader/ArticlePageSource.h"
+#include "reader/ArticlePlayer.h"
 #include "reader/ArticleSocial.h"
 #include "reader/ArticleTemplate.h"
 #include "reader/ArticleWebView.h"
@@ -437,4 +438,15 @@ int ArticleViewController::orientation() const {
         break;
     }
     return 3;
+}
+
+void ArticleViewController::releaseFromList(QPointer<ArticleViewController>& article) {
+    if (!article)
+        return;
+    if (ArticlePlayer* player = article->player()) {
+        player->stop();
+        article->setPlayer(nullptr);
+    }
+    article->deleteLater();
+    article = nullptr;
 }

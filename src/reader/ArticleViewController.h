@@ -109,6 +109,9 @@ public:
 
     // The address a new player of the current item requests.
     QString audioAddress() const;
+    // A list showing again after opening `article`: its player stops and is
+    // dropped, and the screen goes (later, as it may still be on its way out).
+    static void releaseFromList(QPointer<ArticleViewController>& article);
 
     // Seams for tests and for start-up. The factory makes the article's
     // player (the audio facade by default).
