@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QUrl>
 #include <cstdio>
+#include <unistd.h>
 
 std::optional<ApplicationOptions> ApplicationOptions::parse(const QStringList& arguments,
                                                             QString* error) {
@@ -90,6 +91,10 @@ void ApplicationOptions::applyTo(DeviceInfo& device) const {
 }
 
 int Application::run(int argc, char* argv[]) {
+    // Chromium refuses to start its sandbox for root; the web view would
+    // then end the process at the first article.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ArticleSchemes::registerBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName("quillory");
