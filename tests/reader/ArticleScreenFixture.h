@@ -138,12 +138,13 @@ protected:
             return made;
         });
         nav->pushViewController(screen.get());
+        shown = screen.get();
         return *screen;
     }
 
     // An answer lost to a page that loads meanwhile comes back empty after
     // the web view's short time-out; the waits below then ask again.
-    QString eval(const QString& script) { return screen->articleView1()->evaluateScript(script); }
+    QString eval(const QString& script) { return shown->articleView1()->evaluateScript(script); }
     bool waitForScript(const QString& script, const QString& expected) {
         return QTest::qWaitFor([&] { return eval(script) == expected; }, kWaitMs);
     }
@@ -169,4 +170,6 @@ protected:
     std::unique_ptr<NavigationController> nav;
     std::unique_ptr<Window> window;
     std::unique_ptr<ArticleViewController> screen;
+    // The article screen the page checks look at.
+    QPointer<ArticleViewController> shown;
 };

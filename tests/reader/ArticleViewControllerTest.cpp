@@ -1,4 +1,5 @@
 #include "ArticleScreenFixture.h"
+#include "browse/FeedViewController.h"
 #include "core/LiveRadioPlayer.h"
 #include "platform/NavigationBar.h"
 #include "platform/ProgressHud.h"
@@ -206,6 +207,17 @@ TEST_F(ArticleScreenTest, ALateAnswerForThePreviousArticleIsNotShown) {
     EXPECT_EQ(eval("document.body.innerText.indexOf('The second article') >= 0"), "true");
 }
 
+TEST_F(ArticleScreenTest, AGuidThatCouldLeaveTheCacheFolderIsNeitherReadNorStored) {
+    QFile outside(QDir(env.caches()).filePath("../escape.html"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write(articlePage("../escape", "must not show"));
+    outside.close();
+    open("../escape", sampleItem("../escape"));
+    ASSERT_TRUE(waitForScript(loadingMessage(), "Load article item failed!\nNetwork Error"));
+    EXPECT_EQ(server.requestCount("/quillory/feeds.php"), 0);
+    EXPECT_EQ(outside.size(), articlePage("../escape", "must not show").size());
+}
+
 // ---- favorites and sharing ----
 
 TEST_F(ArticleScreenTest, FavoriteStoresTheItemWithItsLinkAndKeepsTheMarkInStep) {
@@ -348,6 +360,38 @@ TEST_F(ArticleScreenTest, DoubleTapTogglesTheNavigationBarAndTheBackOverlay) {
     EXPECT_FALSE(nav->navigationBar()->isHidden()) << "leaving shows the bar again";
 }
 
+TEST_F(ArticleScreenTest, OnAPhoneTheNavigationBarGivesWayToTheBackOverlay) {
+    g->platform().device.idiom = DeviceIdiom::Phone;
+    cachePage("se-health-sleep", articlePage("se-health-sleep", "phone"));
+    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+    EXPECT_TRUE(nav->navigationBar()->isHidden());
+    EXPECT_FALSE(article.backView()->isHidden());
+    article.onDoubleTap();
+    EXPECT_FALSE(nav->navigationBar()->isHidden());
+    EXPECT_TRUE(article.backView()->isHidden());
+    article.onDoubleTap();
+    article.backView()->click();
+    EXPECT_EQ(nav->topViewController(), root.get());
+    EXPECT_FALSE(nav->navigationBar()->isHidden());
+}
+
+TEST_F(ArticleScreenTest, TurningTheWindowWhilePlayingGoesBackToTheParagraph) {
+    cachePage("se-health-sleep", articlePage("se-health-sleep", "turning"));
+    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+    ASSERT_TRUE(waitForPage("turning"));
+    article.playerBarController().playButtonPressed();
+    lastPlayer->reportTime(10.0f);
+    eval("pageTime = 0; lastSection = 7; 1");
+    window->resize(600, 900); // landscape to portrait
+    ASSERT_TRUE(waitForScript("pageTime + ':' + lastSection", "10:1"));
+
+    article.playerBarController().playButtonPressed(); // paused: no longer playing
+    eval("pageTime = 0; 1");
+    window->resize(900, 700);
+    QTest::qWait(200);
+    EXPECT_EQ(eval("pageTime"), "0");
+}
+
 // ---- the live radio ----
 
 TEST_F(ArticleScreenTest, StoppingTheRadioShutsItsPlayerDownAndForgetsIt) {
@@ -488,4 +532,35 @@ TEST_F(ArticleScreenTest, AnArticleOpenedFromAListShowsItsPageAndAnswersThePage)
     lastPlayer->reportTime(float(second + 0.25));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !players->calls.filter("insertPause 2").isEmpty(); },
                                 kWaitMs));
+}
+
+TEST_F(ArticleScreenTest, TheItemListOpensAnArticleThatShowsItsPageFromTheServer) {
+    storeChannel("101", "1", "Health Report");
+    ItemRow newer = sampleItem("se-health-sleep");
+    newer.pubDate = "2024-03-02 08:00:00";
+    const ItemRow older = sampleItem("se-health-walking");
+    storeItem(newer);
+    storeItem(older);
+
+    FeedViewController list({}, 0, "Health Report");
+    list.stringPublisher = "VOASE";
+    list.stringChannelId = "101";
+    nav->pushViewController(&list);
+    list.reloadData();
+    list.didSelectRow(0);
+    ASSERT_NE(list.articleView, nullptr);
+    shown = list.articleView;
+    EXPECT_EQ(nav->topViewController(), shown.data());
+    EXPECT_EQ(shown->stringGuid(), "se-health-sleep");
+    EXPECT_EQ(shown->items().size(), 2);
+
+    ASSERT_TRUE(waitForPage(kSleepText));
+    EXPECT_EQ(eval("document.documentElement.getAttribute('data-initialized')"), "1")
+        << "initArticlePage() ran";
+    EXPECT_EQ(eval("document.querySelector('.channelName').textContent"),
+              QString::fromUtf8("VOASE➭Health Report"));
+    EXPECT_TRUE(QFileInfo(QDir(env.caches()).filePath("se-health-sleep.html")).isFile());
+
+    nav->popViewController();
+    EXPECT_EQ(list.articleView, nullptr) << "the list lets the article go";
 }
