@@ -61,10 +61,8 @@ void HomeRefresh::onDoRefresh(const std::optional<FeedItem>& feed) {
     gVars.saveUserData(1);
     if (feed && gVars.database) {
         const QStringList channels = ItemUpsert::storeHomeItems(*gVars.database, feed->items);
-        for (const QString& channel : channels) {
-            emit downloadsMustStop();
+        for (const QString& channel : channels)
             LibraryQueries::updateChannel(channel);
-        }
     }
     emit itemsChanged();
 }

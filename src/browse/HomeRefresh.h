@@ -45,8 +45,6 @@ signals:
     void spinnerOverlay(const QString& text, int seconds);
     // A latest-items answer (or its failure) has been stored: the list reloads.
     void itemsChanged();
-    // A running download-all of the home list must end (new items came).
-    void downloadsMustStop();
     void publishersChanged();
     // A search found `items`; `title` is "Result for <text>".
     void searchResult(const ItemRowList& items, const QString& title);

@@ -21,6 +21,8 @@ LibraryListView::LibraryListView(PullToRefresh& pull, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // One column as wide as the list: nothing to scroll sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_header->setAlignment(Qt::AlignCenter);
     m_header->setAccessibleName(localized("Pull down to refresh..."));
     m_header->hide();

@@ -25,8 +25,13 @@ QWidget* SettingBar::loadView() {
     auto* frame = new QFrame;
     frame->setObjectName("settingBar");
     frame->setAccessibleName(localized("Show articles"));
-    frame->setStyleSheet("#settingBar { background: white; border: 1px solid lightgray;"
-                         " border-radius: 6px; }");
+    frame->setStyleSheet(
+        "#settingBar { background: white; border: 1px solid lightgray; border-radius: 6px; }"
+        "#settingBar QPushButton { background: white; color: #2a5db0;"
+        " border: 1px solid #2a5db0; padding: 0 6px; }"
+        "#settingBar QPushButton:checked { background: #2a5db0; color: white; }"
+        "#filterSegment0 { border-top-left-radius: 4px; border-bottom-left-radius: 4px; }"
+        "#filterSegment2 { border-top-right-radius: 4px; border-bottom-right-radius: 4px; }");
     frame->setGeometry(nMargin, -nMargin, 308, 60);
     auto* layout = new QHBoxLayout(frame);
     // The control sits at (12, 12) and keeps 12 points to the right.

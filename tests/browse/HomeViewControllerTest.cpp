@@ -118,6 +118,21 @@ TEST_P(HomeScreenTest, ShowsThePublishersAndTheNewestItems) {
         << Accessible::unnamedControls(home->view()).join(", ").toStdString();
 }
 
+TEST_P(HomeScreenTest, AFailedRefreshKeepsTheStoredList) {
+    home->refresh()->onDoRefresh(std::nullopt);
+    EXPECT_EQ(shownGuids(), QStringList({"newest", "comet", "rivers", "bees"}));
+}
+
+TEST_P(HomeScreenTest, AnEmptyLibraryShowsThePublishersAlone) {
+    g->database->exec("delete from Items");
+    home->reloadData();
+    home->updateIpadHomeArticles();
+    EXPECT_TRUE(shownGuids().isEmpty());
+    EXPECT_EQ(home->model()->rowCount(), tablet() ? 1 : 2);
+    EXPECT_TRUE(home->model()->headerText().isEmpty());
+    EXPECT_EQ(home->publishersCell()->buttons().size(), 4);
+}
+
 TEST_P(HomeScreenTest, TheFilterEventSetsTheSegmentAndReloadsTheList) {
     g->observingEvent->setValue(kFilterKey, "1");
     EXPECT_EQ(home->settingBar()->selectedSegmentIndex(), 1);
