@@ -342,37 +342,30 @@ TEST_F(ArticleScreenTest, ReturningFromSettingsDoesNotReloadThePage) {
         << "any other return shows the page again";
 }
 
-TEST_F(ArticleScreenTest, DoubleTapTogglesTheNavigationBarAndTheBackOverlay) {
-    cachePage("se-health-sleep", articlePage("se-health-sleep", "tap"));
-    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
-    EXPECT_TRUE(nav->navigationBar()->isVisible());
-    EXPECT_TRUE(article.backView()->isHidden());
-    article.onDoubleTap();
-    EXPECT_TRUE(nav->navigationBar()->isHidden());
-    EXPECT_FALSE(article.backView()->isHidden());
-    article.onDoubleTap();
-    EXPECT_FALSE(nav->navigationBar()->isHidden());
-    EXPECT_TRUE(article.backView()->isHidden());
+// A double tap toggles the navigation bar, and the back overlay shows exactly
+// while the bar is hidden; on a phone the page starts with the bar hidden.
+TEST_F(ArticleScreenTest, DoubleTapSwapsTheNavigationBarAndTheBackOverlay) {
+    for (const DeviceIdiom idiom : {DeviceIdiom::Tablet, DeviceIdiom::Phone}) {
+        const bool phone = idiom == DeviceIdiom::Phone;
+        g->platform().device.idiom = idiom;
+        cachePage("se-health-sleep", articlePage("se-health-sleep", "tap"));
+        ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+        const auto barHidden = [&](bool hidden) {
+            EXPECT_EQ(nav->navigationBar()->isHidden(), hidden) << "phone " << phone;
+            EXPECT_EQ(article.backView()->isHidden(), !hidden) << "phone " << phone;
+        };
+        barHidden(phone);
+        article.onDoubleTap();
+        barHidden(!phone);
+        article.onDoubleTap();
+        barHidden(phone);
 
-    article.onDoubleTap();
-    article.backView()->click();
-    EXPECT_EQ(nav->topViewController(), root.get());
-    EXPECT_FALSE(nav->navigationBar()->isHidden()) << "leaving shows the bar again";
-}
-
-TEST_F(ArticleScreenTest, OnAPhoneTheNavigationBarGivesWayToTheBackOverlay) {
-    g->platform().device.idiom = DeviceIdiom::Phone;
-    cachePage("se-health-sleep", articlePage("se-health-sleep", "phone"));
-    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
-    EXPECT_TRUE(nav->navigationBar()->isHidden());
-    EXPECT_FALSE(article.backView()->isHidden());
-    article.onDoubleTap();
-    EXPECT_FALSE(nav->navigationBar()->isHidden());
-    EXPECT_TRUE(article.backView()->isHidden());
-    article.onDoubleTap();
-    article.backView()->click();
-    EXPECT_EQ(nav->topViewController(), root.get());
-    EXPECT_FALSE(nav->navigationBar()->isHidden());
+        if (!phone)
+            article.onDoubleTap();
+        article.backView()->click();
+        EXPECT_EQ(nav->topViewController(), root.get());
+        EXPECT_FALSE(nav->navigationBar()->isHidden()) << "leaving shows the bar again";
+    }
 }
 
 TEST_F(ArticleScreenTest, TurningTheWindowWhilePlayingGoesBackToTheParagraph) {
