@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg lame
   libcpp-httplib-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus-x11 fonts-dejavu-core
-  espeak-ng zip
+  espeak-ng zip openssl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -95,6 +95,12 @@ void FeedViewController::reloadData() {
 }
 
 void FeedViewController::didSelectRow(int row) {
+    // On a tablet the list is a pane of its owner, whose navigation carries the article.
+    ViewController* host = isTablet() && parentDelegate ? parentDelegate.data() : this;
+    NavigationController* nav = host->navigationController();
+    // The article already open (a second activation of a row) stays the one shown.
+    if (nav && articleView && nav->viewControllers().contains(articleView.data()))
+        return;
     const auto opening = m_model->openingAt(row, stringPublisher);
     if (!opening)
         return;
@@ -108,9 +114,7 @@ void FeedViewController::didSelectRow(int row) {
     articleView = new ArticleViewController(opening->guid, stringPublisher, stringChannelId,
                                             title(), opening->item, this);
     articleView->setItems(opening->items);
-    // On a tablet the list is a pane of its owner, whose navigation carries the article.
-    ViewController* host = isTablet() && parentDelegate ? parentDelegate.data() : this;
-    if (NavigationController* nav = host->navigationController()) {
+    if (nav) {
         articleView->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(articleView);
     }

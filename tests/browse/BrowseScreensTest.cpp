@@ -138,6 +138,23 @@ TEST_P(BrowseScreenTest, OpeningAnItemHandsTheArticleTheChannelList) {
     EXPECT_FALSE(delegate->tabBarMainController()->isTabBarHidden());
 }
 
+TEST_P(BrowseScreenTest, AnItemOpenedTwiceIsPushedOnce) {
+    enterWithItems();
+    channels->didSelectRow(0);
+    feed->didSelectRow(0);
+    QPointer<ArticleViewController> first = feed->articleView;
+    ASSERT_NE(first, nullptr);
+    const qsizetype depth = navigation()->viewControllers().size();
+    // A second activation (a double click) while the article shows changes nothing.
+    feed->didSelectRow(0);
+    feed->didSelectRow(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(feed->articleView, first);
+    EXPECT_EQ(navigation()->viewControllers().size(), depth);
+    EXPECT_EQ(navigation()->topViewController(), first);
+}
+
 TEST_P(BrowseScreenTest, AServerSearchResultOpensWithItsOwnPublisher) {
     g->setSettingItemValue("general", "showSearchBar", "", 1);
     enterWithItems();

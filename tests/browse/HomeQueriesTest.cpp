@@ -101,6 +101,18 @@ TEST_F(HomeQueriesTest, CountAndRowsAgreeForEveryFilter) {
     }
 }
 
+TEST_F(HomeQueriesTest, PublishersBelow901AreShownAnd901IsNot) {
+    add({900, 9000, "p900", "2024-06-01 10:00:00", 0, 1, 1});
+    add({901, 9001, "p901", "2024-06-01 11:00:00", 0, 1, 1});
+    for (int filter : {0, 1, 2}) {
+        SCOPED_TRACE(filter);
+        const QStringList guids = guidsOf(HomeQueries::rows(*g->database, filter));
+        EXPECT_EQ(guids.value(0), "p900");
+        EXPECT_FALSE(guids.contains("p901"));
+    }
+    EXPECT_EQ(HomeQueries::count(*g->database, 1), 3);
+}
+
 TEST_F(HomeQueriesTest, FortyOneItemsShowFortyNewest) {
     // 46 guids qualify; the list and its count stop at 40, the oldest go.
     const ItemRowList rows = HomeQueries::rows(*g->database, 0);

@@ -1,6 +1,7 @@
 #include "reader/HttpAudioReader.h"
 
 #include "StreamingFixture.h"
+#include "support/UntrustedTlsServer.h"
 
 #include <QElapsedTimer>
 
@@ -143,6 +144,20 @@ TEST_F(HttpAudioReaderTest, AddressesThatAreNotWebAddressesFailToOpen) {
         EXPECT_EQ(events.failures[0], HttpAudioReader::Failure::Open);
         EXPECT_EQ(events.opened, 0);
     }
+}
+
+TEST_F(HttpAudioReaderTest, AnUntrustedCertificateFailsAndCachesNothing) {
+    UntrustedTlsServer tls;
+    ASSERT_TRUE(tls.isListening()) << tls.error().toStdString();
+    auto reader = run(tls.address("media/rec.mp3"));
+    ASSERT_EQ(events.failures.size(), 1u);
+    EXPECT_EQ(events.failures[0], HttpAudioReader::Failure::Network);
+    EXPECT_EQ(events.headers, 0);
+    EXPECT_FALSE(cacheExists());
+    // The connection was made, but the handshake never completed: no request went out.
+    EXPECT_EQ(tls.connections, 1);
+    EXPECT_EQ(tls.handshakes, 0);
+    EXPECT_EQ(tls.requestBytes, 0);
 }
 
 TEST_F(HttpAudioReaderTest, StopWhileConnectingEndsTheThreadPromptlyAndSilently) {
