@@ -184,6 +184,27 @@ TEST_F(ArticleWebViewTest, TranslationSwitchShowsAndHidesTheBlocks) {
     EXPECT_EQ(eval(shown), "none,none,none");
 }
 
+TEST_F(ArticleWebViewTest, MalformedAndUnknownBridgeCallsLeaveThePageAsItWas) {
+    ASSERT_TRUE(load(articleHtml()));
+    QSignalSpy loaded(view.get(), &ArticleWebView::articlePageLoaded);
+    // ("jsBridge:/audioPlayer/share" is not among them: the engine itself
+    // writes it as "jsbridge://audioplayer/share" before we see it.)
+    for (const char* address :
+         {"jsBridge://a/b/share", "jsBridge://audioPlayer/redirect?url=http://example.com/",
+          "jsBridge://audioPlayer/deleteEverything?x=1"})
+        eval(QString("window.location.href = '%1'").arg(address));
+    // A known call after them shows that they were all decided.
+    eval("window.location.href = 'jsBridge://audioPlayer/share'");
+    ASSERT_TRUE(waitForCalls(2));
+    eval("1");
+    ASSERT_EQ(calls.size(), 2u) << "only the well-formed addresses reach the screen";
+    EXPECT_EQ(calls[0].functionName, "deleteEverything");
+    EXPECT_EQ(calls[1].function, BridgeRequest::Function::Share);
+    EXPECT_TRUE(eval("location.href").startsWith("qlcache://app/cache/guid-1.html"));
+    EXPECT_EQ(eval("initCount"), "1");
+    EXPECT_EQ(loaded.count(), 0);
+}
+
 TEST_F(ArticleWebViewTest, BridgeCallsFromAFrameAreIgnored) {
     QFile frame(QDir(env.caches()).filePath("frame.html"));
     ASSERT_TRUE(frame.open(QIODevice::WriteOnly));

@@ -114,6 +114,33 @@ TEST_F(HttpAudioReaderTest, OnlyAWholeAudioBodyOfA2xxReplyBecomesTheCacheFile) {
     }
 }
 
+TEST_F(HttpAudioReaderTest, CacheRuleWantsA2xxStatusTheAnnouncedLengthAndAudio) {
+    const qint64 size = recording.size();
+    struct Case {
+        const char* name;
+        int status;
+        qint64 expectedLength;
+        QByteArray body;
+        bool cached;
+    };
+    const Case cases[] = {
+        {"whole recording", 200, size, recording, true},
+        {"other 2xx status", 203, size, recording, true},
+        {"short body", 200, size, recording.left(size - 1), false},
+        {"longer than announced", 200, size - 1, recording, false},
+        {"unknown length", 200, -1, recording, false},
+        {"no length", 200, 0, QByteArray(), false},
+        {"error status", 500, size, recording, false},
+        {"redirect status", 302, size, recording, false},
+        {"not audio", 200, 20000, QByteArray(20000, 'x'), false},
+        {"error page", 200, 30, QByteArray("<html>Not found</html>        "), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HttpAudioReader::isCompleteRecording(c.status, c.expectedLength, c.body),
+                  c.cached)
+            << c.name;
+}
+
 TEST_F(HttpAudioReaderTest, RedirectsAreFollowedToWebAddressesOnly) {
     server->setFault("/media/moved.mp3",
                      fault([](ReplyFault& f) { f.redirectTo = "/media/rec.mp3"; }));
