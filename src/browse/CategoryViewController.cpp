@@ -57,7 +57,11 @@ CategoryViewController::CategoryViewController(QObject* parent)
         if (!isTablet() && m_refreshButton)
             m_refreshButton->setImageName(downloading ? "stopRefresh" : "refresh");
     });
-    connect(job, &RefreshJob::channelsChanged, m_model, &ChannelListModel::reload);
+    connect(job, &RefreshJob::channelsChanged, this, [this] {
+        m_model->reload();
+        if (isTablet() && m_feedViewController->stringChannelId.isEmpty())
+            showFirstChannelInPane();
+    });
     connect(job, &RefreshJob::itemsChanged, m_feedViewController, &FeedViewController::reloadData);
 }
 
@@ -150,15 +154,19 @@ void CategoryViewController::loadChannel() {
     m_refresh->setPublisher(stringPublisher, stringPublisherId);
     m_model->setPublisherId(stringPublisherId);
     m_model->reload();
-    if (isTablet()) {
-        if (const auto first = m_model->channelAt(0)) {
-            m_feedViewController->itemIndex = 0;
-            m_feedViewController->stringPublisher = stringPublisher;
-            m_feedViewController->stringChannelId = first->id;
-            m_feedViewController->reloadData();
-        }
-    }
+    if (isTablet())
+        showFirstChannelInPane();
     emit channelLoaded(stringPublisher);
+}
+
+void CategoryViewController::showFirstChannelInPane() {
+    // A publisher without stored channels yet leaves the pane empty, not on
+    // the channel of the publisher shown before; its channels' arrival fills it.
+    const auto first = m_model->channelAt(0);
+    m_feedViewController->itemIndex = first ? 0 : -1;
+    m_feedViewController->stringPublisher = stringPublisher;
+    m_feedViewController->stringChannelId = first ? first->id : QString();
+    m_feedViewController->reloadData();
 }
 
 void CategoryViewController::backToPublisher() {

@@ -80,6 +80,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // Tablet: the item pane shows the publisher's first live channel.
+    void showFirstChannelInPane();
     bool isTablet() const;
     QWidget* overlayView();
     void showText(const QString& text, int delay = 2);

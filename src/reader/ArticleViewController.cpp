@@ -149,7 +149,10 @@ void ArticleViewController::viewDidLoad() {
     m_articleView1->setDoubleTapCallBack([this] { onDoubleTap(); });
     m_articleView1->setBridgeHandler(
         [this](const BridgeRequest& request) { return bridgeToObjc(request); });
-    auto* action = new BarButtonItem(localized("Share"), [this] { onMoreButtonPressed(); });
+    // The desktop's share icon in place of the phone's action button.
+    auto* action = BarButtonItem::withImage(
+        "action", [this] { onMoreButtonPressed(); }, this);
+    action->setAccessibleName(localized("Share"));
     navigationItem()->setRightBarButtonItem(action);
     m_playerBar->connectTo(*m_controller);
     view()->installEventFilter(this);

@@ -225,6 +225,24 @@ TEST_P(BrowseScreenTest, DeletingAnItemInChannelModeTakesThatRowsGuidEverywhere)
               0);
 }
 
+TEST_P(BrowseScreenTest, EnteringAnotherPublisherLeavesNoItemsOfTheFormerOne) {
+    enterWithItems();
+    channels->didSelectRow(0);
+    ASSERT_GT(feed->model()->rowCount(), 0);
+    if (!tablet())
+        navigation()->popViewController(false);
+    channels->navigationItem()->leftBarButtonItem()->trigger();
+    // Its channels are not stored yet: they arrive after the entry.
+    enter("VOASD");
+    const auto first = channels->model()->channelAt(0);
+    ASSERT_TRUE(first);
+    if (!tablet())
+        return; // the phone shows the item list only when a channel is opened
+    EXPECT_EQ(feed->stringChannelId, first->id);
+    EXPECT_EQ(feed->stringPublisher, "VOASD");
+    EXPECT_EQ(feed->model()->rowCount(), LibraryQueries::getChannelItemCount(first->id));
+}
+
 TEST_P(BrowseScreenTest, DeletingAResultRowDeletesThatRowsOwnItem) {
     enterWithItems();
     channels->didSelectRow(0);

@@ -87,7 +87,7 @@ TEST(ImagesRender, TheImagesTheScreensAskForExist) {
     // Tab bar items, navigation buttons while a job runs, and the status
     // badges of the list rows (asked for with their ".png").
     for (const char* name : {"favorite", "vocabulary", "setting", "BackWhite", "stopDownload",
-                             "stopRefresh", "downloadFile2.png", "tick.png", "cross.png",
+                             "stopRefresh", "action", "downloadFile2.png", "tick.png", "cross.png",
                              "wait_add.png", "videoIcon.png", "small.png"})
         EXPECT_FALSE(Images::icon(name).isNull()) << name;
 }

@@ -1,7 +1,10 @@
 #include "ArticleScreenFixture.h"
 #include "browse/FeedViewController.h"
 #include "core/LiveRadioPlayer.h"
+#include "platform/BarButtonItem.h"
+#include "platform/Images.h"
 #include "platform/NavigationBar.h"
+#include "platform/NavigationItem.h"
 #include "platform/ProgressHud.h"
 #include "reader/ArticlePageSource.h"
 
@@ -249,7 +252,13 @@ TEST_F(ArticleScreenTest, ShareInformationAndTheShareSheet) {
     EXPECT_EQ(info.imagePath, QDir(env.caches()).filePath("sleep.jpg"));
     EXPECT_EQ(screen->articleView1()->stringLinkUrl, info.linkUrl);
 
-    screen->onMoreButtonPressed();
+    // The navigation bar's share button shows an icon, under the name "Share".
+    BarButtonItem* action = screen->navigationItem()->rightBarButtonItem();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->accessibleName(), "Share");
+    EXPECT_TRUE(action->title().isEmpty());
+    EXPECT_FALSE(Images::icon(action->imageName()).isNull());
+    action->trigger();
     ASSERT_EQ(social.shares.size(), 1u);
     const ArticleSocial::ShareRequest& request = social.shares[0];
     EXPECT_EQ(request.text, row.title);

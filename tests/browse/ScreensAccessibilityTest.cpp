@@ -1,0 +1,93 @@
+#include "BrowseScreenFixture.h"
+#include "browse/HomeViewController.h"
+#include "browse/ItemListModel.h"
+#include "platform/Accessible.h"
+#include "platform/BarButtonItem.h"
+#include "platform/ImageButton.h"
+#include "platform/NavigationItem.h"
+#include "platform/Window.h"
+#include "reader/ArticleViewController.h"
+#include "reader/ArticleWebView.h"
+#include "reader/PlayerBar.h"
+
+#include <QListView>
+
+namespace {
+
+// Every screen a person walks through, on both idioms, as screen readers and
+// outside test drivers see it: named controls, titled rows, a window title
+// that names the screen.
+class ScreensAccessibilityTest : public BrowseScreenTest {
+protected:
+    // The visible lists' rows that screen readers would get without a title.
+    static QStringList untitledRows(const QWidget* root) {
+        QStringList untitled;
+        for (const QListView* list : root->findChildren<QListView*>()) {
+            if (!list->isVisibleTo(root) || !list->model())
+                continue;
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                if (!list->isRowHidden(row) &&
+                    Accessible::rowTitle(list->model()->index(row, 0)).isEmpty())
+                    untitled << QString("%1 row %2").arg(list->accessibleName()).arg(row);
+        }
+        return untitled;
+    }
+
+    // Buttons that show their image's name as text, their image being missing.
+    static QStringList namesInPlaceOfImages(const QWidget* root) {
+        QStringList missing;
+        for (const ImageButton* button : root->findChildren<ImageButton*>())
+            if (button->isVisibleTo(root) && !button->imageName().isEmpty() &&
+                button->icon().isNull())
+                missing << button->imageName();
+        return missing;
+    }
+
+    void expectScreen(const QString& title) {
+        Window* window = delegate->window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(Accessible::unnamedControls(window).join(", ").toStdString(), "")
+            << title.toStdString();
+        EXPECT_EQ(untitledRows(window).join(", ").toStdString(), "") << title.toStdString();
+        EXPECT_EQ(namesInPlaceOfImages(window).join(", ").toStdString(), "") << title.toStdString();
+    }
+};
+
+TEST_P(ScreensAccessibilityTest, EveryScreenNamesItsControlsRowsAndItself) {
+    delegate->window()->resize(1024, 768);
+    const QString home = delegate->homeView()->title();
+    EXPECT_EQ(delegate->window()->windowTitle(), home);
+    EXPECT_EQ(Accessible::unnamedControls(delegate->window()).join(", ").toStdString(), "");
+
+    enter();
+    expectScreen("VOA Special English");
+
+    channels->refreshCategory();
+    ASSERT_TRUE(waitIdle());
+    channels->didSelectRow(0);
+    ASSERT_GT(feed->model()->rowCount(), 0);
+    expectScreen("Health Report");
+
+    feed->didSelectRow(0);
+    ArticleViewController* article = feed->articleView;
+    ASSERT_NE(article, nullptr);
+    ASSERT_TRUE(article->playerBar()->isVisibleTo(delegate->window()));
+    expectScreen(article->item().title);
+
+    navigation()->popViewController(false);
+    expectScreen("Health Report");
+
+    // Back home, now with the library filled.
+    if (!tablet())
+        navigation()->popViewController(false);
+    channels->navigationItem()->leftBarButtonItem()->trigger();
+    expectScreen(home);
+}
+
+INSTANTIATE_TEST_SUITE_P(Idioms, ScreensAccessibilityTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "Tablet" : "Phone");
+                         });
+
+} // namespace
