@@ -4,6 +4,8 @@
 
 #include "browse/ItemUpsert.h"
 #include "browse/LibraryFixture.cpp"
+#include "core/JsonValues.h"
+#include "core/RSSClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,6 +45,13 @@ QByteArray itemsReply(int count) {
         .toJson(QJsonDocument::Compact);
 }
 
+// The reply as the client hands it to the refresh: parsed without nulls,
+// then read into a feed.
+std::optional<FeedItem> parsedFeed(const QByteArray& reply) {
+    const std::optional<QVariant> parsed = JsonValues::parse(reply);
+    return RSSClient::feedOf(parsed.value_or(QVariant()), "voaSE", "10", QVariant());
+}
+
 void emptyItems(SQLite::Database& db) {
     db.exec("delete from Items");
 }
@@ -55,10 +64,9 @@ void BM_RefreshMerge(benchmark::State& state) {
         state.PauseTiming();
         emptyItems(library.db());
         state.ResumeTiming();
-        const QVariantList items =
-            QJsonDocument::fromJson(reply).object().toVariantMap().value("items").toList();
+        const std::optional<FeedItem> feed = parsedFeed(reply);
         const int stored =
-            ItemUpsert::storeChannelItems(library.db(), items, QString("1"), "10", count);
+            ItemUpsert::storeChannelItems(library.db(), feed->items, QString("1"), "10", count);
         benchmark::DoNotOptimize(stored);
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -68,8 +76,7 @@ void BM_RefreshMerge(benchmark::State& state) {
 // the database work.
 void BM_MergeParsed(benchmark::State& state) {
     const int count = int(state.range(0));
-    const QVariantList items =
-        QJsonDocument::fromJson(itemsReply(count)).object().toVariantMap().value("items").toList();
+    const QVariantList items = parsedFeed(itemsReply(count))->items;
     LibraryFixture library;
     for (auto _ : state) {
         state.PauseTiming();

@@ -7,6 +7,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <utility>
+
 namespace {
 
 std::unique_ptr<SQLite::Statement> prepare(SQLite::Database& db, const char* sql) {
@@ -27,6 +29,41 @@ QVariant orZero(const QVariant& size) {
     return size.isValid() ? size : QVariant(0);
 }
 
+// The values of an item that the upsert binds, each one that is not a text
+// or a number left null; read in one pass over the dictionary rather than a
+// lookup per key.
+struct ItemValues {
+    QVariant guid, pubDate, title, link, audio, video, image;
+    QVariant imageSize, audioSize, audioLength, videoSize;
+
+    explicit ItemValues(const QVariantMap& item) {
+        using Field = QVariant ItemValues::*;
+        static const std::pair<QLatin1StringView, Field> kKeys[] = {
+            {QLatin1StringView("guid"), &ItemValues::guid},
+            {QLatin1StringView("pubDate"), &ItemValues::pubDate},
+            {QLatin1StringView("title"), &ItemValues::title},
+            {QLatin1StringView("link"), &ItemValues::link},
+            {QLatin1StringView("audio"), &ItemValues::audio},
+            {QLatin1StringView("video"), &ItemValues::video},
+            {QLatin1StringView("image"), &ItemValues::image},
+            {QLatin1StringView("imageSize"), &ItemValues::imageSize},
+            {QLatin1StringView("audioSize"), &ItemValues::audioSize},
+            {QLatin1StringView("audioLength"), &ItemValues::audioLength},
+            {QLatin1StringView("videoSize"), &ItemValues::videoSize},
+        };
+        for (auto it = item.cbegin(); it != item.cend(); ++it) {
+            if (!SqlValue::isScalar(it.value()))
+                continue;
+            for (const auto& [key, field] : kKeys) {
+                if (it.key() == key) {
+                    this->*field = it.value();
+                    break;
+                }
+            }
+        }
+    }
+};
+
 bool isLongEnough(const QVariant& value) {
     return ItemRow::textOf(value).size() >= ItemUpsert::kLinkMinimum;
 }
@@ -46,14 +83,15 @@ ItemUpsert::~ItemUpsert() = default;
 
 bool ItemUpsert::store(const QVariantMap& item, Variant variant, const QVariant& publisher,
                        const QVariant& channel) {
-    const QVariant guid = scalarOrNull(item, QStringLiteral("guid"));
+    const ItemValues values(item);
+    const QVariant& guid = values.guid;
     if (ItemRow::textOf(guid).isEmpty())
         return false;
-    const QVariant link = scalarOrNull(item, QStringLiteral("link"));
-    const QVariant audio = scalarOrNull(item, QStringLiteral("audio"));
-    const QVariant video = scalarOrNull(item, QStringLiteral("video"));
-    const QVariant audioSize = scalarOrNull(item, QStringLiteral("audioSize"));
-    const QVariant videoSize = scalarOrNull(item, QStringLiteral("videoSize"));
+    const QVariant& link = values.link;
+    const QVariant& audio = values.audio;
+    const QVariant& video = values.video;
+    const QVariant& audioSize = values.audioSize;
+    const QVariant& videoSize = values.videoSize;
     bool inserted = false;
     if (m_insert) {
         auto& s = *m_insert;
@@ -62,20 +100,18 @@ bool ItemUpsert::store(const QVariantMap& item, Variant variant, const QVariant&
             SqlValue::bind(s, 2, publisher, &m_insertTexts[2]);
             SqlValue::bind(s, 3, channel, &m_insertTexts[3]);
             SqlValue::bind(s, 4, guid, &m_insertTexts[4]);
-            SqlValue::bind(s, 5, scalarOrNull(item, QStringLiteral("pubDate")), &m_insertTexts[5]);
-            SqlValue::bind(s, 6, scalarOrNull(item, QStringLiteral("title")), &m_insertTexts[6]);
+            SqlValue::bind(s, 5, values.pubDate, &m_insertTexts[5]);
+            SqlValue::bind(s, 6, values.title, &m_insertTexts[6]);
             if (variant == Variant::Favorite)
                 SqlValue::bind(s, 7, link, &m_insertTexts[7]);
             else
                 SqlValue::bindText(s, 7, QStringLiteral(""), &m_insertTexts[7]);
             SqlValue::bind(s, 8, audio, &m_insertTexts[8]);
             SqlValue::bind(s, 9, video, &m_insertTexts[9]);
-            SqlValue::bind(s, 10, scalarOrNull(item, QStringLiteral("image")), &m_insertTexts[10]);
-            SqlValue::bind(s, 11, orZero(scalarOrNull(item, QStringLiteral("imageSize"))),
-                           &m_insertTexts[11]);
+            SqlValue::bind(s, 10, values.image, &m_insertTexts[10]);
+            SqlValue::bind(s, 11, orZero(values.imageSize), &m_insertTexts[11]);
             SqlValue::bind(s, 12, orZero(audioSize), &m_insertTexts[12]);
-            SqlValue::bind(s, 13, orZero(scalarOrNull(item, QStringLiteral("audioLength"))),
-                           &m_insertTexts[13]);
+            SqlValue::bind(s, 13, orZero(values.audioLength), &m_insertTexts[13]);
             SqlValue::bind(s, 14, orZero(videoSize), &m_insertTexts[14]);
             inserted = SqlValue::execute(s) && m_db.getChanges() == 1;
         } catch (const SQLite::Exception&) {

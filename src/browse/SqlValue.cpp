@@ -53,18 +53,19 @@ void bindText(SQLite::Statement& statement, int index, const QString& text, std:
 }
 
 void toUtf8(const QString& text, std::string& out) {
-    out.clear();
     const qsizetype n = text.size();
-    const QChar* data = text.constData();
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
+    out.resize(size_t(n)); // keeps the buffer's memory when it is large enough
+    char* dst = out.data();
+    char16_t seen = 0; // every unit or-ed: at least 0x80 when one is not ASCII
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c >= 0x80) {
-            // Rare in item data: convert the whole text the general way.
-            const QByteArray utf8 = text.toUtf8();
-            out.assign(utf8.constData(), size_t(utf8.size()));
-            return;
-        }
-        out.push_back(char(c));
+        seen |= data[i];
+        dst[i] = char(data[i]);
+    }
+    if (seen >= 0x80) {
+        // Rare in item data: convert the whole text the general way.
+        const QByteArray utf8 = text.toUtf8();
+        out.assign(utf8.constData(), size_t(utf8.size()));
     }
 }
 

@@ -1,34 +1,68 @@
 #include "core/JsonValues.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QVariantList>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
-bool isNull(const QVariant& v) {
-    return !v.isValid() || v.metaType().id() == QMetaType::Nullptr;
+bool isNull(const QJsonValue& v) {
+    return v.isNull() || v.isUndefined();
 }
 
-QVariant withoutNulls(const QVariant& v) {
-    if (v.metaType().id() == QMetaType::QVariantMap) {
-        QVariantMap out;
-        const QVariantMap in = v.toMap();
-        for (auto it = in.cbegin(); it != in.cend(); ++it)
-            if (!isNull(it.value()))
-                out.insert(it.key(), withoutNulls(it.value()));
-        return out;
+// A parsed reply as QJsonValue::toVariant() gives it, with the nulls of
+// objects and arrays dropped on the way: one pass, no second copy of the
+// reply. The keys that repeat from object to object (every item of a list
+// has the same ones) share one text.
+class NullFreeVariant {
+public:
+    QVariant of(const QJsonValue& v) {
+        switch (v.type()) {
+        case QJsonValue::Object:
+            return of(v.toObject());
+        case QJsonValue::Array:
+            return of(v.toArray());
+        default:
+            return v.toVariant();
+        }
     }
-    if (v.metaType().id() == QMetaType::QVariantList) {
+
+    QVariantMap of(const QJsonObject& object) {
+        std::map<QString, QVariant> out;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            const QJsonValue value = it.value();
+            if (isNull(value))
+                continue;
+            // The object's keys come sorted, so each one usually goes at the end.
+            out.insert_or_assign(out.end(), sharedKey(it.key()), of(value));
+        }
+        return QVariantMap(std::move(out));
+    }
+
+    QVariantList of(const QJsonArray& array) {
         QVariantList out;
-        for (const QVariant& e : v.toList())
-            if (!isNull(e))
-                out.append(withoutNulls(e));
+        out.reserve(array.size());
+        for (const QJsonValue value : array)
+            if (!isNull(value))
+                out.append(of(value));
         return out;
     }
-    return v;
-}
+
+private:
+    QString sharedKey(const QString& key) {
+        auto it = m_keys.constFind(key);
+        if (it == m_keys.constEnd())
+            it = m_keys.insert(key);
+        return *it;
+    }
+
+    QSet<QString> m_keys;
+};
 
 bool isNumber(const QVariant& v) {
     switch (v.metaType().id()) {
@@ -61,7 +95,10 @@ std::optional<QVariant> JsonValues::parse(const QByteArray& json) {
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || doc.isNull())
         return std::nullopt;
-    return withoutNulls(doc.toVariant());
+    NullFreeVariant convert;
+    if (doc.isArray())
+        return QVariant(convert.of(doc.array()));
+    return QVariant(convert.of(doc.object()));
 }
 
 QString JsonValues::text(const QVariantMap& map, const QString& key) {

@@ -148,29 +148,36 @@ HttpOperation* sendJsonRequest(const QString& address, bool queued,
 
 } // namespace
 
+std::optional<FeedItem> RSSClient::feedOf(const QVariant& reply, const QString& publisherName,
+                                          const QString& channelId, const QVariant& indexId) {
+    if (!isMap(reply))
+        return std::nullopt;
+    const QVariantMap map = reply.toMap();
+    FeedItem feed;
+    feed.publisherName = publisherName;
+    feed.objectIndex = indexId;
+    feed.title = JsonValues::text(map, "title");
+    feed.link = JsonValues::text(map, "link");
+    feed.channelId = channelId;
+    const QVariant items = map.value("items");
+    if (isList(items)) {
+        const QVariantList list = items.toList();
+        feed.items.reserve(list.size());
+        for (const QVariant& item : list)
+            if (isMap(item))
+                feed.items.append(item);
+    }
+    return feed;
+}
+
 HttpOperation* RSSClient::jsonDownloadFeeds(const QString& publisherName, const QString& urlString,
                                             const QString& channelId, const QVariant& indexId,
                                             QObject* receiver, FeedsCompletion onComplete) {
     const ClientDelegate<const std::optional<FeedItem>&, const QString&> delegate(
         receiver, std::move(onComplete));
     auto onReply = [=](const QVariant& reply) {
-        if (!isMap(reply)) {
-            delegate(std::nullopt, QString());
-            return;
-        }
-        const QVariantMap map = reply.toMap();
-        FeedItem feed;
-        feed.publisherName = publisherName;
-        feed.objectIndex = indexId;
-        feed.title = JsonValues::text(map, "title");
-        feed.link = JsonValues::text(map, "link");
-        feed.channelId = channelId;
-        const QVariant items = map.value("items");
-        if (isList(items))
-            for (const QVariant& item : items.toList())
-                if (isMap(item))
-                    feed.items.append(item);
-        delegate(feed, channelId);
+        std::optional<FeedItem> feed = feedOf(reply, publisherName, channelId, indexId);
+        delegate(feed, feed ? channelId : QString());
     };
     return sendJsonRequest(listAddress(urlString), true, onReply,
                            [delegate] { delegate(std::nullopt, QString()); });

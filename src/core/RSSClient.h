@@ -70,6 +70,11 @@ public:
     // ---- lists ----
     // Both answer the queued operation (nullptr without a shared state), which
     // cancelListRequest() can stop alone.
+    // The items reply `reply` (parsed by JsonValues::parse) as a feed: its
+    // title, link and the dictionaries among its items; nothing when the
+    // reply is not an object.
+    static std::optional<FeedItem> feedOf(const QVariant& reply, const QString& publisherName,
+                                          const QString& channelId, const QVariant& indexId);
     static HttpOperation* jsonDownloadFeeds(const QString& publisherName, const QString& urlString,
                                             const QString& channelId, const QVariant& indexId,
                                             QObject* receiver, FeedsCompletion onComplete);
