@@ -1,0 +1,55 @@
+#include "core/JsonValues.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParseCase {
+    const char* name;
+    QByteArray json;
+    QVariant expected;
+};
+
+// The reply as the lists receive it: nulls gone at every depth, numbers and
+// other values exactly as the JSON text gave them.
+TEST(JsonValuesParse, DropsNullsAtEveryDepthAndKeepsValueTypes) {
+    const ParseCase cases[] = {
+        {"nested object", R"({"a":{"b":{"c":null,"d":1}},"e":null})",
+         QVariantMap{{"a", QVariantMap{{"b", QVariantMap{{"d", qlonglong(1)}}}}}}},
+        {"arrays in arrays", R"([null,[null,[1,null]],{}])",
+         QVariantList{QVariantList{QVariantList{qlonglong(1)}}, QVariantMap{}}},
+        {"number types", R"({"i":7,"d":2.5,"big":1e20,"t":true,"s":"x"})",
+         QVariantMap{
+             {"i", qlonglong(7)}, {"d", 2.5}, {"big", 1e20}, {"t", true}, {"s", QString("x")}}},
+        {"repeated key, last one null", R"({"a":1,"a":null,"b":2})",
+         QVariantMap{{"b", qlonglong(2)}}},
+        {"same keys in every element", R"([{"k":"1","v":null},{"k":"2","v":3}])",
+         QVariantList{QVariantMap{{"k", QString("1")}},
+                      QVariantMap{{"k", QString("2")}, {"v", qlonglong(3)}}}},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QVariant> parsed = JsonValues::parse(c.json);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->metaType(), c.expected.metaType());
+        EXPECT_EQ(*parsed, c.expected);
+        if (c.expected.typeId() == QMetaType::QVariantMap) {
+            const QVariantMap got = parsed->toMap();
+            for (auto it = got.cbegin(); it != got.cend(); ++it)
+                EXPECT_EQ(it.value().metaType(), c.expected.toMap().value(it.key()).metaType())
+                    << it.key().toStdString();
+        }
+    }
+}
+
+TEST(JsonValuesParse, TextThatIsNotJsonGivesNothing) {
+    for (const QByteArray& json :
+         {QByteArray(""), QByteArray("{"), QByteArray("nope"), QByteArray(R"({"a":1}x)")}) {
+        SCOPED_TRACE(json.toStdString());
+        EXPECT_FALSE(JsonValues::parse(json));
+    }
+}
+
+} // namespace
