@@ -176,6 +176,10 @@ void HttpOperation::onReplyFinished() {
         fail(RequestError::BadServerResponse, status);
         return;
     }
+    if (isCutShort()) {
+        fail(RequestError::NetworkConnectionLost, status);
+        return;
+    }
     if (!m_acceptable.isEmpty()) {
         const QString type = m_reply->header(QNetworkRequest::ContentTypeHeader)
                                  .toString()
@@ -191,6 +195,20 @@ void HttpOperation::onReplyFinished() {
     if (onSuccess)
         onSuccess(*this);
     m_file.reset();
+}
+
+// A connection closed before the announced length is not always reported
+// as an error by the network stack; a body shorter (or longer) than
+// announced must never be taken as the whole file. A compressed body is
+// counted after decompression, so its length cannot be compared.
+bool HttpOperation::isCutShort() const {
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!announced.isValid())
+        return false;
+    const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return false;
+    return announced.toLongLong() != bytesReceived();
 }
 
 void HttpOperation::fail(int code, int httpStatus) {

@@ -73,6 +73,7 @@ signals:
     void finished();
 
 private:
+    bool isCutShort() const;
     void readAvailable();
     void onReplyFinished();
     void fail(int code, int httpStatus = 0);
