@@ -1,14 +1,14 @@
 #include "browse/FeedViewController.h"
 
 #include "browse/CategoryViewController.h"
-#include "browse/FeedViewCell.h"
 #include "browse/ItemListModel.h"
-#include "browse/LibraryListView.h"
-#include "browse/PullToRefresh.h"
-#include "browse/ThumbnailLoader.h"
+#include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
+#include "core/ThumbnailLoader.h"
+#include "platform/LibraryListView.h"
 #include "platform/Localization.h"
 #include "platform/NavigationController.h"
+#include "platform/PullToRefresh.h"
 #include "reader/ArticleViewController.h"
 #include "reader/ArticleWebView.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browse/FeedCellContents.h"
+#include "core/FeedCellContents.h"
 
 #include <QColor>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "browse/ThumbnailLoader.h"
+#include "core/ThumbnailLoader.h"
 #include "core/GlobalVariables.h"
 #include "support/TestEnvironment.h"
 

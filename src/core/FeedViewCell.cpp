@@ -1,6 +1,6 @@
-#include "browse/FeedViewCell.h"
+#include "core/FeedViewCell.h"
 
-#include "browse/ThumbnailLoader.h"
+#include "core/ThumbnailLoader.h"
 #include "platform/Images.h"
 
 #include <QApplication>

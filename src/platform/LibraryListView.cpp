@@ -1,7 +1,7 @@
-#include "browse/LibraryListView.h"
+#include "platform/LibraryListView.h"
 
-#include "browse/PullToRefresh.h"
 #include "platform/Localization.h"
+#include "platform/PullToRefresh.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>

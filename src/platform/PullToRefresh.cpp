@@ -1,4 +1,4 @@
-#include "browse/PullToRefresh.h"
+#include "platform/PullToRefresh.h"
 
 #include "platform/Localization.h"
 #include "platform/Timer.h"

@@ -1,4 +1,4 @@
-#include "browse/FeedCellContents.h"
+#include "core/FeedCellContents.h"
 
 #include "core/MediaDownloadEntry.h"
 #include "core/RSSTools.h"
