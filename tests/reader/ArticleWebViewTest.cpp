@@ -1,4 +1,5 @@
 #include "reader/ArticleWebView.h"
+#include "SampleContent.h"
 #include "SampleServer.h"
 #include "reader/ArticlePageScript.h"
 #include "reader/ArticleSchemes.h"
@@ -373,9 +374,11 @@ TEST_F(ArticleWebViewTest, SampleServerPageFollowsItsParagraphs) {
     off.variables = ArticleTemplate::articleJavaScript(variables);
     ASSERT_TRUE(load(ArticleTemplate::fill(page, off), "se-health-sleep"));
 
+    const QString paragraphs =
+        QString::number(server.content().article("se-health-sleep")->paragraphs.size());
     EXPECT_EQ(eval("String(articleSections.length) + '/' + "
                    "document.querySelectorAll('.section').length"),
-              "4/4");
+              paragraphs + "/" + paragraphs);
     EXPECT_EQ(eval("Array.from(document.querySelectorAll('.translation'))"
                    ".every(e => getComputedStyle(e).display === 'none')"),
               "true");

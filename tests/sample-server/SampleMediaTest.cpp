@@ -73,7 +73,7 @@ TEST_F(SampleMediaTest, EveryArticleHasARecordingOfItsSlotsAPictureAndItsVideo) 
         const double expected =
             ParagraphTiming::totalLength(ParagraphTiming::paragraphSlots(article.paragraphs));
         EXPECT_NEAR(mp3Seconds(recording), expected, 0.1);
-        EXPECT_LE(expected, 40);
+        EXPECT_LE(expected, 120);
         EXPECT_TRUE(readFile(base + ".jpg").startsWith("\xFF\xD8"));
         const QByteArray video = readFile(base + ".mp4");
         if (article.video) {

@@ -59,6 +59,25 @@ TEST_F(SampleServerTest, ArticlePageNamesItsGuidAndCarriesMarkersAndTimedSection
     EXPECT_EQ(page.count("<div id=\"translation"), article->paragraphs.size());
 }
 
+// The application shows an answer under 2048 bytes as a message, not as an
+// article: every sample page, in every language, is a real page well above
+// that, as the server's own pages are.
+TEST_F(SampleServerTest, EveryArticlePageInEveryLanguageIsWellOverTheMessageLimit) {
+    ASSERT_EQ(server->content().articles().size(), 12);
+    for (const SampleArticle& article : server->content().articles()) {
+        for (const char* language : {"en", "zh-hans", "zh-hant", "ja"}) {
+            SCOPED_TRACE(article.guid.toStdString() + " " + language);
+            auto res = client->Get(feeds(article.guid.toStdString(), language));
+            ASSERT_TRUE(res);
+            ASSERT_EQ(res->status, 200);
+            EXPECT_GE(res->body.size(), 3072u);
+            EXPECT_GE(article.paragraphs.size(), 8);
+            EXPECT_EQ(QString::fromStdString(res->body).count("class=\"section\""),
+                      article.paragraphs.size());
+        }
+    }
+}
+
 TEST_F(SampleServerTest, ArticlePageWithoutTranslationForOtherLanguages) {
     auto res = client->Get(feeds(kGuid, "ja"));
     ASSERT_TRUE(res);
@@ -82,7 +101,7 @@ TEST_F(SampleServerTest, SubtitleDocumentPairsTimeLinesWithBothLanguages) {
     const QStringList times = document["timeAxis"].toString().split('\n');
     const QStringList english = document["en"].toString().split('\n');
     const QStringList translation = document["zh-hans"].toString().split('\n');
-    EXPECT_EQ(times.size(), 4);
+    EXPECT_EQ(times.size(), server->content().article("pbs-science-comet")->paragraphs.size());
     EXPECT_EQ(english.size(), times.size());
     EXPECT_EQ(translation.size(), times.size());
     for (const QString& line : times) {
