@@ -2,10 +2,10 @@
 // and merged into the library database file) against a baseline that inserts
 // the same rows with one prepared statement in one transaction.
 
-#include "browse/ItemUpsert.h"
 #include "browse/LibraryFixture.cpp"
 #include "core/JsonValues.h"
 #include "core/RSSClient.h"
+#include "core/library/ItemUpsert.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

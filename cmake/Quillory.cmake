@@ -3,9 +3,14 @@ function(quillory_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
 endfunction()
 
-# One static library per folder of src/: every .cpp in it is a source.
+# One static library per folder of src/: every .cpp in it is a source, but
+# the file names given after EXCLUDE.
 function(quillory_folder_library target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  foreach(name ${arg_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "/${folder}/${name}$")
+  endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   quillory_warnings(${target})

@@ -1,6 +1,6 @@
 #include "browse/ChannelMerge.h"
 
-#include "browse/SqlValue.h"
+#include "core/library/SqlValue.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "browse/DeviceSearch.h"
 
-#include "browse/SqlValue.h"
+#include "core/library/SqlValue.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -4,13 +4,12 @@
 #include "browse/ItemListModel.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
+#include "core/ScreenFactory.h"
 #include "core/ThumbnailLoader.h"
 #include "platform/LibraryListView.h"
 #include "platform/Localization.h"
 #include "platform/NavigationController.h"
 #include "platform/PullToRefresh.h"
-#include "reader/ArticleViewController.h"
-#include "reader/ArticleWebView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -111,9 +110,11 @@ void FeedViewController::didSelectRow(int row) {
     }
     if (articleView)
         articleView->deleteLater();
-    articleView = new ArticleViewController(opening->guid, stringPublisher, stringChannelId,
-                                            title(), opening->item, this);
-    articleView->setItems(opening->items);
+    ScreenFactory* screens = gVars.screens();
+    if (!screens)
+        return;
+    articleView = screens->articleScreen(opening->guid, stringPublisher, stringChannelId, title(),
+                                         opening->item, opening->items, this);
     if (nav) {
         articleView->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(articleView);
@@ -153,7 +154,8 @@ void FeedViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     gVars.updateDisableIdleTimer();
     // Coming back from the article ends its playback.
-    ArticleViewController::releaseFromList(articleView);
+    if (ScreenFactory* screens = gVars.screens())
+        screens->releaseArticle(articleView);
 }
 
 void FeedViewController::viewDidAppear(bool animated) {

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class ArticleViewController;
 class FeedViewCell;
 class GlobalVariables;
 class ItemListModel;
@@ -46,7 +45,7 @@ public:
     QString stringSectionTitle;                // section header, shown on a tablet only
     QList<MediaDownloadEntry> filesToDownload; // the download-all list
     bool bDownloading = false;
-    QPointer<ArticleViewController> articleView; // opened from here, until the list shows again
+    QPointer<ViewController> articleView; // opened from here, until the list shows again
 
     void setItems(const ItemRowList& items);
     const ItemRowList& items() const { return m_items; }

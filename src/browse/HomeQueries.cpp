@@ -1,9 +1,9 @@
 #include "browse/HomeQueries.h"
 
 #include "browse/DeviceSearch.h"
-#include "browse/SqlValue.h"
 #include "core/LibraryQueries.h"
 #include "core/RSSTools.h"
+#include "core/library/SqlValue.h"
 #include "platform/Localization.h"
 
 #include <SQLiteCpp/Column.h>

@@ -3,11 +3,11 @@
 #include "browse/AutomaticRefresh.h"
 #include "browse/HomeAddresses.h"
 #include "browse/HomeQueries.h"
-#include "browse/ItemUpsert.h"
 #include "browse/PublisherMerge.h"
 #include "browse/RefreshStamp.h"
 #include "core/GlobalVariables.h"
 #include "core/LibraryQueries.h"
+#include "core/library/ItemUpsert.h"
 #include "platform/Localization.h"
 
 #include <SQLiteCpp/Database.h>

@@ -7,11 +7,11 @@
 #include "browse/HomeRefresh.h"
 #include "browse/PublishersCell.h"
 #include "browse/SettingBar.h"
-#include "core/AppDelegate.h"
 #include "core/Edition.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
 #include "core/LibraryQueries.h"
+#include "core/ScreenFactory.h"
 #include "core/ThumbnailLoader.h"
 #include "platform/BarButtonItem.h"
 #include "platform/LibraryListView.h"
@@ -21,8 +21,6 @@
 #include "platform/ObservingEvent.h"
 #include "platform/PullToRefresh.h"
 #include "platform/TabBarItem.h"
-#include "reader/ArticleViewController.h"
-#include "reader/ArticleWebView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -205,8 +203,8 @@ QWidget* HomeViewController::loadView() {
     m_publishersCell = new PublishersCell(gVars.platform().device.idiom, m_table->viewport());
     m_publishersCell->parentDelegate = this;
     m_publishersCell->enterChannel = [this](const QString& shortName, QWidget* button) {
-        if (parentDelegate)
-            parentDelegate->onSelectEnterChannel(shortName, button);
+        if (enterChannel)
+            enterChannel(shortName, button);
     };
     table->onLayout = [this] { layoutPublishersRow(); };
 
@@ -344,10 +342,12 @@ void HomeViewController::didSelectItem(int itemIndex) {
     const ItemRow& item = rows[itemIndex];
     if (articleView)
         articleView->deleteLater();
+    ScreenFactory* screens = gVars.screens();
+    if (!screens)
+        return;
     articleView =
-        new ArticleViewController(item.guid, LibraryQueries::getPublisherById(item.publisher),
-                                  item.channel, title(), item, this);
-    articleView->setItems(rows);
+        screens->articleScreen(item.guid, LibraryQueries::getPublisherById(item.publisher),
+                               item.channel, title(), item, rows, this);
     if (nav) {
         articleView->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(articleView);
@@ -465,7 +465,8 @@ void HomeViewController::viewWillAppear(bool animated) {
     gVars.updateDisableIdleTimer();
     setNavigationBarButton();
     // Coming back from the article ends its playback.
-    ArticleViewController::releaseFromList(articleView);
+    if (ScreenFactory* screens = gVars.screens())
+        screens->releaseArticle(articleView);
     if (isTablet())
         m_feedViewController->beginAppearanceTransition(true, animated);
     addSearchBar();

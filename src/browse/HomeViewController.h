@@ -7,8 +7,6 @@
 #include <functional>
 #include <memory>
 
-class AppDelegate;
-class ArticleViewController;
 class BarButtonItem;
 class ContentListRequests;
 class FeedViewCell;
@@ -38,13 +36,14 @@ public:
     explicit HomeViewController(QObject* parent = nullptr);
     ~HomeViewController() override;
 
-    // The application delegate (not owned): publisher codes go to it.
-    QPointer<AppDelegate> parentDelegate;
+    // A publisher button's code and the tapped button, for the application
+    // to enter that publisher (or act on a special code).
+    std::function<void(const QString& code, QWidget* button)> enterChannel;
     // Makes the first-run instruction overlay; none until that screen exists.
     std::function<ViewController*(QObject* parent)> makeInstructionView;
 
     FeedViewController* feedViewController() const { return m_feedViewController; }
-    QPointer<ArticleViewController> articleView; // opened from here, until the screen shows again
+    QPointer<ViewController> articleView; // opened from here, until the screen shows again
     QList<PublisherRecord> publiserButtons;
 
     SettingBar* settingBar() const { return m_settingBar; }

@@ -1,8 +1,8 @@
 #include "browse/ItemListModel.h"
 
-#include "browse/SqlValue.h"
 #include "core/GlobalVariables.h"
 #include "core/LibraryQueries.h"
+#include "core/library/SqlValue.h"
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>

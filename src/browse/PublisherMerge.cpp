@@ -1,7 +1,7 @@
 #include "browse/PublisherMerge.h"
 
 #include "browse/ChannelMerge.h"
-#include "browse/SqlValue.h"
+#include "core/library/SqlValue.h"
 
 #include <QStringList>
 #include <SQLiteCpp/Database.h>

@@ -3,9 +3,9 @@
 #include "browse/PublishersLayout.h"
 #include "core/GlobalVariables.h"
 #include "core/RSSClient.h"
+#include "core/ScreenFactory.h"
 #include "platform/Images.h"
 #include "platform/NavigationController.h"
-#include "radio/RadioViewController.h"
 
 #include <QPixmap>
 #include <QPushButton>
@@ -119,9 +119,9 @@ void PublishersCell::buttonPressed(QPushButton* button) {
             GlobalVariables* gVars = GlobalVariables::getInstance();
             NavigationController* navigation =
                 parentDelegate ? parentDelegate->navigationController() : nullptr;
-            if (!gVars || !navigation)
+            if (!gVars || !gVars->screens() || !navigation)
                 return;
-            RadioViewController* radio = gVars->viewControllerRadio();
+            ViewController* radio = gVars->screens()->radioScreen();
             // A second tap while the radio screen shows pushes nothing.
             if (!navigation->viewControllers().contains(radio))
                 navigation->pushViewController(radio, true);

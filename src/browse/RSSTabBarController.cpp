@@ -1,8 +1,6 @@
 #include "browse/RSSTabBarController.h"
 
-#include "core/AppDelegate.h"
-
 void RSSTabBarController::onSelectBackToPublisher() {
-    if (parentDelegate)
-        parentDelegate->onSelectBackToPublisher();
+    if (backToPublisher)
+        backToPublisher();
 }

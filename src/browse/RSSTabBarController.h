@@ -2,18 +2,17 @@
 
 #include "platform/TabBarController.h"
 
-#include <QPointer>
-
-class AppDelegate;
+#include <functional>
 
 // A publisher's tab bar (channel list, favorites, vocabulary, settings). Its
-// own duty is to pass the way back to the publishers on to the delegate.
+// own duty is to pass the way back to the publishers on to the application.
 class RSSTabBarController : public TabBarController {
     Q_OBJECT
 public:
     using TabBarController::TabBarController;
 
-    QPointer<AppDelegate> parentDelegate;
+    // Goes back to the publishers; set by the application.
+    std::function<void()> backToPublisher;
 
     // Sent by the channel list's back button.
     void onSelectBackToPublisher();

@@ -1,12 +1,12 @@
 #include "browse/RefreshJob.h"
 
 #include "browse/ChannelMerge.h"
-#include "browse/ItemUpsert.h"
 #include "browse/RefreshStamp.h"
-#include "browse/SqlValue.h"
 #include "core/GlobalVariables.h"
 #include "core/LibraryQueries.h"
 #include "core/RSSClient.h"
+#include "core/library/ItemUpsert.h"
+#include "core/library/SqlValue.h"
 #include "platform/Localization.h"
 
 #include <SQLiteCpp/Column.h>

@@ -11,7 +11,6 @@
 #include "platform/Localization.h"
 #include "platform/ObservingEvent.h"
 #include "platform/Timer.h"
-#include "radio/RadioViewController.h"
 
 #include <QDir>
 #include <SQLiteCpp/Database.h>
@@ -83,12 +82,6 @@ void GlobalVariables::loadSystemVariables() {
     bDisableIdleMode = false;
     delete observingEvent;
     observingEvent = new ObservingEvent(this);
-}
-
-RadioViewController* GlobalVariables::viewControllerRadio() {
-    if (!m_viewControllerRadio)
-        m_viewControllerRadio = new RadioViewController(this);
-    return m_viewControllerRadio;
 }
 
 void GlobalVariables::initAudioSession() {

@@ -14,8 +14,8 @@
 class ActivityIndicator;
 class AudioSession;
 class ObservingEvent;
+class ScreenFactory;
 class OperationQueue;
-class RadioViewController;
 class QWidget;
 class Timer;
 class ViewController;
@@ -136,9 +136,13 @@ public:
     void launchUrl(const QString& address);
     void showAppStore(const QString& storeId);
 
+    // ---- screens ----
+    // The screens one screen library opens for another, supplied by the
+    // application (not owned); none until then.
+    ScreenFactory* screens() const { return m_screens; }
+    void setScreens(ScreenFactory* screens) { m_screens = screens; }
+
     // ---- radio ----
-    // The one radio screen, made on first use and kept for the run.
-    RadioViewController* viewControllerRadio();
     // The live radio's player while it plays (a LiveRadioPlayer), or none.
     QPointer<QObject> radioPlayer;
 
@@ -171,5 +175,5 @@ private:
     QStringList m_sites;
     std::unique_ptr<ReachabilityWatcher> m_hostReachable;
     std::unique_ptr<Timer> m_timerDisableIdleMode;
-    QPointer<RadioViewController> m_viewControllerRadio;
+    ScreenFactory* m_screens = nullptr;
 };

@@ -1,10 +1,10 @@
 #include "reader/ArticleViewController.h"
 
-#include "browse/ItemUpsert.h"
 #include "core/GlobalVariables.h"
 #include "core/LiveRadioPlayer.h"
 #include "core/Overlays.h"
 #include "core/RSSClient.h"
+#include "core/library/ItemUpsert.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Localization.h"
 #include "platform/MprisService.h"
@@ -20,7 +20,6 @@
 #include "reader/AudioPlayer.h"
 #include "reader/PlayerBar.h"
 #include "reader/PlayerBarController.h"
-#include "settings/SettingViewController.h"
 
 #include <QEvent>
 #include <QFile>
@@ -108,8 +107,10 @@ bool ArticleViewController::isSettingPageActive() const {
 }
 
 void ArticleViewController::openSettings() {
+    if (!m_settingsScreen && openSettingsScreen)
+        m_settingsScreen = openSettingsScreen();
     if (!m_settingsScreen)
-        m_settingsScreen = new SettingViewController(this);
+        return;
     if (NavigationController* navigation = navigationController())
         navigation->pushViewController(m_settingsScreen);
 }

@@ -20,7 +20,6 @@ class ArticleWebView;
 class GlobalVariables;
 class MprisService;
 class PlayerBarController;
-class SettingViewController;
 
 // The screen on which one article is read and heard. Every library list opens
 // an article through it: it reads the item again from the library by guid,
@@ -120,6 +119,9 @@ public:
     void setPlayerFactory(PlayerFactory factory) { m_playerFactory = std::move(factory); }
     void setRandomSource(ArticleAudioAddress::RandomSource random) { m_random = std::move(random); }
     void setSocial(ArticleSocial* social) { m_social = social; }
+    // Makes the settings screen that the player bar's settings button opens
+    // (kept once made); without it the button opens nothing.
+    std::function<ViewController*()> openSettingsScreen;
 
     // Valid once the view is loaded.
     ArticleWebView* articleView1() const { return m_articleView1; }
@@ -166,7 +168,7 @@ private:
     PlayerFactory m_playerFactory;
     std::unique_ptr<PlayerBarController> m_controller;
     MprisService* m_remoteControl = nullptr;
-    QPointer<SettingViewController> m_settingsScreen;
+    QPointer<ViewController> m_settingsScreen;
     int m_orientation = 0;
     // Changes with every loadArticle(), so that a late download answer for
     // another article is not shown.

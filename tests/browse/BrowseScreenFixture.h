@@ -1,11 +1,11 @@
 #pragma once
 
 #include "LibraryFixture.h"
+#include "app/AppDelegate.h"
 #include "browse/CategoryViewController.h"
 #include "browse/FeedViewController.h"
 #include "browse/RefreshJob.h"
 #include "browse/RefreshStamp.h"
-#include "core/AppDelegate.h"
 #include "core/GlobalVariables.h"
 #include "platform/NavigationController.h"
 #include "support/TestEnvironment.h"
@@ -33,8 +33,7 @@ protected:
         rows = std::make_unique<LibraryFixture>(*g->database);
         // The home list counts as refreshed a moment ago, so that the home
         // screen appearing at launch stores no items of its own.
-        g->setSettingItemValue("system", "lastUpdate", "",
-                               RefreshStamp::format(env.clock().now()));
+        g->setSettingItemValue("system", "lastUpdate", "", RefreshStamp::format(env.clock().now()));
         delegate = std::make_unique<AppDelegate>(*g);
         ASSERT_TRUE(delegate->didFinishLaunching());
     }

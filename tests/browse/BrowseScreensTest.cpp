@@ -115,7 +115,7 @@ TEST_P(BrowseScreenTest, OpeningAnItemHandsTheArticleTheChannelList) {
         rows->column("select guid from Items where channel = 101 and deleted = 0 "
                      "order by pubDate desc");
     feed->didSelectRow(1);
-    ArticleViewController* article = feed->articleView;
+    auto* article = qobject_cast<ArticleViewController*>(feed->articleView.data());
     ASSERT_NE(article, nullptr);
     EXPECT_EQ(guidsOf(article->items()), expected);
     EXPECT_EQ(article->stringGuid(), expected[1]);
@@ -142,7 +142,7 @@ TEST_P(BrowseScreenTest, AnItemOpenedTwiceIsPushedOnce) {
     enterWithItems();
     channels->didSelectRow(0);
     feed->didSelectRow(0);
-    QPointer<ArticleViewController> first = feed->articleView;
+    QPointer<ViewController> first = feed->articleView;
     ASSERT_NE(first, nullptr);
     const qsizetype depth = navigation()->viewControllers().size();
     // A second activation (a double click) while the article shows changes nothing.
@@ -175,9 +175,10 @@ TEST_P(BrowseScreenTest, AServerSearchResultOpensWithItsOwnPublisher) {
     ASSERT_FALSE(result.isEmpty());
     feed->stringPublisher = "PBS"; // whatever was shown before
     feed->didSelectRow(0);
-    ASSERT_NE(feed->articleView, nullptr);
-    EXPECT_EQ(guidsOf(feed->articleView->items()), guidsOf(result));
-    EXPECT_EQ(feed->articleView->stringGuid(), result[0].guid);
+    auto* article = qobject_cast<ArticleViewController*>(feed->articleView.data());
+    ASSERT_NE(article, nullptr);
+    EXPECT_EQ(guidsOf(article->items()), guidsOf(result));
+    EXPECT_EQ(article->stringGuid(), result[0].guid);
     EXPECT_EQ(feed->stringPublisher, LibraryQueries::getPublisherById(result[0].publisher));
     EXPECT_EQ(feed->stringChannelId, result[0].channel);
 }

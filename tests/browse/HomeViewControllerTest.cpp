@@ -1,5 +1,6 @@
 #include "browse/HomeViewController.h"
 #include "LibraryFixture.h"
+#include "app/AppDelegate.h"
 #include "browse/FeedViewController.h"
 #include "browse/FilterBarFader.h"
 #include "browse/HomeListModel.h"
@@ -9,7 +10,6 @@
 #include "browse/RSSTabBarController.h"
 #include "browse/RefreshStamp.h"
 #include "browse/SettingBar.h"
-#include "core/AppDelegate.h"
 #include "platform/Accessible.h"
 #include "platform/BarButtonItem.h"
 #include "platform/LibraryListView.h"
@@ -74,7 +74,8 @@ protected:
             home->didSelectItem(index);
     }
     ArticleViewController* opened() const {
-        return tablet() ? home->feedViewController()->articleView.data() : home->articleView.data();
+        return qobject_cast<ArticleViewController*>(
+            tablet() ? home->feedViewController()->articleView : home->articleView);
     }
 
     // The guids the home list shows: the phone's table, or the tablet's pane.

@@ -1,5 +1,5 @@
 #include "LibraryFixture.h"
-#include "browse/ItemUpsert.h"
+#include "core/library/ItemUpsert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "browse/ItemUpsert.h"
+#include "core/library/ItemUpsert.h"
 #include "LibraryFixture.h"
 
 #include <QJsonDocument>

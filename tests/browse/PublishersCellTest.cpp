@@ -1,6 +1,6 @@
 #include "browse/PublishersCell.h"
+#include "core/ScreenFactory.h"
 #include "platform/NavigationController.h"
-#include "radio/RadioViewController.h"
 #include "support/TestEnvironment.h"
 
 #include "SampleServer.h"
@@ -11,6 +11,18 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Only the radio screen is asked for here.
+class RadioOnlyScreens : public ScreenFactory {
+public:
+    ViewController* articleScreen(const QString&, const QString&, const QString&, const QString&,
+                                  const ItemRow&, const ItemRowList&, QObject*) override {
+        return nullptr;
+    }
+    void releaseArticle(QPointer<ViewController>&) override {}
+    ViewController* radioScreen() override { return &radio; }
+    ViewController radio;
+};
 
 QList<PublisherRecord> records(const QStringList& shortNames) {
     QList<PublisherRecord> list;
@@ -25,6 +37,7 @@ class PublishersCellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g = &env.startGlobals();
+        g->setScreens(&screens);
         cell.parentDelegate = &home;
         cell.enterChannel = [this](const QString& shortName, QWidget* button) {
             entered << shortName;
@@ -38,6 +51,7 @@ protected:
 
     TestEnvironment env;
     GlobalVariables* g = nullptr;
+    RadioOnlyScreens screens;
     ViewController home;
     NavigationController navigation{&home};
     PublishersCell cell{DeviceIdiom::Phone};
@@ -85,7 +99,7 @@ TEST_F(PublishersCellTest, RadioInAnyCaseOpensTheRadioScreenOnce) {
     QList<PublisherRecord> list = records({"VOASE", "radio"});
     cell.updateButtons(list);
     button("radio")->click();
-    EXPECT_EQ(navigation.topViewController(), g->viewControllerRadio());
+    EXPECT_EQ(navigation.topViewController(), &screens.radio);
     EXPECT_TRUE(entered.isEmpty());
     button("radio")->click();
     EXPECT_EQ(navigation.viewControllers().size(), 2);

@@ -1,6 +1,6 @@
 #include "browse/RSSTabBarController.h"
+#include "app/AppDelegate.h"
 #include "browse/CategoryViewController.h"
-#include "core/AppDelegate.h"
 #include "platform/BarButtonItem.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
@@ -30,13 +30,14 @@ protected:
 
 } // namespace
 
-TEST_F(RSSTabBarControllerTest, PassesTheWayBackToItsDelegateOnly) {
-    EXPECT_EQ(tabs->parentDelegate, &delegate);
-    tabs->parentDelegate = nullptr;
+TEST_F(RSSTabBarControllerTest, PassesTheWayBackToTheApplicationOnly) {
+    const std::function<void()> back = tabs->backToPublisher;
+    ASSERT_TRUE(back);
+    tabs->backToPublisher = nullptr;
     tabs->onSelectBackToPublisher();
     EXPECT_EQ(root(), tabs);
 
-    tabs->parentDelegate = &delegate;
+    tabs->backToPublisher = back;
     tabs->onSelectBackToPublisher();
     EXPECT_EQ(root(), delegate.homeNavigationController());
 }

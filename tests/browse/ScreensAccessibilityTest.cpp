@@ -70,7 +70,7 @@ TEST_P(ScreensAccessibilityTest, EveryScreenNamesItsControlsRowsAndItself) {
     expectScreen("Health Report");
 
     feed->didSelectRow(0);
-    ArticleViewController* article = feed->articleView;
+    auto* article = qobject_cast<ArticleViewController*>(feed->articleView.data());
     ASSERT_NE(article, nullptr);
     ASSERT_TRUE(article->playerBar()->isVisibleTo(delegate->window()));
     expectScreen(article->item().title);

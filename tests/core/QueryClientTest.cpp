@@ -1,6 +1,5 @@
 #include "core/QueryClient.h"
 #include "ContentServerFixture.h"
-#include "core/AppDelegate.h"
 #include "core/DeviceRegistration.h"
 #include "core/SettingsStore.h"
 #include "platform/Plist.h"
@@ -149,17 +148,4 @@ TEST_F(QueryClientTest, RegistrationThatFailsShowsTheConnectionAlert) {
     ASSERT_TRUE(waitFor([&] { return !env.alerts().shown.empty(); }));
     EXPECT_EQ(env.alerts().last()->title, "Connect Server Failed");
     EXPECT_FALSE(g->getSettingItemValue("system", "myInformation", {}, SettingType::Any).isValid());
-}
-
-TEST_F(QueryClientTest, TheApplicationRegistersAtItsFirstActivation) {
-    AppDelegate delegate(*g);
-    ASSERT_TRUE(delegate.didFinishLaunching()); // showing the window activates it
-    ASSERT_TRUE(
-        waitFor([&] { return mainServer->requestCount("/quillory/registerDevice.php") == 1; }));
-    ASSERT_TRUE(waitFor([&] {
-        return g->getSettingItemValue("system", "myInformation2", {}, SettingType::Number) == 3;
-    }));
-    delegate.applicationDidBecomeActive(); // not again the same day
-    settle(100);
-    EXPECT_EQ(mainServer->requestCount("/quillory/registerDevice.php"), 1);
 }

@@ -2,10 +2,10 @@
 
 #include "FakeArticlePlayer.h"
 #include "SampleServer.h"
-#include "browse/ItemUpsert.h"
 #include "core/ContentNetwork.h"
 #include "core/GlobalVariables.h"
 #include "core/ItemRow.h"
+#include "core/library/ItemUpsert.h"
 #include "platform/NavigationController.h"
 #include "platform/Window.h"
 #include "reader/ArticlePageScript.h"

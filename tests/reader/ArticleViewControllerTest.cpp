@@ -1,4 +1,5 @@
 #include "ArticleScreenFixture.h"
+#include "app/AppScreens.h"
 #include "browse/FeedViewController.h"
 #include "core/LiveRadioPlayer.h"
 #include "platform/BarButtonItem.h"
@@ -334,6 +335,8 @@ TEST_F(ArticleScreenTest, ReturningFromSettingsDoesNotReloadThePage) {
     social.log.clear();
 
     const int made = players->created;
+    // The application supplies the settings screen; a plain screen stands in.
+    article.openSettingsScreen = [&article] { return new ViewController(&article); };
     article.playerBarController().settingButtonPressed();
     EXPECT_NE(nav->topViewController(), &article) << "the settings screen is pushed";
     nav->popViewController();
@@ -544,6 +547,9 @@ TEST_F(ArticleScreenTest, TheItemListOpensAnArticleThatShowsItsPageFromTheServer
     storeItem(newer);
     storeItem(older);
 
+    // The application's screens, as the list opens the article through them.
+    AppScreens screens;
+    g->setScreens(&screens);
     FeedViewController list({}, 0, "Health Report");
     list.stringPublisher = "VOASE";
     list.stringChannelId = "101";
@@ -551,7 +557,8 @@ TEST_F(ArticleScreenTest, TheItemListOpensAnArticleThatShowsItsPageFromTheServer
     list.reloadData();
     list.didSelectRow(0);
     ASSERT_NE(list.articleView, nullptr);
-    shown = list.articleView;
+    shown = qobject_cast<ArticleViewController*>(list.articleView.data());
+    ASSERT_NE(shown, nullptr);
     EXPECT_EQ(nav->topViewController(), shown.data());
     EXPECT_EQ(shown->stringGuid(), "se-health-sleep");
     EXPECT_EQ(shown->items().size(), 2);
@@ -565,4 +572,5 @@ TEST_F(ArticleScreenTest, TheItemListOpensAnArticleThatShowsItsPageFromTheServer
 
     nav->popViewController();
     EXPECT_EQ(list.articleView, nullptr) << "the list lets the article go";
+    g->setScreens(nullptr);
 }

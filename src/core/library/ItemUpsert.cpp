@@ -1,6 +1,6 @@
-#include "browse/ItemUpsert.h"
+#include "core/library/ItemUpsert.h"
 
-#include "browse/SqlValue.h"
+#include "core/library/SqlValue.h"
 
 #include <QSet>
 #include <SQLiteCpp/Column.h>

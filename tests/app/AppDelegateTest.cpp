@@ -1,9 +1,9 @@
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "browse/CategoryViewController.h"
 #include "browse/FavoriteViewController.h"
 #include "browse/HomeViewController.h"
-#include "browse/RefreshStamp.h"
 #include "browse/RSSTabBarController.h"
+#include "browse/RefreshStamp.h"
 #include "core/AddressLauncher.h"
 #include "core/GlobalVariables.h"
 #include "learn/VocabularyViewController.h"
@@ -25,8 +25,7 @@ protected:
     void launch() {
         g = &env.startGlobals();
         // A home list refreshed a moment ago: launching sends no list request.
-        g->setSettingItemValue("system", "lastUpdate", "",
-                               RefreshStamp::format(env.clock().now()));
+        g->setSettingItemValue("system", "lastUpdate", "", RefreshStamp::format(env.clock().now()));
         delegate = std::make_unique<AppDelegate>(*g);
         ASSERT_TRUE(delegate->didFinishLaunching());
     }

@@ -1,4 +1,4 @@
-#include "browse/SqlValue.h"
+#include "core/library/SqlValue.h"
 
 #include <QDebug>
 #include <SQLiteCpp/Column.h>

@@ -1,5 +1,6 @@
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 
+#include "app/AppScreens.h"
 #include "browse/CategoryViewController.h"
 #include "browse/FavoriteViewController.h"
 #include "browse/HomeViewController.h"
@@ -43,7 +44,10 @@ void setWhiteBackground(QWidget* widget) {
 } // namespace
 
 AppDelegate::AppDelegate(GlobalVariables& g, QObject* parent)
-    : QObject(parent), gVars(g), m_registration(new DeviceRegistration(g, this)) {}
+    : QObject(parent), gVars(g), m_registration(new DeviceRegistration(g, this)),
+      m_screens(new AppScreens(this)) {
+    gVars.setScreens(m_screens);
+}
 
 AppDelegate::~AppDelegate() {
     // Closing the window is no background entry for a delegate being destroyed.
@@ -52,12 +56,16 @@ AppDelegate::~AppDelegate() {
     if (m_window)
         m_window->setRootViewController(nullptr);
     m_window.reset();
+    if (gVars.screens() == m_screens)
+        gVars.setScreens(nullptr);
 }
 
 bool AppDelegate::didFinishLaunching() {
     m_window = std::make_unique<Window>();
     m_homeView = new HomeViewController(this);
-    m_homeView->parentDelegate = this;
+    m_homeView->enterChannel = [this](const QString& code, QWidget* view) {
+        onSelectEnterChannel(code, view);
+    };
     m_homeNavigationController = new NavigationController(m_homeView, this);
     if (gVars.activityIndicator)
         gVars.activityIndicator->moveToBar(m_homeNavigationController->navigationBar());
@@ -148,7 +156,7 @@ void AppDelegate::buildTabBar() {
     m_tabBarMainController = new RSSTabBarController(this);
     m_tabBarMainController->setViewControllers({m_navigationController1, m_navigationController2,
                                                 m_navigationController3, m_navigationController4});
-    m_tabBarMainController->parentDelegate = this;
+    m_tabBarMainController->backToPublisher = [this] { onSelectBackToPublisher(); };
     m_tabBarMainController->shouldSelectViewController = [](ViewController*) { return true; };
     if (gVars.activityIndicator)
         gVars.activityIndicator->moveToBar(m_navigationController1->navigationBar());

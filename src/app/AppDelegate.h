@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class AppScreens;
 class CategoryViewController;
 class DeviceRegistration;
 class FavoriteViewController;
@@ -108,6 +109,7 @@ private:
 
     GlobalVariables& gVars;
     DeviceRegistration* m_registration;
+    AppScreens* m_screens; // a child, installed as the shared state's screens
     std::unique_ptr<Window> m_window;
     HomeViewController* m_homeView = nullptr;
     NavigationController* m_homeNavigationController = nullptr;

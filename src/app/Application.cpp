@@ -1,6 +1,6 @@
-#include "core/Application.h"
+#include "app/Application.h"
 
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/GlobalVariables.h"
 #include "reader/ArticleSchemes.h"
 

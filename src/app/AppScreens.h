@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/ScreenFactory.h"
+
+#include <QObject>
+#include <QPointer>
+
+class RadioViewController;
+
+// The application's screens for the screen libraries: articles and settings
+// from the reader, the radio screen kept for the run. Main thread only.
+class AppScreens : public QObject, public ScreenFactory {
+    Q_OBJECT
+public:
+    explicit AppScreens(QObject* parent = nullptr);
+    ~AppScreens() override;
+
+    ViewController* articleScreen(const QString& guid, const QString& publisher,
+                                  const QString& channel, const QString& channelName,
+                                  const ItemRow& item, const ItemRowList& items,
+                                  QObject* parent) override;
+    void releaseArticle(QPointer<ViewController>& article) override;
+    ViewController* radioScreen() override;
+
+    // A new settings screen.
+    ViewController* settingsScreen(QObject* parent);
+
+private:
+    QPointer<RadioViewController> m_radio;
+};
