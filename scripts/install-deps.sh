@@ -10,6 +10,7 @@ packages=(
   libcpp-httplib-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus-x11 fonts-dejavu-core
   espeak-ng zip openssl
+  dict-freedict-eng-jpn fonts-noto-cjk
 )
 missing=()
 for p in "${packages[@]}"; do

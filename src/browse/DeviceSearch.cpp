@@ -1,19 +1,13 @@
 #include "browse/DeviceSearch.h"
 
+#include "core/SqlLike.h"
 #include "core/library/SqlValue.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
 QString DeviceSearch::containsPattern(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return "%" + escaped + "%";
+    return "%" + SqlLike::escaped(text) + "%";
 }
 
 ItemRowList DeviceSearch::search(SQLite::Database& db, const QString& publisherId,

@@ -55,6 +55,8 @@ TEST_F(SampleServerTest, TranslationServiceAnswersKnownWordsInTheAskedLanguage) 
     const Case cases[] = {
         {"word=comet&language=zh-hans&uuid=u&format=json", "true", "n. 彗星"},
         {"word=Comet&language=ja&uuid=u&format=json", "true", "彗星"},
+        {"word=telescope&language=zh-hant&uuid=u&format=json", "true", "n. 望遠鏡"},
+        {"word=sleep&language=zh-hant&uuid=u&format=json", "true", "n. 睡眠\\nv. 睡覺"},
         {"word=comet&language=ko&uuid=u&format=json", "false", ""},
         {"word=unheardof&language=zh-hans&uuid=u&format=json", "false", ""},
         {"", "false", ""},

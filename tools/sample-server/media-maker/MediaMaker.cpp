@@ -427,12 +427,15 @@ bool MediaMaker::makeWordSounds() {
 
 bool MediaMaker::makeArchives() {
     bool ok = true;
-    // One dictionary per translation language: the table the application
+    // One dictionary per dictionary language: the table the application
     // looks words up in, with line breaks written as backslash and "n".
+    // Readers of "zh-hant" use the "zh-hans" dictionary; only the online
+    // service answers in "zh-hant".
     QStringList languages;
     for (const SampleWord& word : m_content.words())
         for (const QString& language : word.translations.keys())
-            if (!languages.contains(language) && SampleContent::isSafeName(language))
+            if (!languages.contains(language) && language != "zh-hant" &&
+                SampleContent::isSafeName(language))
                 languages << language;
     for (const QString& language : languages) {
         const QString database = temp(language + ".sqlite");

@@ -1,0 +1,16 @@
+#include "core/dictionary/DictionarySetup.h"
+
+#include "core/GlobalVariables.h"
+
+DictionarySetup DictionarySetup::fromGlobals(const GlobalVariables& gVars) {
+    DictionarySetup setup;
+    setup.translationLanguage = gVars.stringTranslationLanguage;
+    setup.builtInDictionary =
+        gVars.getSettingItemValue("general", "builtInDictionary", QString(), SettingType::Number)
+            .toDouble() > 0;
+    setup.documentPath = gVars.stringDocumentPath;
+    setup.resourcesPath = gVars.stringBundleResourcesPath;
+    setup.quilloryUrl = gVars.stringQuilloryUrl;
+    setup.uuid = gVars.stringUUID;
+    return setup;
+}
