@@ -2,7 +2,7 @@
 // and merged into the library database file) against a baseline that inserts
 // the same rows with one prepared statement in one transaction.
 
-#include "browse/LibraryFixture.cpp"
+#include "support/LibraryFixture.cpp"
 #include "core/JsonValues.h"
 #include "core/RSSClient.h"
 #include "core/library/ItemUpsert.h"

@@ -8,7 +8,7 @@
 #include "core/DeviceRegistration.h"
 #include "core/Edition.h"
 #include "core/GlobalVariables.h"
-#include "core/LibraryQueries.h"
+#include "core/library/LibraryQueries.h"
 #include "learn/VocabularyViewController.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/ApplicationState.h"

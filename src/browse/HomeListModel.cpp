@@ -1,8 +1,8 @@
 #include "browse/HomeListModel.h"
 
-#include "browse/HomeQueries.h"
 #include "core/GlobalVariables.h"
-#include "core/LibraryQueries.h"
+#include "core/library/HomeQueries.h"
+#include "core/library/LibraryQueries.h"
 #include "platform/Localization.h"
 
 HomeListModel::HomeListModel(GlobalVariables& globals, bool tablet, QObject* parent)

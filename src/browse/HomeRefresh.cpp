@@ -2,12 +2,12 @@
 
 #include "browse/AutomaticRefresh.h"
 #include "browse/HomeAddresses.h"
-#include "browse/HomeQueries.h"
-#include "browse/PublisherMerge.h"
 #include "browse/RefreshStamp.h"
 #include "core/GlobalVariables.h"
-#include "core/LibraryQueries.h"
+#include "core/library/HomeQueries.h"
 #include "core/library/ItemUpsert.h"
+#include "core/library/LibraryQueries.h"
+#include "core/library/PublisherMerge.h"
 #include "platform/Localization.h"
 
 #include <SQLiteCpp/Database.h>

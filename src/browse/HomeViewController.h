@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browse/HomeQueries.h"
+#include "core/library/HomeQueries.h"
 #include "platform/ViewController.h"
 
 #include <QPointer>

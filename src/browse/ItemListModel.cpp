@@ -1,7 +1,7 @@
 #include "browse/ItemListModel.h"
 
 #include "core/GlobalVariables.h"
-#include "core/LibraryQueries.h"
+#include "core/library/LibraryQueries.h"
 #include "core/library/SqlValue.h"
 
 #include <SQLiteCpp/Column.h>

@@ -1,11 +1,11 @@
 #include "browse/RefreshJob.h"
 
-#include "browse/ChannelMerge.h"
 #include "browse/RefreshStamp.h"
 #include "core/GlobalVariables.h"
-#include "core/LibraryQueries.h"
 #include "core/RSSClient.h"
+#include "core/library/ChannelMerge.h"
 #include "core/library/ItemUpsert.h"
+#include "core/library/LibraryQueries.h"
 #include "core/library/SqlValue.h"
 #include "platform/Localization.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/CacheFiles.h"
 #include "core/GlobalVariables.h"
-#include "core/LibraryQueries.h"
 #include "core/RSSClient.h"
 #include "core/RSSTools.h"
+#include "core/library/LibraryQueries.h"
 #include "reader/ArticleSchemes.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "LibraryFixture.h"
 #include "app/AppDelegate.h"
 #include "browse/CategoryViewController.h"
 #include "browse/FeedViewController.h"
@@ -8,6 +7,7 @@
 #include "browse/RefreshStamp.h"
 #include "core/GlobalVariables.h"
 #include "platform/NavigationController.h"
+#include "support/LibraryFixture.h"
 #include "support/TestEnvironment.h"
 
 #include "SampleServer.h"

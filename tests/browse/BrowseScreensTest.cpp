@@ -2,7 +2,7 @@
 #include "browse/ChannelListModel.h"
 #include "browse/ItemListModel.h"
 #include "browse/RSSTabBarController.h"
-#include "core/LibraryQueries.h"
+#include "core/library/LibraryQueries.h"
 #include "platform/BarButtonItem.h"
 #include "platform/LibraryListView.h"
 #include "platform/NavigationItem.h"

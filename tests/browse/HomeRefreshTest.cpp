@@ -1,9 +1,9 @@
 #include "browse/HomeRefresh.h"
-#include "LibraryFixture.h"
 #include "ScriptedRequests.h"
 #include "browse/ContentListRequests.h"
-#include "browse/HomeQueries.h"
 #include "browse/RefreshStamp.h"
+#include "core/library/HomeQueries.h"
+#include "support/LibraryFixture.h"
 #include "support/TestEnvironment.h"
 
 #include "SampleServer.h"

@@ -1,9 +1,9 @@
 #include "browse/RefreshJob.h"
-#include "LibraryFixture.h"
 #include "ScriptedRequests.h"
 #include "browse/ContentListRequests.h"
 #include "browse/RefreshStamp.h"
-#include "core/LibraryQueries.h"
+#include "core/library/LibraryQueries.h"
+#include "support/LibraryFixture.h"
 #include "support/TestEnvironment.h"
 
 #include "SampleServer.h"

@@ -1,5 +1,5 @@
 #include "browse/RefreshStamp.h"
-#include "core/LibraryQueries.h"
+#include "core/library/LibraryQueries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "browse/HomeQueries.h"
-#include "LibraryFixture.h"
+#include "core/library/HomeQueries.h"
+#include "support/LibraryFixture.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

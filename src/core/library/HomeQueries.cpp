@@ -1,8 +1,8 @@
-#include "browse/HomeQueries.h"
+#include "core/library/HomeQueries.h"
 
-#include "browse/DeviceSearch.h"
-#include "core/LibraryQueries.h"
 #include "core/RSSTools.h"
+#include "core/library/DeviceSearch.h"
+#include "core/library/LibraryQueries.h"
 #include "core/library/SqlValue.h"
 #include "platform/Localization.h"
 

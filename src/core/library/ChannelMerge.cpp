@@ -1,4 +1,4 @@
-#include "browse/ChannelMerge.h"
+#include "core/library/ChannelMerge.h"
 
 #include "core/library/SqlValue.h"
 

@@ -1,6 +1,6 @@
-#include "browse/PublisherMerge.h"
+#include "core/library/PublisherMerge.h"
 
-#include "browse/ChannelMerge.h"
+#include "core/library/ChannelMerge.h"
 #include "core/library/SqlValue.h"
 
 #include <QStringList>

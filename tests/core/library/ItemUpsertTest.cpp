@@ -1,5 +1,5 @@
 #include "core/library/ItemUpsert.h"
-#include "LibraryFixture.h"
+#include "support/LibraryFixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,5 +1,5 @@
-#include "browse/ChannelMerge.h"
-#include "LibraryFixture.h"
+#include "core/library/ChannelMerge.h"
+#include "support/LibraryFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "browse/DeviceSearch.h"
-#include "LibraryFixture.h"
+#include "core/library/DeviceSearch.h"
+#include "support/LibraryFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "browse/DeviceSearch.h"
+#include "core/library/DeviceSearch.h"
 
 #include "core/SqlLike.h"
 #include "core/library/SqlValue.h"

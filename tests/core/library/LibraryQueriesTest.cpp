@@ -1,4 +1,4 @@
-#include "core/LibraryQueries.h"
+#include "core/library/LibraryQueries.h"
 #include "core/CacheFiles.h"
 #include "core/LibraryTestSupport.h"
 #include "support/TestEnvironment.h"

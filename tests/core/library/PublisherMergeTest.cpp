@@ -1,5 +1,5 @@
-#include "browse/PublisherMerge.h"
-#include "LibraryFixture.h"
+#include "core/library/PublisherMerge.h"
+#include "support/LibraryFixture.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "LibraryFixture.h"
 #include "core/library/ItemUpsert.h"
+#include "support/LibraryFixture.h"
 
 #include <gtest/gtest.h>
 
