@@ -32,6 +32,19 @@ FeedViewCell::Layout FeedViewCell::layoutFor(int cellType, int h, int width, boo
     return l;
 }
 
+QString FeedViewCell::elided(const QFontMetrics& metrics, const QString& text, int width) {
+    // Every character that shows takes a pixel at least; some (marks,
+    // joiners) take none, hence the margin.
+    const qsizetype showable = qsizetype(std::max(width, 0)) * 4 + 16;
+    if (text.size() <= showable)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    qsizetype end = showable;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    // The mark keeps the cut visible even when the prefix fits.
+    return metrics.elidedText(text.left(end) + QChar(0x2026), Qt::ElideRight, width);
+}
+
 QSize FeedViewCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return QSize(option.rect.width(), m_height);
 }
@@ -69,16 +82,14 @@ void FeedViewCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QRect titleRect = l.title;
     if (cell.showDownload)
         titleRect.setRight(qMin(titleRect.right(), l.download.left() - 4));
-    painter->drawText(
-        titleRect, titleFlags,
-        painter->fontMetrics().elidedText(cell.title, Qt::ElideRight, titleRect.width() * 2));
+    painter->drawText(titleRect, titleFlags,
+                      elided(painter->fontMetrics(), cell.title, titleRect.width() * 2));
     QFont detailFont = option.font;
     detailFont.setPixelSize(12);
     painter->setFont(detailFont);
     painter->setPen(QColor::fromRgbF(0.1f, 0.1f, 0.5f));
-    painter->drawText(
-        l.detail, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        painter->fontMetrics().elidedText(cell.detail, Qt::ElideRight, l.detail.width()));
+    painter->drawText(l.detail, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      elided(painter->fontMetrics(), cell.detail, l.detail.width()));
 
     if (cell.showDownload) {
         Images::icon("downloadFile2.png").paint(painter, l.download);

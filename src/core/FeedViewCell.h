@@ -28,6 +28,9 @@ public:
         QRect thumbnail, title, detail, download, tick, progress, videoIcon, disclosure;
     };
     static Layout layoutFor(int cellType, int h, int width, bool tablet);
+    // `text` elided to `width` pixels, measuring only a prefix that can
+    // fill them: a text of megabytes costs no more than a line.
+    static QString elided(const QFontMetrics& metrics, const QString& text, int width);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -3,15 +3,29 @@
 #include "platform/Clock.h"
 #include "platform/Timer.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
+#include <QThreadPool>
+
+// What the worker thread shares with the operation: the operation clears
+// `owner` when it goes, so a late result is dropped.
+struct HttpOperation::ParseJob {
+    QMutex mutex;
+    HttpOperation* owner = nullptr;
+};
 
 HttpOperation::HttpOperation(QNetworkAccessManager& manager, Clock& clock,
                              const QNetworkRequest& request, QObject* parent)
     : QObject(parent), m_manager(manager), m_clock(clock), m_request(request) {}
 
 HttpOperation::~HttpOperation() {
+    if (m_parseJob) {
+        QMutexLocker locker(&m_parseJob->mutex);
+        m_parseJob->owner = nullptr;
+    }
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -56,6 +70,7 @@ void HttpOperation::start() {
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     m_reply = m_post ? m_manager.post(request, m_body) : m_manager.get(request);
     m_reply->setParent(this);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpOperation::checkAnnouncedLength);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpOperation::readAvailable);
     connect(m_reply, &QNetworkReply::finished, this, &HttpOperation::onReplyFinished);
     connect(m_reply, &QNetworkReply::uploadProgress, this, [this] { restartTimeout(); });
@@ -103,13 +118,42 @@ void HttpOperation::cancel() {
     m_file.reset();
 }
 
+qint64 HttpOperation::maximumBodySize() const {
+    if (m_maxBodyBytes > 0)
+        return m_maxBodyBytes;
+    return m_destination.isEmpty() ? kDefaultMaxBodyBytes : kDefaultMaxFileBytes;
+}
+
+bool HttpOperation::exceedsMaximum(qint64 total) const {
+    return total > maximumBodySize();
+}
+
+// A body announced longer than the maximum is refused before it arrives.
+void HttpOperation::checkAnnouncedLength() {
+    if (!m_reply || m_abortCode != 0)
+        return;
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && exceedsMaximum(announced.toLongLong())) {
+        m_abortCode = RequestError::DataLengthExceedsMaximum;
+        m_reply->abort();
+    }
+}
+
 void HttpOperation::readAvailable() {
     if (!m_reply || m_abortCode != 0)
         return;
-    const QByteArray chunk = m_reply->readAll();
+    // Read no more than the maximum allows, plus one byte to tell that the
+    // body goes on: memory stays bounded whatever the server sends.
+    const qint64 room = maximumBodySize() - m_scanner.size() + 1;
+    const QByteArray chunk = m_reply->read(std::min(room, m_reply->bytesAvailable()));
     if (chunk.isEmpty())
         return;
     restartTimeout();
+    if (exceedsMaximum(m_scanner.size() + chunk.size())) {
+        m_abortCode = RequestError::DataLengthExceedsMaximum;
+        m_reply->abort();
+        return;
+    }
     m_scanner.feed(chunk);
     if (!m_file) {
         m_received.append(chunk);
@@ -191,10 +235,39 @@ void HttpOperation::onReplyFinished() {
             return;
         }
     }
+    if (m_parser && !m_file) {
+        parseThenSucceed();
+        return;
+    }
+    succeed();
+}
+
+void HttpOperation::succeed() {
     finish();
     if (onSuccess)
         onSuccess(*this);
     m_file.reset();
+}
+
+void HttpOperation::parseThenSucceed() {
+    m_parseJob = std::make_shared<ParseJob>();
+    m_parseJob->owner = this;
+    QThreadPool::globalInstance()->start([job = m_parseJob, parser = m_parser, body = m_received] {
+        std::optional<QVariant> parsed = parser(body);
+        QMutexLocker locker(&job->mutex);
+        HttpOperation* owner = job->owner;
+        if (!owner)
+            return;
+        QMetaObject::invokeMethod(
+            owner,
+            [owner, job, parsed = std::move(parsed)]() mutable {
+                if (job->owner != owner || owner->m_cancelled || owner->m_finished)
+                    return;
+                owner->m_parsed = std::move(parsed);
+                owner->succeed();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // A connection closed before the announced length is not always reported

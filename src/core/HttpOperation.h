@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
 class QNetworkAccessManager;
@@ -23,6 +25,14 @@ class Timer;
 // temporary file beside setDestination()'s path, which commitDestination()
 // renames into place; an uncommitted file is removed.
 //
+// A body is never taken beyond its maximum size (32 MiB in memory, 1 GiB to
+// a file, or setMaximumBodySize()): a longer body, or one announced longer,
+// fails with DataLengthExceedsMaximum without keeping more.
+//
+// A body parser set with setBodyParser() runs on a worker thread once the
+// body is complete; the operation stays running (and cancellable) until its
+// result is back, and onSuccess finds it in parsedBody().
+//
 // Callbacks run on the main thread: onProgress while the reply arrives,
 // then exactly one of onSuccess and onFailure, then finished(). After
 // cancel() none of them runs. The operation owns its QNetworkReply and
@@ -31,6 +41,11 @@ class HttpOperation : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kDefaultTimeoutMs = 60000;
+    // Far above any list, page or picture the content server sends.
+    static constexpr qint64 kDefaultMaxBodyBytes = 32LL * 1024 * 1024;
+    static constexpr qint64 kDefaultMaxFileBytes = 1024LL * 1024 * 1024;
+
+    using BodyParser = std::function<std::optional<QVariant>(const QByteArray& body)>;
 
     HttpOperation(QNetworkAccessManager& manager, Clock& clock, const QNetworkRequest& request,
                   QObject* parent = nullptr);
@@ -46,6 +61,12 @@ public:
     // Fails the request with TimedOut when no data arrived for this long.
     void setTimeout(qint64 ms) { m_timeoutMs = ms; }
     void setDestination(const QString& path) { m_destination = path; }
+    void setMaximumBodySize(qint64 bytes) { m_maxBodyBytes = bytes; }
+    qint64 maximumBodySize() const;
+    // Called on a worker thread with the whole body (memory mode only).
+    void setBodyParser(BodyParser parser) { m_parser = std::move(parser); }
+    // The parser's result, once onSuccess runs.
+    const std::optional<QVariant>& parsedBody() const { return m_parsed; }
     ReplyScanner& scanner() { return m_scanner; }
 
     std::function<void(HttpOperation&)> onSuccess;
@@ -61,6 +82,8 @@ public:
     QUrl url() const { return m_request.url(); }
     // The reply in memory mode; empty in file mode.
     QByteArray body() const { return m_received; }
+    // Bytes of the body held in memory right now.
+    qint64 bufferedBytes() const { return m_received.size(); }
     qint64 bytesReceived() const { return m_scanner.size(); }
     // Renames the streamed file into place; false when it could not be.
     bool commitDestination();
@@ -73,8 +96,13 @@ signals:
     void finished();
 
 private:
+    struct ParseJob;
     bool isCutShort() const;
+    bool exceedsMaximum(qint64 total) const;
+    void checkAnnouncedLength();
     void readAvailable();
+    void parseThenSucceed();
+    void succeed();
     void onReplyFinished();
     void fail(int code, int httpStatus = 0);
     void finish();
@@ -89,6 +117,10 @@ private:
     QStringList m_acceptable;
     qint64 m_timeoutMs = kDefaultTimeoutMs;
     QString m_destination;
+    qint64 m_maxBodyBytes = 0; // 0: the default of the mode
+    BodyParser m_parser;
+    std::optional<QVariant> m_parsed;
+    std::shared_ptr<ParseJob> m_parseJob;
 
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QSaveFile> m_file;

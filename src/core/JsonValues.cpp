@@ -21,15 +21,33 @@ bool isNull(const QJsonValue& v) {
 // has the same ones) share one text.
 class NullFreeVariant {
 public:
+    explicit NullFreeVariant(qsizetype maxTextLength) : m_maxTextLength(maxTextLength) {}
+
     QVariant of(const QJsonValue& v) {
         switch (v.type()) {
         case QJsonValue::Object:
             return of(v.toObject());
         case QJsonValue::Array:
             return of(v.toArray());
+        case QJsonValue::String:
+            return cut(v.toString());
         default:
             return v.toVariant();
         }
+    }
+
+    // The reply itself: its list (or its "items" list) keeps `maxItems`.
+    QVariant ofReply(const QJsonDocument& doc, qsizetype maxItems) {
+        if (doc.isArray())
+            return of(doc.array(), maxItems);
+        QJsonObject object = doc.object();
+        const QJsonValue items = object.value(QLatin1String("items"));
+        if (!items.isArray() || maxItems < 0 || items.toArray().size() <= maxItems)
+            return of(object);
+        object.remove(QLatin1String("items"));
+        QVariantMap map = of(object);
+        map.insert(sharedKey(QStringLiteral("items")), of(items.toArray(), maxItems));
+        return map;
     }
 
     QVariantMap of(const QJsonObject& object) {
@@ -44,16 +62,30 @@ public:
         return QVariantMap(std::move(out));
     }
 
-    QVariantList of(const QJsonArray& array) {
+    QVariantList of(const QJsonArray& array, qsizetype maxItems = -1) {
         QVariantList out;
-        out.reserve(array.size());
-        for (const QJsonValue value : array)
+        const qsizetype keep = maxItems < 0 ? array.size() : std::min(array.size(), maxItems);
+        out.reserve(keep);
+        for (const QJsonValue value : array) {
+            if (out.size() >= keep)
+                break;
             if (!isNull(value))
                 out.append(of(value));
+        }
         return out;
     }
 
 private:
+    QString cut(QString text) const {
+        if (m_maxTextLength < 0 || text.size() <= m_maxTextLength)
+            return text;
+        qsizetype end = m_maxTextLength;
+        if (end > 0 && text.at(end - 1).isHighSurrogate())
+            --end;
+        text.truncate(end);
+        return text;
+    }
+
     QString sharedKey(const QString& key) {
         auto it = m_keys.constFind(key);
         if (it == m_keys.constEnd())
@@ -61,6 +93,7 @@ private:
         return *it;
     }
 
+    qsizetype m_maxTextLength;
     QSet<QString> m_keys;
 };
 
@@ -91,14 +124,15 @@ qint64 saturate(long double d) {
 } // namespace
 
 std::optional<QVariant> JsonValues::parse(const QByteArray& json) {
+    return parse(json, Limits());
+}
+
+std::optional<QVariant> JsonValues::parse(const QByteArray& json, const Limits& limits) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || doc.isNull())
         return std::nullopt;
-    NullFreeVariant convert;
-    if (doc.isArray())
-        return QVariant(convert.of(doc.array()));
-    return QVariant(convert.of(doc.object()));
+    return NullFreeVariant(limits.maxTextLength).ofReply(doc, limits.maxListItems);
 }
 
 QString JsonValues::text(const QVariantMap& map, const QString& key) {

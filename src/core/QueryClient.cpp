@@ -32,11 +32,12 @@ void QueryClient::queryService(const Fields& fields, const QString& service, QOb
     op->setPostBody(formBody(fields));
     op->setTimeout(kTimeoutMs);
     op->setAcceptableContentTypes(HttpOperation::jsonContentTypes());
+    op->setBodyParser([](const QByteArray& body) { return JsonValues::parse(body); });
 
     const ClientDelegate<const std::optional<QVariantMap>&, bool> delegate(receiver,
                                                                            std::move(onComplete));
     op->onSuccess = [delegate](HttpOperation& done) {
-        const std::optional<QVariant> reply = JsonValues::parse(done.body());
+        const std::optional<QVariant>& reply = done.parsedBody();
         if (reply && reply->metaType().id() == QMetaType::QVariantMap &&
             JsonValues::isTrue(reply->toMap().value("success")))
             delegate(reply->toMap(), true);

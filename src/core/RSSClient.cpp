@@ -22,17 +22,20 @@ void lowerCounter() {
         g->decreaseDownloadCounter(1);
 }
 
-// A JSON list request: the reply parsed (without nulls), or a failure; a
-// reply that does not parse fails like a transport error would.
+// A JSON list request: the reply parsed (without nulls, within `limits`, off
+// the main thread), or a failure; a reply that does not parse fails like a
+// transport error would.
 HttpOperation* makeJsonOperation(ContentNetwork& network, const QString& address,
+                                 const JsonValues::Limits& limits,
                                  std::function<void(const QVariant&)> success,
                                  std::function<void(const RequestError&)> failure) {
     QNetworkRequest request(QUrl(address, QUrl::StrictMode));
     request.setRawHeader("Accept", "application/json");
     HttpOperation* op = network.makeOperation(request);
     op->setAcceptableContentTypes(HttpOperation::jsonContentTypes());
+    op->setBodyParser([limits](const QByteArray& body) { return JsonValues::parse(body, limits); });
     op->onSuccess = [success, failure](HttpOperation& done) {
-        const std::optional<QVariant> reply = JsonValues::parse(done.body());
+        const std::optional<QVariant>& reply = done.parsedBody();
         if (!reply) {
             RequestError error;
             error.code = RequestError::BadJSON;
@@ -127,13 +130,19 @@ namespace {
 HttpOperation* sendJsonRequest(const QString& address, bool queued,
                                std::function<void(const QVariant&)> onReply,
                                std::function<void()> onFailure) {
+    // Lists are what the library stores; a subtitle document is whole.
+    JsonValues::Limits limits;
+    if (queued) {
+        limits.maxListItems = RSSClient::kMaxItemsPerReply;
+        limits.maxTextLength = RSSClient::kMaxTextLength;
+    }
     GlobalVariables* g = GlobalVariables::getInstance();
     ContentNetwork* network = ContentNetwork::of(g);
     if (!network)
         return nullptr;
     g->increaseDownloadCounter();
     HttpOperation* op = makeJsonOperation(
-        *network, address,
+        *network, address, limits,
         [onReply](const QVariant& reply) {
             lowerCounter();
             onReply(reply);
@@ -496,6 +505,8 @@ void RSSClient::downloadFile(const QString& address, const QString& saveToFile, 
     if (readFromCache)
         op->setTimeout(kPageTimeoutMs);
     op->setDestination(path);
+    // The page is read back whole: no more than a reply kept in memory.
+    op->setMaximumBodySize(HttpOperation::kDefaultMaxBodyBytes);
     const bool needsMarker = name == guid + ".html";
     const int marker = needsMarker ? op->scanner().watch(guidMarker(guid)) : -1;
 

@@ -55,6 +55,10 @@ public:
     static constexpr int kListConcurrency = 3;
     static constexpr int kMediaConcurrency = 2;
     static constexpr qint64 kPageTimeoutMs = 30000;
+    // What one list reply may bring into the library: far more than any
+    // real list, little enough to store and show at once.
+    static constexpr qsizetype kMaxItemsPerReply = 1000;
+    static constexpr qsizetype kMaxTextLength = 4096;
 
     // ---- addresses ----
     // "path?k=v&k2=v2" with every key and value percent-encoded once (UTF-8).

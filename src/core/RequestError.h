@@ -17,8 +17,9 @@ struct RequestError {
         DNSLookupFailed = -1006,
         HTTPTooManyRedirects = -1007,
         NotConnectedToInternet = -1009,
-        BadServerResponse = -1011,       // also a status outside 200-299
-        CannotDecodeContentData = -1016, // a content type that was not accepted
+        BadServerResponse = -1011,        // also a status outside 200-299
+        DataLengthExceedsMaximum = -1103, // a body longer than the request may take
+        CannotDecodeContentData = -1016,  // a content type that was not accepted
         SecureConnectionFailed = -1200,
         CannotWriteToFile = -3003,
         BadJSON = 3840,

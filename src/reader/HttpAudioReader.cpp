@@ -3,7 +3,9 @@
 #include "reader/HttpReadStream.h"
 #include "reader/Mp3FrameParser.h"
 
+#include <QBuffer>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -46,7 +48,7 @@ void HttpAudioReader::start() {
     m_started = true;
     m_thread = new QThread;
     m_thread->setObjectName("audio-reader");
-    m_stream = new HttpReadStream(m_address, m_cachePath, m_shared);
+    m_stream = new HttpReadStream(m_address, m_cachePath, m_maximumLength, m_shared);
     m_stream->moveToThread(m_thread);
     // Ends with the thread, on the thread, so that the network manager goes
     // where it lived.
@@ -74,17 +76,29 @@ bool HttpAudioReader::wait(int ms) {
 
 qint64 HttpAudioReader::receivedLength() const {
     QMutexLocker locker(&m_shared->mutex);
-    return m_shared->bytes.size();
+    return m_shared->received;
 }
 
 QByteArray HttpAudioReader::copy(qint64 offset, qint64 count) const {
     QMutexLocker locker(&m_shared->mutex);
-    return m_shared->bytes.mid(offset, count);
+    count = std::min(count, m_shared->received - offset);
+    if (count <= 0 || offset < 0)
+        return {};
+    // Opened once: the handle keeps its bytes when the file is renamed.
+    if (!m_readFile) {
+        m_readFile = std::make_unique<QFile>(m_shared->bodyPath);
+        if (!m_readFile->open(QIODevice::ReadOnly)) {
+            m_readFile.reset();
+            return {};
+        }
+    }
+    if (!m_readFile->seek(offset))
+        return {};
+    return m_readFile->read(count);
 }
 
 QByteArray HttpAudioReader::received() const {
-    QMutexLocker locker(&m_shared->mutex);
-    return m_shared->bytes;
+    return copy(0, receivedLength());
 }
 
 bool HttpAudioReader::hasHeaders() const {
@@ -104,12 +118,32 @@ QList<QPair<QByteArray, QByteArray>> HttpAudioReader::headers() const {
 
 bool HttpAudioReader::isCompleteRecording(int status, qint64 expectedLength,
                                           const QByteArray& body) {
-    if (status < 200 || status > 299 || expectedLength <= 0 || body.size() != expectedLength)
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    return isCompleteRecording(status, expectedLength, buffer);
+}
+
+bool HttpAudioReader::isCompleteRecording(int status, qint64 expectedLength, QIODevice& body) {
+    const qint64 size = body.size();
+    if (status < 200 || status > 299 || expectedLength <= 0 || size != expectedLength)
         return false;
     Mp3FrameParser parser(nullptr, nullptr);
-    parser.parse(body);
+    while (!body.atEnd()) {
+        const QByteArray piece = body.read(64 * 1024);
+        if (piece.isEmpty() || !parser.parse(piece))
+            break;
+    }
     parser.finish();
-    return !parser.failed() && parser.packetCount() > 0;
+    if (parser.failed() || parser.packetCount() == 0)
+        return false;
+    if (parser.audioDataByteCount() == 0)
+        return true;
+    const qint64 end = parser.dataOffset() + qint64(parser.audioDataByteCount());
+    if (end == size)
+        return true;
+    // An ID3v1 tag may follow the audio.
+    return end + 128 == size && body.seek(end) && body.read(3) == "TAG";
 }
 
 void HttpAudioReader::Shared::post(std::function<void(HttpAudioReader&)> call) {

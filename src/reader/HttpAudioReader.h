@@ -11,20 +11,22 @@
 #include <memory>
 
 class HttpReadStream;
+class QFile;
+class QIODevice;
 class QThread;
 
-// Downloads one recording into memory on a thread of its own (a
-// QNetworkAccessManager lives there): one GET with "User-Agent"
-// "Mozilla/5.0 Quillory Client" and "Accept" "audio/*", redirects followed to
-// http and https addresses only, TLS verified as usual, no "Range" header.
-// The network side never parses; it appends to a memory buffer that the
-// owner copies slices from, and takes the expected length from the headers
-// as they arrive.
+// Downloads one recording on a thread of its own (a QNetworkAccessManager
+// lives there): one GET with "User-Agent" "Mozilla/5.0 Quillory Client" and
+// "Accept" "audio/*", redirects followed to http and https addresses only,
+// TLS verified as usual, no "Range" header. The network side never parses;
+// it writes the body as it arrives to a temporary file beside the cache file
+// (memory holds one read at a time), which the owner copies slices from, and
+// takes the expected length from the headers as they arrive. A body longer
+// than its announced length or than maximumLength() fails with TooLarge.
 //
-// When the body ends it writes the cache file, on the reader's thread, only
-// if the final reply was 2xx with a "Content-Length" that the body matches
-// exactly and the body holds MPEG audio; the file is written to a temporary
-// name and renamed into place.
+// When the body ends the temporary file becomes the cache file, on the
+// reader's thread, only if isCompleteRecording() accepts it; otherwise it is
+// removed with the reader.
 //
 // Lives on the owner's (main) thread; every handler runs there, through
 // queued calls, and never after the reader is destroyed. stop() never waits;
@@ -34,8 +36,10 @@ class HttpAudioReader : public QObject {
     Q_OBJECT
 public:
     enum class Failure {
-        Open,    // the address cannot be requested (not http or https, malformed)
-        Network, // a read or stream error, an error status, a refused redirect
+        Open,     // the address cannot be requested (not http or https, malformed)
+        Network,  // a read or stream error, an error status, a refused redirect
+        TooLarge, // longer than announced, or than the maximum
+        Storage,  // the body could not be written (a full disk)
     };
     struct Handlers {
         std::function<void()> opened;          // the request went out
@@ -50,6 +54,10 @@ public:
                     QObject* parent = nullptr);
     ~HttpAudioReader() override;
 
+    // The most a recording may bring (before start()).
+    void setMaximumLength(qint64 bytes) { m_maximumLength = bytes; }
+    qint64 maximumLength() const { return m_maximumLength; }
+
     // Starts the thread and sends the request.
     void start();
     // Aborts the request; the thread ends by itself soon after. Never waits.
@@ -60,23 +68,29 @@ public:
 
     // ---- shared with the reader's thread ----
     qint64 receivedLength() const;
-    // Up to `count` received bytes from `offset`.
+    // Up to `count` received bytes from `offset` (read from the file).
     QByteArray copy(qint64 offset, qint64 count) const;
     // The whole body received so far.
     QByteArray received() const;
+    // Bytes of the body the reader holds in memory right now.
+    qint64 bufferedBytes() const;
     bool hasHeaders() const;
     // The "Content-Length" of a 2xx reply, 0 when absent or not known yet.
     qint64 expectedLength() const;
     QList<QPair<QByteArray, QByteArray>> headers() const;
 
     static constexpr qint64 kReadChunk = 20480;
+    // Far above any article recording.
+    static constexpr qint64 kMaxRecordingBytes = 256LL * 1024 * 1024;
     static constexpr const char* kUserAgent = "Mozilla/5.0 Quillory Client";
     static constexpr const char* kAccept = "audio/*";
 
     // The data that both threads see, under its mutex.
     struct Shared {
         mutable QMutex mutex;
-        QByteArray bytes;
+        QString bodyPath;    // the file the body is written to (the cache file once kept)
+        qint64 received = 0; // bytes of the body in that file
+        qint64 inMemory = 0; // bytes read from the network, not written yet
         bool headersReceived = false;
         qint64 expectedLength = 0;
         QList<QPair<QByteArray, QByteArray>> headers;
@@ -88,7 +102,11 @@ public:
     };
 
     // Whether a finished body may become the cache file: a final 2xx reply,
-    // a positive announced length that the body matches, MPEG audio inside.
+    // a positive announced length that the body matches, MPEG audio inside,
+    // and, when the recording's own header (Xing, Info or VBRI) gives its
+    // length, a body of that length too (a server that announces a shorter
+    // length than the recording's cuts it short consistently).
+    static bool isCompleteRecording(int status, qint64 expectedLength, QIODevice& body);
     static bool isCompleteRecording(int status, qint64 expectedLength, const QByteArray& body);
 
 private:
@@ -104,6 +122,8 @@ private:
     std::shared_ptr<Shared> m_shared;
     QThread* m_thread = nullptr;
     HttpReadStream* m_stream = nullptr; // lives on m_thread
+    qint64 m_maximumLength = kMaxRecordingBytes;
+    mutable std::unique_ptr<QFile> m_readFile; // opened at the first copy
     bool m_started = false;
     bool m_stopped = false;
     bool m_failed = false;

@@ -2,19 +2,23 @@
 
 #include "core/HttpOperation.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
+
+#include <cstdio>
 
 using Failure = HttpAudioReader::Failure;
 
-HttpReadStream::HttpReadStream(QString address, QString cachePath,
+HttpReadStream::HttpReadStream(QString address, QString cachePath, qint64 maximumLength,
                                std::shared_ptr<HttpAudioReader::Shared> shared)
     : m_address(std::move(address)), m_cachePath(std::move(cachePath)),
-      m_shared(std::move(shared)) {}
+      m_maximumLength(maximumLength), m_shared(std::move(shared)) {}
 
 HttpReadStream::~HttpReadStream() {
     dropReply();
@@ -85,13 +89,38 @@ void HttpReadStream::onMetaDataChanged() {
         return;
     }
     m_accepted = true;
+    const qint64 expected = contentLength();
+    if (expected > m_maximumLength) {
+        fail(Failure::TooLarge);
+        return;
+    }
+    m_limit = expected > 0 ? expected : m_maximumLength;
+    if (!openBodyFile()) {
+        fail(Failure::Storage);
+        return;
+    }
     {
         QMutexLocker locker(&m_shared->mutex);
         m_shared->headersReceived = true;
-        m_shared->expectedLength = contentLength();
+        m_shared->expectedLength = expected;
         m_shared->headers = m_reply->rawHeaderPairs();
     }
     m_shared->post([](HttpAudioReader& reader) { reader.onHeadersReceived(); });
+}
+
+// A temporary file in the cache file's folder, so that keeping it is a
+// rename; removed with the stream unless kept.
+bool HttpReadStream::openBodyFile() {
+    const QString folder =
+        m_cachePath.isEmpty() ? QDir::tempPath() : QFileInfo(m_cachePath).absolutePath();
+    m_body = std::make_unique<QTemporaryFile>(QDir(folder).filePath(".recording-XXXXXX.part"));
+    if (!m_body->open()) {
+        m_body.reset();
+        return false;
+    }
+    QMutexLocker locker(&m_shared->mutex);
+    m_shared->bodyPath = m_body->fileName();
+    return true;
 }
 
 void HttpReadStream::onReadyRead() {
@@ -100,12 +129,23 @@ void HttpReadStream::onReadyRead() {
     onMetaDataChanged();
     if (!m_accepted || m_done)
         return;
-    while (m_reply->bytesAvailable() > 0) {
+    while (m_reply && m_reply->bytesAvailable() > 0) {
         const QByteArray chunk = m_reply->read(HttpAudioReader::kReadChunk);
         if (chunk.isEmpty())
             break;
+        if (m_written + chunk.size() > m_limit) {
+            fail(Failure::TooLarge);
+            return;
+        }
+        // Flushed before it is counted, so that the owner reads only what
+        // the file holds.
+        if (m_body->write(chunk) != chunk.size() || !m_body->flush()) {
+            fail(Failure::Storage);
+            return;
+        }
+        m_written += chunk.size();
         QMutexLocker locker(&m_shared->mutex);
-        m_shared->bytes.append(chunk);
+        m_shared->received = m_written;
     }
 }
 
@@ -124,26 +164,32 @@ void HttpReadStream::onFinished() {
         return;
     }
     m_done = true;
-    QByteArray body;
     qint64 expected = 0;
     {
         QMutexLocker locker(&m_shared->mutex);
-        body = m_shared->bytes;
         expected = m_shared->expectedLength;
     }
     const int status = statusCode();
     dropReply();
-    const bool complete = status >= 200 && status <= 299 && expected > 0 && body.size() == expected;
-    bool cached = false;
-    if (complete && !m_cachePath.isEmpty() &&
-        HttpAudioReader::isCompleteRecording(status, expected, body)) {
-        QSaveFile file(m_cachePath);
-        file.setDirectWriteFallback(false);
-        cached =
-            file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit();
-    }
+    const bool complete = status >= 200 && status <= 299 && expected > 0 && m_written == expected;
+    const bool cached = complete && keepAsCacheFile(status, expected);
     m_shared->post(
         [complete, cached](HttpAudioReader& reader) { reader.onFinished(complete, cached); });
+}
+
+bool HttpReadStream::keepAsCacheFile(int status, qint64 expected) {
+    if (m_cachePath.isEmpty() || !m_body || !m_body->seek(0) ||
+        !HttpAudioReader::isCompleteRecording(status, expected, *m_body))
+        return false;
+    // rename() replaces an existing file at once; the owner's open handle
+    // keeps reading the same bytes.
+    QMutexLocker locker(&m_shared->mutex);
+    if (std::rename(QFile::encodeName(m_body->fileName()).constData(),
+                    QFile::encodeName(m_cachePath).constData()) != 0)
+        return false;
+    m_body->setAutoRemove(false);
+    m_shared->bodyPath = m_cachePath;
+    return true;
 }
 
 void HttpReadStream::fail(Failure failure) {

@@ -424,7 +424,7 @@ void ProgressivePlayer::onReaderOpened() {
 }
 
 void ProgressivePlayer::onReaderFailed(HttpAudioReader::Failure failure) {
-    if (failure == HttpAudioReader::Failure::Network) {
+    if (failure != HttpAudioReader::Failure::Open) {
         failWithErrorCode(NetworkRead);
         return;
     }

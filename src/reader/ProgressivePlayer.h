@@ -22,13 +22,13 @@ class Timer;
 // Plays an article recording that is not cached yet while it downloads, and
 // writes the cache file once the download is complete.
 //
-// The reader (HttpAudioReader, on its own thread) appends every byte to
-// memory. Every 0.1 s on the clock, at most 2048 received bytes go to the
-// MP3 frame parser; its frames fill 16 buffers of the parser's largest frame
-// size (at most 512 frames each); a filled buffer is decoded into the output
-// queue, and the sink starts once 15 buffers are queued. A queue that runs dry
-// pauses the sink (buffering) until 15 buffers are queued again. The player
-// cannot seek: it always reads the recording from its first byte.
+// The reader (HttpAudioReader, on its own thread) writes every byte to a
+// file as it arrives, never keeping the recording in memory. Every 0.1 s on the clock, at most 2048
+// received bytes go to the MP3 frame parser; its frames fill 16 buffers of the parser's largest
+// frame size (at most 512 frames each); a filled buffer is decoded into the output queue, and the
+// sink starts once 15 buffers are queued. A queue that runs dry pauses the sink (buffering) until
+// 15 buffers are queued again. The player cannot seek: it always reads the recording from its first
+// byte.
 //
 // When the reader wrote the cache file, the completion callback is raised and
 // the owner (the facade) switches to the cached file. Every failure shows one

@@ -1,8 +1,11 @@
 #include "core/FeedCellContents.h"
+#include "core/FeedViewCell.h"
 #include "core/MediaDownloadEntry.h"
 #include "core/RSSTools.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,3 +121,23 @@ TEST_F(FeedCellContentsTest, BadgeFollowsThePublisher) {
 }
 
 } // namespace
+
+TEST(FeedViewCellText, LongTextsShowTheSameAsWhenElidedWhole) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString words = QString("Bees return to the meadow ").repeated(40);
+    struct Case {
+        const char* name;
+        QString text;
+        int width;
+    } cases[] = {
+        {"short", "Bees", 300},
+        {"two lines' worth", words, 600},
+        {"narrow", words, 10},
+        {"far too long", QString(2'000'000, 'W'), 600},
+    };
+    for (const Case& c : cases) {
+        const QString shown = FeedViewCell::elided(metrics, c.text, c.width);
+        EXPECT_EQ(shown, metrics.elidedText(c.text, Qt::ElideRight, c.width)) << c.name;
+        EXPECT_LE(metrics.horizontalAdvance(shown), c.width) << c.name;
+    }
+}

@@ -53,3 +53,28 @@ TEST(JsonValuesParse, TextThatIsNotJsonGivesNothing) {
 }
 
 } // namespace
+
+TEST(JsonValuesParse, LimitsKeepTheFirstItemsAndCutLongTexts) {
+    const QString pair = QString::fromUtf8("\xF0\x9F\x93\xB0"); // one character, two units
+    const JsonValues::Limits limits{2, 4};
+    const ParseCase cases[] = {
+        {"list reply", R"(["a","b","c"])", QVariantList{QString("a"), QString("b")}},
+        {"items of an object",
+         R"({"title":"Headlines","items":[{"t":"1"},null,{"t":"2"},{"t":"3"}],"more":[1,2,3]})",
+         QVariantMap{{"title", QString("Head")},
+                     {"items", QVariantList{QVariantMap{{"t", QString("1")}},
+                                            QVariantMap{{"t", QString("2")}}}},
+                     {"more", QVariantList{qlonglong(1), qlonglong(2), qlonglong(3)}}}},
+        {"nested texts", R"({"a":{"b":["abcdefgh"]}})",
+         QVariantMap{{"a", QVariantMap{{"b", QVariantList{QString("abcd")}}}}}},
+        {"never half a character", QByteArray(R"(["abc)") + pair.toUtf8() + R"("])",
+         QVariantList{QString("abc")}},
+        {"within the limits", R"({"items":["ab"]})",
+         QVariantMap{{"items", QVariantList{QString("ab")}}}},
+    };
+    for (const ParseCase& c : cases) {
+        const std::optional<QVariant> parsed = JsonValues::parse(c.json, limits);
+        ASSERT_TRUE(parsed) << c.name;
+        EXPECT_EQ(*parsed, c.expected) << c.name;
+    }
+}

@@ -1,4 +1,5 @@
 #include "reader/HttpAudioReader.h"
+#include "reader/Mp3FrameParser.h"
 
 #include "StreamingFixture.h"
 #include "support/UntrustedTlsServer.h"
@@ -134,6 +135,12 @@ TEST_F(HttpAudioReaderTest, CacheRuleWantsA2xxStatusTheAnnouncedLengthAndAudio) 
         {"redirect status", 302, size, recording, false},
         {"not audio", 200, 20000, QByteArray(20000, 'x'), false},
         {"error page", 200, 30, QByteArray("<html>Not found</html>        "), false},
+        // The server announced a shorter length than the recording and sent
+        // that much: only the recording's own header tells.
+        {"cut consistently", 200, size - 4000, recording.left(size - 4000), false},
+        {"with an ID3v1 tag after the audio", 200, size + 128,
+         recording + "TAG" + QByteArray(125, ' '), true},
+        {"with junk after the audio", 200, size + 128, recording + QByteArray(128, ' '), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HttpAudioReader::isCompleteRecording(c.status, c.expectedLength, c.body),
@@ -213,4 +220,64 @@ TEST_F(HttpAudioReaderTest, DestroyingARunningReaderJoinsItsThread) {
     QTest::qWait(50);
     EXPECT_FALSE(events.ended());
     EXPECT_FALSE(cacheExists());
+}
+
+TEST_F(HttpAudioReaderTest, TheRecordingsOwnHeaderGivesItsLength) {
+    // The recordings the tests make carry an Info header whose length the
+    // cache rule compares; this is what the rule stands on.
+    Mp3FrameParser parser(nullptr, nullptr);
+    ASSERT_TRUE(parser.parse(recording));
+    parser.finish();
+    ASSERT_GT(parser.audioDataByteCount(), 0u);
+    EXPECT_EQ(parser.dataOffset() + qint64(parser.audioDataByteCount()), recording.size());
+}
+
+TEST_F(HttpAudioReaderTest, AShorterAnnouncedLengthLeavesTheRecordingUncached) {
+    server->setFault("/media/rec.mp3",
+                     fault([&](ReplyFault& f) { f.announcedLength = recording.size() / 2; }));
+    auto reader = run(address);
+    EXPECT_TRUE(events.failures.empty());
+    EXPECT_TRUE(events.complete); // as far as the reply goes
+    EXPECT_FALSE(events.cached);
+    EXPECT_FALSE(cacheExists());
+    EXPECT_EQ(reader->received(), recording.left(recording.size() / 2));
+}
+
+TEST_F(HttpAudioReaderTest, AnEndlessRecordingStopsAtTheMaximumOnDiskNotInMemory) {
+    constexpr qint64 kMaximum = 3 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        ReplyFault fault;
+        qint64 mostReceived;
+    };
+    const Case cases[] = {
+        {"endless without a length", fault([&](ReplyFault& f) {
+             f.body = recording.toStdString();
+             f.endlessTail = recording.mid(recording.size() / 2).toStdString();
+         }),
+         kMaximum},
+        {"announced beyond the maximum",
+         fault([&](ReplyFault& f) { f.announcedLength = 2L * 1024 * 1024 * 1024; }), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events = {};
+        server->setFault("/media/rec.mp3", c.fault);
+        auto reader = std::make_unique<HttpAudioReader>(address, cacheFile(), events.handlers());
+        reader->setMaximumLength(kMaximum);
+        reader->start();
+        ASSERT_TRUE(waitFor([&] { return events.ended(); }));
+        ASSERT_EQ(events.failures.size(), 1u);
+        EXPECT_EQ(events.failures[0], HttpAudioReader::Failure::TooLarge);
+        EXPECT_LE(reader->receivedLength(), c.mostReceived);
+        // What was received is on disk, readable, and the same bytes.
+        if (c.mostReceived > 0) {
+            EXPECT_GT(reader->receivedLength(), kMaximum / 2);
+            EXPECT_EQ(reader->copy(0, recording.size()), recording);
+        }
+        reader.reset();
+        EXPECT_FALSE(cacheExists());
+        EXPECT_EQ(QDir(caches.path()).entryList(QDir::Files | QDir::Hidden), QStringList())
+            << "the partial file goes with the reader";
+    }
 }

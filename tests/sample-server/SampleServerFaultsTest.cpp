@@ -5,6 +5,29 @@ namespace {
 constexpr char kRecording[] = "/media/2024/se-health-sleep.mp3";
 constexpr char kChannels[] = "/quillory/channels.php";
 
+// A reply as it arrived: whether it ended well, its announced length, its body.
+struct Received {
+    bool complete = false;
+    std::string announced;
+    std::string body;
+};
+
+Received getRecording(httplib::Client& client) {
+    Received got;
+    auto res = client.Get(
+        kRecording,
+        [&](const httplib::Response& response) {
+            got.announced = response.get_header_value("Content-Length");
+            return true;
+        },
+        [&](const char* data, size_t length) {
+            got.body.append(data, length);
+            return true;
+        });
+    got.complete = bool(res);
+    return got;
+}
+
 } // namespace
 
 TEST_F(SampleServerTest, StatusFaultAnswersItsStatusAndBody) {
@@ -88,23 +111,55 @@ TEST_F(SampleServerTest, TruncatedBodyAnnouncesTheWholeLengthThenCloses) {
     ReplyFault fault;
     fault.truncateAfter = 40000;
     server->setFault(kRecording, fault);
+    const Received got = getRecording(*client);
+    EXPECT_FALSE(got.complete); // the body ended early
+    EXPECT_EQ(got.announced, std::to_string(kRecordingSize));
+    EXPECT_EQ(got.body.size(), 40000u);
+    EXPECT_EQ(QByteArray::fromStdString(got.body), recording.left(40000));
+    EXPECT_EQ(server->bytesSent(kRecording), 40000);
+}
+
+TEST_F(SampleServerTest, EndlessReplySendsItsTailUntilTheClientStops) {
+    ReplyFault fault;
+    fault.body = "{\"items\":[";
+    fault.endlessTail = "{\"guid\":\"x\"},";
+    server->setFault(kChannels, fault);
     std::string received;
-    std::string announced;
+    bool lengthAnnounced = true;
     auto res = client->Get(
-        kRecording,
+        "/quillory/channels.php?format=json",
         [&](const httplib::Response& response) {
-            announced = response.get_header_value("Content-Length");
+            lengthAnnounced = response.has_header("Content-Length");
             return true;
         },
         [&](const char* data, size_t length) {
             received.append(data, length);
-            return true;
+            return received.size() < 1000000; // far more than any body it has
         });
-    EXPECT_FALSE(res); // the body ended early
-    EXPECT_EQ(announced, std::to_string(kRecordingSize));
-    EXPECT_EQ(received.size(), 40000u);
-    EXPECT_EQ(QByteArray::fromStdString(received), recording.left(40000));
-    EXPECT_EQ(server->bytesSent(kRecording), 40000);
+    EXPECT_FALSE(res);
+    EXPECT_FALSE(lengthAnnounced);
+    ASSERT_GE(received.size(), 1000000u);
+    EXPECT_EQ(received.rfind("{\"items\":[{\"guid\":\"x\"},{\"guid\":\"x\"},", 0), 0u);
+}
+
+TEST_F(SampleServerTest, AnnouncedLengthReplacesTheBodysOwn) {
+    struct Case {
+        long announced;
+        size_t wantReceived;
+        bool wantComplete;
+    };
+    // Shorter: a consistent but cut reply; longer: the connection closes early.
+    const Case cases[] = {{60000, 60000, true}, {kRecordingSize + 500, kRecordingSize, false}};
+    for (const Case& c : cases) {
+        ReplyFault fault;
+        fault.announcedLength = c.announced;
+        server->setFault(kRecording, fault);
+        const Received got = getRecording(*client);
+        EXPECT_EQ(got.complete, c.wantComplete) << c.announced;
+        EXPECT_EQ(got.announced, std::to_string(c.announced));
+        EXPECT_EQ(got.body.size(), c.wantReceived);
+        EXPECT_EQ(QByteArray::fromStdString(got.body), recording.left(qsizetype(c.wantReceived)));
+    }
 }
 
 TEST_F(SampleServerTest, ThrottledBodyIsSentInSlicesOfTheRate) {

@@ -259,11 +259,17 @@ void SampleServer::respond(const httplib::Request& req, httplib::Response& res, 
     res.status = reply.status;
     if (!reply.location.empty())
         res.set_header("Location", reply.location);
+    if (fault && !fault->endlessTail.empty()) {
+        sendEndless(res, req.path, std::move(reply.body), fault->endlessTail, reply.contentType);
+        return;
+    }
+    if (fault && fault->announcedLength >= 0 && reply.body.size() > size_t(fault->announcedLength))
+        reply.body.resize(size_t(fault->announcedLength));
     if (fault && fault->withoutLength) {
         sendWithoutLength(res, req.path, std::move(reply.body), reply.contentType, rate);
         return;
     }
-    if (limit < 0 && rate <= 0) {
+    if (limit < 0 && rate <= 0 && !(fault && fault->announcedLength > long(reply.body.size()))) {
         addBytesSent(req.path, static_cast<long long>(reply.body.size()));
         res.set_content(reply.body, reply.contentType);
         return;
@@ -275,8 +281,10 @@ void SampleServer::respond(const httplib::Request& req, httplib::Response& res, 
     const size_t slice =
         rate > 0 ? std::max<size_t>(1, size_t(rate) * kSliceMs / 1000) : body->size();
     const std::string path = req.path;
+    const size_t announced =
+        fault && fault->announcedLength >= 0 ? size_t(fault->announcedLength) : body->size();
     res.set_content_provider(
-        body->size(), reply.contentType,
+        announced, reply.contentType,
         [this, body, end, slice, rate, path](size_t offset, size_t, httplib::DataSink& sink) {
             if (offset >= end)
                 return false;
@@ -308,6 +316,30 @@ void SampleServer::sendWithoutLength(httplib::Response& res, const std::string& 
             if (!sink.write(data->data() + offset, count))
                 return false;
             addBytesSent(path, static_cast<long long>(count));
+            return true;
+        });
+}
+
+// The body, then the tail over and over, in chunks without a length.
+void SampleServer::sendEndless(httplib::Response& res, const std::string& path, std::string body,
+                               std::string tail, const std::string& contentType) {
+    auto head = std::make_shared<std::string>(std::move(body));
+    // Tails are repeated into chunks of at least 64 KiB, so that the client
+    // is the slow side.
+    auto chunk = std::make_shared<std::string>();
+    while (chunk->size() < 65536)
+        chunk->append(tail);
+    res.set_chunked_content_provider(
+        contentType, [this, head, chunk, path](size_t offset, httplib::DataSink& sink) {
+            if (m_stopping.load() || (long long)offset >= kEndlessLimitBytes) {
+                sink.done();
+                return true;
+            }
+            const std::string& next = offset < head->size() ? *head : *chunk;
+            const size_t from = offset < head->size() ? offset : 0;
+            if (!sink.write(next.data() + from, next.size() - from))
+                return false;
+            addBytesSent(path, static_cast<long long>(next.size() - from));
             return true;
         });
 }

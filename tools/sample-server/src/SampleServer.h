@@ -34,6 +34,13 @@ struct ReplyFault {
     std::string redirectTo;          // answer 302 with this Location (may be another scheme)
     int times = -1;                  // apply to this many requests only, then vanish; -1: always
     bool withoutLength = false;      // send the body in chunks (throttled too) without its length
+    // After the body, send this text again and again in chunks without a
+    // length, until the client goes away, the server stops or
+    // kEndlessLimitBytes were sent (a hostile server's endless reply).
+    std::string endlessTail;
+    // Announce this "Content-Length" instead of the body's own; the body is
+    // cut to it when longer (a server that lies about a shorter length).
+    long announcedLength = -1;
 };
 
 // One request as the server received it, for tests that check what a client
@@ -53,6 +60,10 @@ struct RecordedRequest {
 // one refuses connections (a site that is down) and can be started again.
 class SampleServer {
 public:
+    // The most an endless reply sends, so that a client that never stops
+    // reading still ends.
+    static constexpr long long kEndlessLimitBytes = 4LL * 1024 * 1024 * 1024;
+
     // Empty folders select the defaults of the build.
     explicit SampleServer(QString contentDir = QString(), QString mediaDir = QString());
     ~SampleServer();
@@ -106,6 +117,8 @@ private:
     void streamRadio(const httplib::Request& req, httplib::Response& res);
     void sendWithoutLength(httplib::Response& res, const std::string& path, std::string body,
                            const std::string& contentType, long rate);
+    void sendEndless(httplib::Response& res, const std::string& path, std::string body,
+                     std::string tail, const std::string& contentType);
 
     QString m_contentDir;
     QString m_mediaDir;
