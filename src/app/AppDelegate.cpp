@@ -18,6 +18,7 @@
 #include "platform/Timer.h"
 #include "platform/UrlOpener.h"
 #include "platform/Window.h"
+#include "settings/InstructionViewController.h"
 #include "settings/SettingViewController.h"
 
 #include <QUrl>
@@ -47,6 +48,7 @@ AppDelegate::AppDelegate(GlobalVariables& g, QObject* parent)
     : QObject(parent), gVars(g), m_registration(new DeviceRegistration(g, this)),
       m_screens(new AppScreens(this)) {
     gVars.setScreens(m_screens);
+    m_screens->shareApp = [this](QWidget* view) { emit shareAppRequested(view); };
 }
 
 AppDelegate::~AppDelegate() {
@@ -65,6 +67,9 @@ bool AppDelegate::didFinishLaunching() {
     m_homeView = new HomeViewController(this);
     m_homeView->enterChannel = [this](const QString& code, QWidget* view) {
         onSelectEnterChannel(code, view);
+    };
+    m_homeView->makeInstructionView = [](QObject* parent) -> ViewController* {
+        return new InstructionViewController(parent);
     };
     m_homeNavigationController = new NavigationController(m_homeView, this);
     if (gVars.activityIndicator)
@@ -149,6 +154,7 @@ void AppDelegate::buildTabBar() {
     m_viewController2 = new FavoriteViewController(this);
     m_viewController3 = new VocabularyViewController(this);
     m_viewController4 = new SettingViewController(this);
+    m_viewController4->shareApp = [this](QWidget* view) { emit shareAppRequested(view); };
     m_navigationController1 = new NavigationController(m_viewController1, this);
     m_navigationController2 = new NavigationController(m_viewController2, this);
     m_navigationController3 = new NavigationController(m_viewController3, this);

@@ -26,7 +26,9 @@ void AppScreens::releaseArticle(QPointer<ViewController>& article) {
 }
 
 ViewController* AppScreens::settingsScreen(QObject* parent) {
-    return new SettingViewController(parent);
+    auto* settings = new SettingViewController(parent);
+    settings->shareApp = shareApp;
+    return settings;
 }
 
 ViewController* AppScreens::radioScreen() {

@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
+class QWidget;
 class RadioViewController;
 
 // The application's screens for the screen libraries: articles and settings
@@ -24,6 +26,9 @@ public:
 
     // A new settings screen.
     ViewController* settingsScreen(QObject* parent);
+    // Shares the application from a view; handed to the settings screens'
+    // about page.
+    std::function<void(QWidget* anchor)> shareApp;
 
 private:
     QPointer<RadioViewController> m_radio;

@@ -5,6 +5,7 @@
 #include "core/DatabaseMigrations.h"
 #include "core/LibraryDatabase.h"
 #include "core/Overlays.h"
+#include "core/SiteSetting.h"
 #include "core/StudyReminder.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/Images.h"
@@ -61,6 +62,8 @@ void GlobalVariables::startUp() {
         activityIndicator = new ActivityIndicator;
     openDatabase();
     upgrade();
+    if (hasSettingsStore && SiteSetting::update(userSettings, alternativeSites))
+        saveUserData(1);
     syncVocabulary();
     startSocialHelper();
 }

@@ -2,6 +2,8 @@
 // GlobalVariables.
 #include "core/GlobalVariables.h"
 
+#include "core/SiteSetting.h"
+
 #include <QFile>
 #include <QUrl>
 #include <sys/xattr.h>
@@ -129,7 +131,10 @@ void GlobalVariables::loadSetting(const QString& site) {
         stringTranslationLanguage =
             getSettingItemValue("general", "translationLanguage", QString(), SettingType::Text)
                 .toString();
-        current = alternativeSites.value(0);
+        current = SiteSetting::mainSite(
+            getSettingItemValue("general", SiteSetting::kKey, QString(), SettingType::Text)
+                .toString(),
+            alternativeSites);
     }
     current = withoutTrailingSlash(current);
     stringQuilloryUrl = current + "/quillory";

@@ -1,0 +1,95 @@
+#include "settings/PlayerBarViewCell.h"
+
+#include "platform/Images.h"
+#include "settings/SettingOptions.h"
+
+#include <QLabel>
+#include <cmath>
+
+namespace {
+
+constexpr int kSlotSize = 28;
+constexpr int kImageSize = 28;
+
+} // namespace
+
+const QMap<QString, QString>& PlayerBarViewCell::buttonImages() {
+    static const QMap<QString, QString> images{{"translate", "translateChinese"},
+                                               {"favorite", "playerFavorite"},
+                                               {"video", "tv"},
+                                               {"startLoop", "startLoop"},
+                                               {"endLoop", "endLoop"},
+                                               {"replay", "replay"},
+                                               {"next", "playNext"},
+                                               {"play", "play"},
+                                               {"rewind5", "rewindFiveSeconds"},
+                                               {"rewind10", "rewindTenSeconds"},
+                                               {"rewind20", "rewindTwentySeconds"}};
+    return images;
+}
+
+QRect PlayerBarViewCell::slotRect(int k, int width) {
+    const double step = (width - 15) * 0.1234375;
+    const double x0 = (width - 15) * 0.00625 + (step - 35) / 2;
+    return QRect(int(std::lround(x0 + k * step)), 7, kSlotSize, kSlotSize);
+}
+
+PlayerBarViewCell::PlayerBarViewCell(const QVariantMap& cellData, QWidget* parent)
+    : QWidget(parent) {
+    setMinimumHeight(kCellHeight);
+    m_indexLabel = new QLabel(this);
+    m_indexLabel->setAlignment(Qt::AlignCenter);
+    m_indexLabel->setTextFormat(Qt::PlainText);
+    QPalette palette = m_indexLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_indexLabel->setPalette(palette);
+    QFont font = m_indexLabel->font();
+    font.setBold(true);
+    m_indexLabel->setFont(font);
+
+    for (auto it = buttonImages().begin(); it != buttonImages().end(); ++it) {
+        auto* image = new QLabel(this);
+        image->setPixmap(Images::icon(it.value()).pixmap(kImageSize, kImageSize));
+        image->setScaledContents(true);
+        image->setAccessibleName(it.key());
+        image->hide();
+        m_allPlayerButtons.insert(it.key(), image);
+    }
+    m_tick = new QLabel(this);
+    m_tick->setPixmap(Images::icon("tick").pixmap(24, 24));
+    m_tick->hide();
+    updateCellData(cellData);
+}
+
+void PlayerBarViewCell::updateCellData(const QVariantMap& cellData) {
+    m_shown = SettingOptions::playerBarLayout(cellData);
+    placeSlots();
+}
+
+void PlayerBarViewCell::placeSlots() {
+    const int w = width();
+    m_indexLabel->setGeometry(slotRect(0, w));
+    for (QLabel* image : std::as_const(m_allPlayerButtons))
+        image->hide();
+    for (int i = 0; i < m_shown.size(); ++i) {
+        QLabel* image = m_allPlayerButtons.value(m_shown.at(i));
+        if (!image)
+            continue;
+        image->setGeometry(slotRect(i + 1, w));
+        image->show();
+    }
+    m_tick->setGeometry(w - 34, (kCellHeight - 24) / 2, 24, 24);
+}
+
+void PlayerBarViewCell::setChecked(bool checked) {
+    m_tick->setVisible(checked);
+}
+
+bool PlayerBarViewCell::isChecked() const {
+    return !m_tick->isHidden();
+}
+
+void PlayerBarViewCell::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeSlots();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMap>
+#include <QRect>
+#include <QVariantMap>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+
+// A preview of one player-bar layout: the row number in slot 0 and the
+// seven buttons of the layout in slots 1 to 7, drawn with the player bar's
+// own images. A name that is no button leaves its slot empty.
+class PlayerBarViewCell : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCellHeight = 50;
+
+    // `cellData` is the item to preview (its value names the layout).
+    explicit PlayerBarViewCell(const QVariantMap& cellData, QWidget* parent = nullptr);
+
+    void updateCellData(const QVariantMap& cellData);
+    QLabel* indexLabel() const { return m_indexLabel; }
+    void setChecked(bool checked);
+    bool isChecked() const;
+
+    // Button name -> image name, for the eleven buttons.
+    static const QMap<QString, QString>& buttonImages();
+    // Slot k (0 to 7) for a cell `width` wide.
+    static QRect slotRect(int k, int width);
+
+    // The names shown, slot by slot (1 to 7), as the preview has them.
+    QStringList shownButtons() const { return m_shown; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeSlots();
+
+    QLabel* m_indexLabel = nullptr;
+    QLabel* m_tick = nullptr;
+    QMap<QString, QLabel*> m_allPlayerButtons;
+    QStringList m_shown;
+};

@@ -1,0 +1,72 @@
+#include "settings/SettingViewCell.h"
+
+#include "core/GlobalVariables.h"
+#include "platform/Localization.h"
+#include "settings/SettingRowFrame.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+SettingViewCell::SettingViewCell(GlobalVariables& g, const SettingItemRef& item, DeviceIdiom idiom,
+                                 int cellHeight, QWidget* parent)
+    : QAbstractButton(parent), gVars(g) {
+    setFocusPolicy(Qt::StrongFocus);
+    QHBoxLayout* layout = SettingRowFrame::build(this, idiom, cellHeight, &m_title, &m_detail);
+    m_booleanSwitch = new QCheckBox(this);
+    m_booleanSwitch->setCursor(Qt::PointingHandCursor);
+    connect(m_booleanSwitch, &QCheckBox::clicked, this, &SettingViewCell::switchChanged);
+    layout->addWidget(m_booleanSwitch, 0, Qt::AlignVCenter);
+    m_disclosure = new QLabel(QStringLiteral("\u203A"), this);
+    QFont chevron = m_disclosure->font();
+    chevron.setPixelSize(22);
+    m_disclosure->setFont(chevron);
+    layout->addWidget(m_disclosure, 0, Qt::AlignVCenter);
+    updateCellData(item);
+}
+
+bool SettingViewCell::hasDisclosureIndicator() const {
+    return !m_disclosure->isHidden();
+}
+
+void SettingViewCell::updateCellData(const SettingItemRef& item) {
+    m_item = item;
+    m_texts = SettingRowTexts::of(item.item(gVars.userSettings));
+    m_title->setText(m_texts.title);
+    m_detail->setText(m_texts.detail);
+    m_detail->setVisible(!m_texts.detail.isEmpty());
+    m_booleanSwitch->setVisible(m_texts.showsSwitch);
+    if (m_texts.showsSwitch)
+        m_booleanSwitch->setChecked(m_texts.switchOn);
+    m_booleanSwitch->setAccessibleName(m_texts.title);
+    m_disclosure->setVisible(m_texts.disclosure);
+    const QString name =
+        m_texts.detail.isEmpty() ? m_texts.title : m_texts.title + ", " + m_texts.detail;
+    setAccessibleName(name);
+    setToolTip(m_texts.detail);
+    update();
+}
+
+void SettingViewCell::switchChanged(bool on) {
+    QVariantMap item = m_item.item(gVars.userSettings);
+    if (item.isEmpty())
+        return;
+    item.insert("value", on);
+    m_item.setItem(gVars.userSettings, item);
+    gVars.saveUserData(1);
+    updateCellData(m_item);
+    if (item.value("key").toString() == "localNotificationTime")
+        gVars.startLocalNotification();
+}
+
+void SettingViewCell::paintEvent(QPaintEvent*) {
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(2, 2, -2, -2);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}

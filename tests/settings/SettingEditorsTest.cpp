@@ -1,0 +1,145 @@
+#include "SettingScreenFixture.h"
+#include "settings/PlayerBarViewCell.h"
+#include "settings/SettingPlayerViewController.h"
+#include "settings/SettingSelectViewController.h"
+#include "settings/SettingViewCell.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+
+class SettingEditorsTest : public SettingScreenTest {
+protected:
+    SettingListViewController* open(const QString& key) {
+        screen->didSelectRow(0, rowOf(key));
+        return qobject_cast<SettingListViewController*>(navigation->topViewController());
+    }
+
+    static QStringList rowTexts(QListWidget* list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+
+    static QList<int> checkedRows(QListWidget* list) {
+        QList<int> rows;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked)
+                rows << i;
+        return rows;
+    }
+};
+
+TEST_P(SettingEditorsTest, OptionListChoosesSavesAndMovesTheCheckmark) {
+    auto* list = qobject_cast<SettingSelectViewController*>(open("translationLanguage"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->title(), "Translation Language");
+    EXPECT_EQ(rowTexts(list->table()),
+              (QStringList{"English", "Simplified Chinese", "Traditional Chinese", "Japanese"}));
+    EXPECT_EQ(checkedRows(list->table()), QList<int>{0});
+
+    list->table()->itemClicked(list->table()->item(3));
+    EXPECT_EQ(checkedRows(list->table()), QList<int>{3});
+    EXPECT_EQ(savedItem("translationLanguage").value("value").toInt(), 3);
+    // Saving derives the addresses again: the next request asks for ja.
+    EXPECT_EQ(g->stringTranslationLanguage, "ja");
+    EXPECT_EQ(navigation->topViewController(), list);
+
+    list->didSelectRow(3);
+    EXPECT_EQ(savedItem("translationLanguage").value("value").toInt(), 3);
+
+    navigation->popViewController(false);
+    EXPECT_EQ(screen->settingCell(0, rowOf("translationLanguage"))->texts().detail,
+              "Currently selected Japanese");
+}
+
+TEST_P(SettingEditorsTest, ShortAndMalformedListsShowWhatTheyHold) {
+    QVariantMap sleep = item("sleepTimer");
+    sleep.insert("optionsTitle", QVariantList{"Inactive", "10 mins"});
+    sleep.insert("value", 40);
+    setItem("sleepTimer", sleep);
+    auto* list = open("sleepTimer");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->table()->count(), 13);
+    EXPECT_EQ(list->table()->item(0)->text(), "0");
+    EXPECT_EQ(list->table()->item(12)->text(), "480");
+    EXPECT_TRUE(checkedRows(list->table()).isEmpty());
+    navigation->popViewController(false);
+
+    sleep.insert("optionsTitle", QVariantList());
+    sleep.insert("options", QVariantList{"5", 7});
+    sleep.insert("value", "x");
+    setItem("sleepTimer", sleep);
+    list = open("sleepTimer");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rowTexts(list->table()), (QStringList{"5", ""}));
+    EXPECT_FALSE(list->optionsTitle().has_value());
+    EXPECT_TRUE(checkedRows(list->table()).isEmpty());
+    list->didSelectRow(5);
+    EXPECT_EQ(item("sleepTimer").value("value").toString(), "x");
+}
+
+TEST_P(SettingEditorsTest, FontListsShowEachFontAndSize) {
+    auto* fonts = open("font");
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->table()->item(1)->font().family(), "Times New Roman");
+    EXPECT_EQ(fonts->table()->item(1)->font().pixelSize(), 18);
+    fonts->didSelectRow(2);
+    navigation->popViewController(false);
+
+    auto* sizes = open("fontSize");
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(sizes->table()->item(0)->text(), "14 Pixel Example");
+    EXPECT_EQ(sizes->table()->item(0)->font().pixelSize(), 14);
+    EXPECT_EQ(sizes->table()->item(8)->font().pixelSize(), 36);
+    EXPECT_EQ(sizes->table()->item(8)->font().family(), "Courier");
+}
+
+TEST_P(SettingEditorsTest, PlayerBarListPreviewsEachLayoutNumberedFromOne) {
+    QVariantMap bar = item("playerBar");
+    bar.insert("value", 3);
+    setItem("playerBar", bar);
+    auto* list = qobject_cast<SettingPlayerViewController*>(open("playerBar"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->table()->count(), 12);
+    EXPECT_EQ(checkedRows(list->table()), QList<int>{3});
+    EXPECT_TRUE(list->cellAt(3)->isChecked());
+    EXPECT_FALSE(list->cellAt(0)->isChecked());
+    EXPECT_EQ(list->cellAt(0)->indexLabel()->text(), "1");
+    EXPECT_EQ(list->cellAt(11)->indexLabel()->text(), "12");
+    EXPECT_EQ(list->cellAt(3)->shownButtons(), (QStringList{"favorite", "video", "next", "play",
+                                                            "rewind20", "rewind10", "rewind5"}));
+
+    list->didSelectRow(7);
+    EXPECT_EQ(checkedRows(list->table()), QList<int>{7});
+    EXPECT_EQ(savedItem("playerBar").value("value").toInt(), 7);
+    EXPECT_EQ(g->getSettingItemValue("general", "playerBar", {}, SettingType::Text).toString(),
+              "translate,video,next,play,rewind20,rewind10,rewind5");
+}
+
+TEST_P(SettingEditorsTest, PlayerBarListWithFewerLayoutsAndABadValue) {
+    QVariantMap bar = item("playerBar");
+    bar.insert("options", QVariantList{"play,next", "nonsense,play,,video,x,y,z,rewind5"});
+    bar.insert("optionsTitle", QVariantList{"1"});
+    bar.insert("value", "3");
+    setItem("playerBar", bar);
+    auto* list = qobject_cast<SettingPlayerViewController*>(open("playerBar"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->table()->count(), 2);
+    EXPECT_TRUE(checkedRows(list->table()).isEmpty());
+    EXPECT_EQ(list->cellAt(0)->shownButtons(), (QStringList{"play", "next"}));
+    // Names that are no button leave their slots empty; at most seven slots.
+    EXPECT_EQ(list->cellAt(1)->shownButtons().size(), 7);
+}
+
+TEST(PlayerBarViewCellTest, SlotsFollowTheCellWidth) {
+    EXPECT_EQ(PlayerBarViewCell::slotRect(0, 320), QRect(3, 7, 28, 28));
+    EXPECT_EQ(PlayerBarViewCell::slotRect(7, 320), QRect(267, 7, 28, 28));
+    EXPECT_EQ(PlayerBarViewCell::buttonImages().size(), 11);
+}
+
+SETTINGS_ON_BOTH_IDIOMS(SettingEditorsTest);
+
+} // namespace

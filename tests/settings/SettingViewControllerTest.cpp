@@ -1,0 +1,150 @@
+#include "SettingScreenFixture.h"
+#include "core/LibraryQueries.h"
+#include "core/SettingsStore.h"
+#include "platform/RecordingServices.h"
+#include "settings/MiscSettingViewCell.h"
+#include "settings/PlayerBarViewCell.h"
+#include "settings/SettingPlayerViewController.h"
+#include "settings/SettingSelectViewController.h"
+#include "settings/SettingViewCell.h"
+#include "settings/TimePickerViewController.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+
+namespace {
+
+class SettingViewControllerTest : public SettingScreenTest {};
+
+TEST_P(SettingViewControllerTest, ListsEverySettingAndTheSixFunctions) {
+    ASSERT_EQ(screen->numberOfSections(), 2);
+    const QList<SettingItemRef> items = SettingItemRef::itemsOf(g->userSettings, "general");
+    ASSERT_EQ(screen->numberOfRows(0), items.size());
+    for (int row = 0; row < items.size(); ++row) {
+        SettingViewCell* cell = screen->settingCell(0, row);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->settingItem().key, items[row].key);
+        EXPECT_FALSE(cell->title()->text().isEmpty()) << items[row].key.toStdString();
+    }
+    for (const char* key :
+         {"playerBar", "sleepTimer", "translationLanguage", "translation", "font", "fontSize",
+          "localNotificationTime", "showSearchBar", "builtInDictionary", "site"})
+        EXPECT_GE(rowOf(key), 0) << key;
+
+    EXPECT_EQ(screen->titleForHeader(1), "Miscellaneous");
+    ASSERT_EQ(screen->numberOfRows(1), 6);
+    EXPECT_EQ(screen->miscCell(0)->getButton()->text(), "Restore");
+    EXPECT_TRUE(screen->miscCell(4)->getButton()->isHidden());
+    EXPECT_EQ(screen->miscCell(4)->detail()->text(), LibraryQueries::storageUsed());
+    EXPECT_EQ(screen->miscCell(5)->detail()->text(), "1.0.0");
+}
+
+TEST_P(SettingViewControllerTest, RowsAlternateWhiteAndGreyInEverySection) {
+    for (int row = 0; row < 4; ++row) {
+        const QColor expected = row % 2 ? QColor::fromRgbF(0.95f, 0.95f, 0.95f) : Qt::white;
+        EXPECT_EQ(screen->settingCell(0, row)->palette().color(QPalette::Window), expected);
+        EXPECT_EQ(screen->miscCell(row)->palette().color(QPalette::Window), expected);
+    }
+}
+
+TEST_P(SettingViewControllerTest, SwitchSavesAtOnce) {
+    SettingViewCell* cell = screen->settingCell(0, rowOf("showSearchBar"));
+    ASSERT_TRUE(cell->booleanSwitch()->isVisibleTo(cell));
+    EXPECT_FALSE(cell->booleanSwitch()->isChecked());
+    EXPECT_FALSE(cell->hasDisclosureIndicator());
+    cell->booleanSwitch()->click();
+    EXPECT_TRUE(item("showSearchBar").value("value").toBool());
+    EXPECT_TRUE(savedItem("showSearchBar").value("value").toBool());
+    EXPECT_TRUE(
+        g->getSettingItemValue("general", "showSearchBar", {}, SettingType::Number).toBool());
+}
+
+TEST_P(SettingViewControllerTest, OptionRowShowsItsChoiceAndNoSwitch) {
+    SettingViewCell* cell = screen->settingCell(0, rowOf("sleepTimer"));
+    EXPECT_TRUE(cell->hasDisclosureIndicator());
+    EXPECT_FALSE(cell->booleanSwitch()->isVisibleTo(cell));
+    EXPECT_EQ(cell->detail()->text(), "Currently selected Inactive");
+}
+
+TEST_P(SettingViewControllerTest, ReminderSwitchCancelsAndRearms) {
+    g->startLocalNotification();
+    ASSERT_EQ(env.notifications().scheduled().size(), 1u);
+    const QString time = item("localNotificationTime").value("stringValue").toString();
+    SettingViewCell* cell = screen->settingCell(0, rowOf("localNotificationTime"));
+    ASSERT_TRUE(cell->booleanSwitch()->isChecked());
+    EXPECT_EQ(cell->detail()->text(), "Remind me at " + time);
+
+    cell->booleanSwitch()->click();
+    EXPECT_TRUE(env.notifications().scheduled().empty());
+    EXPECT_EQ(cell->detail()->text(), "Remind me at No selection");
+    EXPECT_FALSE(savedItem("localNotificationTime").value("value").toBool());
+
+    cell->booleanSwitch()->click();
+    ASSERT_EQ(env.notifications().scheduled().size(), 1u);
+    EXPECT_EQ(env.notifications().scheduled()[0].fireDate.time().toString("HH:mm"), time);
+}
+
+TEST_P(SettingViewControllerTest, TimeRowEditsTheReminderTimeAndRearmsIt) {
+    QVariantMap reminder = item("localNotificationTime");
+    reminder.insert("stringValue", "07:05");
+    setItem("localNotificationTime", reminder);
+    screen->reloadData();
+
+    screen->didSelectRow(0, rowOf("localNotificationTime"));
+    TimePickerViewController* picker = screen->datePickerViewController();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->title(), "Remind me at 07:05");
+    EXPECT_EQ(picker->datePicker()->time(), QTime(7, 5));
+    if (tablet()) {
+        ASSERT_NE(screen->popTimeSelection(), nullptr);
+        EXPECT_TRUE(screen->popTimeSelection()->isVisible());
+        EXPECT_EQ(navigation->topViewController(), screen);
+    } else {
+        EXPECT_EQ(navigation->topViewController(), picker);
+    }
+
+    picker->datePicker()->setTime(QTime(21, 30));
+    EXPECT_EQ(item("localNotificationTime").value("stringValue").toString(), "21:30");
+    EXPECT_EQ(savedItem("localNotificationTime").value("stringValue").toString(), "21:30");
+    EXPECT_EQ(picker->title(), "Remind me at 21:30");
+    EXPECT_EQ(screen->settingCell(0, rowOf("localNotificationTime"))->detail()->text(),
+              "Remind me at 21:30");
+    ASSERT_EQ(env.notifications().scheduled().size(), 1u);
+    EXPECT_EQ(env.notifications().scheduled()[0].fireDate.time(), QTime(21, 30));
+}
+
+TEST_P(SettingViewControllerTest, TimeOfAnOtherLengthOpensThePickerAtItsOwnTime) {
+    QVariantMap reminder = item("localNotificationTime");
+    reminder.insert("stringValue", "7:05");
+    setItem("localNotificationTime", reminder);
+    screen->didSelectRow(0, rowOf("localNotificationTime"));
+    ASSERT_NE(screen->datePickerViewController(), nullptr);
+    EXPECT_EQ(screen->datePickerViewController()->datePicker()->time(), QTime(0, 0));
+}
+
+TEST_P(SettingViewControllerTest, LeavingTheScreenSavesAndRearms) {
+    QFile::remove(g->settingsPath());
+    env.notifications().cancelAll();
+    const int cancels = env.notifications().cancelCount;
+    window.setRootViewController(nullptr);
+    EXPECT_TRUE(QFile::exists(g->settingsPath()));
+    EXPECT_EQ(env.notifications().scheduled().size(), 1u);
+    EXPECT_GT(env.notifications().cancelCount, cancels);
+}
+
+TEST_P(SettingViewControllerTest, ReportsItsPageViewWhileShown) {
+    QStringList log;
+    screen->beginLogPageView = [&](const QString& page) { log << "begin " + page; };
+    screen->endLogPageView = [&](const QString& page) { log << "end " + page; };
+    window.setRootViewController(nullptr);
+    window.setRootViewController(navigation.get());
+    EXPECT_EQ(log, (QStringList{"end Setting", "begin Setting"}));
+}
+
+SETTINGS_ON_BOTH_IDIOMS(SettingViewControllerTest);
+
+} // namespace
