@@ -279,6 +279,13 @@ TEST_P(HomeScreenTest, ARefreshWithinTheHourOnlyReports) {
 }
 
 TEST_P(HomeScreenTest, TheFirstRunInstructionShowsOnce) {
+    // The launch laid the application's own instruction over the screen;
+    // start again as before the first run.
+    QVariantList system = g->userSettings.value("system").toList();
+    system.removeIf([](const QVariant& item) {
+        return item.toMap().value("key").toString() == "alreadyShowInstruction";
+    });
+    g->userSettings.insert("system", system);
     int made = 0;
     home->makeInstructionView = [&made](QObject* parent) {
         ++made;

@@ -143,6 +143,8 @@ TEST_P(SettingViewControllerTest, ReportsItsPageViewWhileShown) {
     window.setRootViewController(nullptr);
     window.setRootViewController(navigation.get());
     EXPECT_EQ(log, (QStringList{"end Setting", "begin Setting"}));
+    screen->beginLogPageView = nullptr;
+    screen->endLogPageView = nullptr;
 }
 
 SETTINGS_ON_BOTH_IDIOMS(SettingViewControllerTest);
