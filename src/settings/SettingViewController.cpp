@@ -1,7 +1,7 @@
 #include "settings/SettingViewController.h"
 
 #include "core/GlobalVariables.h"
-#include "core/LibraryQueries.h"
+#include "core/library/LibraryQueries.h"
 #include "core/library/LibraryRestore.h"
 #include "platform/AlertView.h"
 #include "platform/Localization.h"

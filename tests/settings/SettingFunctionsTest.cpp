@@ -1,5 +1,5 @@
 #include "SettingScreenFixture.h"
-#include "core/LibraryQueries.h"
+#include "core/library/LibraryQueries.h"
 #include "platform/RecordingAlertPresenter.h"
 #include "platform/UrlOpener.h"
 #include "settings/AboutViewController.h"

@@ -1,6 +1,6 @@
 #include "SettingScreenFixture.h"
-#include "core/LibraryQueries.h"
 #include "core/SettingsStore.h"
+#include "core/library/LibraryQueries.h"
 #include "platform/RecordingServices.h"
 #include "settings/MiscSettingViewCell.h"
 #include "settings/PlayerBarViewCell.h"
