@@ -8,6 +8,7 @@
 #include "core/DeviceRegistration.h"
 #include "core/Edition.h"
 #include "core/GlobalVariables.h"
+#include "core/SocialHelper.h"
 #include "core/library/LibraryQueries.h"
 #include "learn/VocabularyViewController.h"
 #include "platform/ActivityIndicator.h"
@@ -113,6 +114,7 @@ void AppDelegate::onSelectEnterChannel(const QString& code, QWidget* view) {
     } else if (code == "SHARE") {
         if (!view && m_window && m_window->rootViewController())
             view = m_window->rootViewController()->view();
+        SocialHelper::shareApp(view);
         emit shareAppRequested(view);
     } else if (const Edition* edition = Edition::singlePublisher(gVars.stringBundleIdentifier);
                edition && code != edition->publisherShortName) {

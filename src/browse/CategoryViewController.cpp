@@ -8,6 +8,7 @@
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
 #include "core/RSSClient.h"
+#include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
 #include "core/library/DeviceSearch.h"
 #include "core/library/LibraryQueries.h"
@@ -311,6 +312,7 @@ void CategoryViewController::viewWillAppear(bool animated) {
         m_feedViewController->beginAppearanceTransition(true, animated);
     addSearchBar();
     m_model->reload();
+    SocialHelper::beginLogPageView(stringPublisher);
 }
 
 void CategoryViewController::viewDidAppear(bool animated) {
@@ -326,6 +328,7 @@ void CategoryViewController::viewWillDisappear(bool animated) {
     if (isTablet())
         m_feedViewController->beginAppearanceTransition(false, animated);
     tabBarItem()->setTitle(localized("Home"));
+    SocialHelper::endLogPageView(stringPublisher);
 }
 
 void CategoryViewController::viewDidDisappear(bool animated) {

@@ -5,6 +5,7 @@
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
 #include "core/ScreenFactory.h"
+#include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
 #include "platform/LibraryListView.h"
 #include "platform/Localization.h"
@@ -156,6 +157,7 @@ void FeedViewController::viewWillAppear(bool animated) {
     // Coming back from the article ends its playback.
     if (ScreenFactory* screens = gVars.screens())
         screens->releaseArticle(articleView);
+    SocialHelper::beginLogPageView(stringChannelName);
 }
 
 void FeedViewController::viewDidAppear(bool animated) {
@@ -167,4 +169,5 @@ void FeedViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
     if (bDownloading)
         stopDownloadQueue();
+    SocialHelper::endLogPageView(stringChannelName);
 }

@@ -11,6 +11,7 @@
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
 #include "core/ScreenFactory.h"
+#include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
 #include "core/library/LibraryQueries.h"
 #include "platform/BarButtonItem.h"
@@ -35,6 +36,7 @@
 
 namespace {
 
+constexpr const char* kPageView = "Home";
 constexpr qint64 kPullDoneMs = 2000;
 constexpr int kPublisherColumnWidth = 320;
 constexpr int kPaneGap = 4;
@@ -471,6 +473,7 @@ void HomeViewController::viewWillAppear(bool animated) {
         m_feedViewController->beginAppearanceTransition(true, animated);
     addSearchBar();
     reloadData();
+    SocialHelper::beginLogPageView(kPageView);
 }
 
 void HomeViewController::viewDidAppear(bool animated) {
@@ -486,6 +489,7 @@ void HomeViewController::viewWillDisappear(bool animated) {
     m_fader->hideNow();
     if (isTablet())
         m_feedViewController->beginAppearanceTransition(false, animated);
+    SocialHelper::endLogPageView(kPageView);
 }
 
 void HomeViewController::viewDidDisappear(bool animated) {

@@ -6,6 +6,7 @@
 #include "core/LibraryDatabase.h"
 #include "core/Overlays.h"
 #include "core/SiteSetting.h"
+#include "core/SocialHelper.h"
 #include "core/StudyReminder.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/Images.h"
@@ -91,7 +92,20 @@ void GlobalVariables::initAudioSession() {
     m_audioSession->initAudioSession();
 }
 void GlobalVariables::syncVocabulary() {}
-void GlobalVariables::startSocialHelper() {}
+void GlobalVariables::startSocialHelper() {
+    SocialHelper::Config config;
+    config.bundleVersion = stringBundleVersion;
+    config.makerSite = alternativeSites.value(0);
+    while (config.makerSite.endsWith('/'))
+        config.makerSite.chop(1);
+    config.analyticsLogPath = stringDocumentPath + "analytics.log";
+    config.iconPath = QDir(stringBundleResourcesPath).filePath("PellmoreIcon128.png");
+    config.bundleIdentifier = stringBundleIdentifier;
+    config.networksOfAppOption2 = hasAppOption(2);
+    m_socialHelper = std::make_unique<SocialHelper>(config, *m_platform.alerts, *m_platform.urls,
+                                                    *m_platform.shares, clock());
+    SocialHelper::setInstance(m_socialHelper.get());
+}
 
 void GlobalVariables::increaseDownloadCounter() {
     ++downloadCounter;

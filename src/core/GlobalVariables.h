@@ -16,6 +16,7 @@ class AudioSession;
 class ObservingEvent;
 class ScreenFactory;
 class OperationQueue;
+class SocialHelper;
 class QWidget;
 class Timer;
 class ViewController;
@@ -91,6 +92,8 @@ public:
     static float getSystemVersion();
     static bool isShowAdvertising(unsigned mask);
     static bool isAppOption(unsigned mask);
+    // The same for this object; start-up asks it before the instance is installed.
+    bool hasAppOption(unsigned mask) const;
     static bool addSkipBackupAttributeToItemAtURL(const QString& path);
     // The same for this object's system version; start-up uses it, since the
     // instance is installed only after start-up.
@@ -176,4 +179,5 @@ private:
     std::unique_ptr<ReachabilityWatcher> m_hostReachable;
     std::unique_ptr<Timer> m_timerDisableIdleMode;
     ScreenFactory* m_screens = nullptr;
+    std::unique_ptr<SocialHelper> m_socialHelper;
 };

@@ -164,8 +164,7 @@ float GlobalVariables::getSystemVersion() {
 
 namespace {
 
-bool featureWordHasBits(const char* key, unsigned mask) {
-    const GlobalVariables* g = GlobalVariables::getInstance();
+bool featureWordHasBits(const GlobalVariables* g, const char* key, unsigned mask) {
     if (!g)
         return false;
     const QVariant word = g->getSettingItemValue("system", key, QString(), SettingType::Number);
@@ -182,11 +181,15 @@ bool setAttribute(const QString& path, const char* name, const QByteArray& value
 } // namespace
 
 bool GlobalVariables::isShowAdvertising(unsigned mask) {
-    return featureWordHasBits("myInformation", mask);
+    return featureWordHasBits(getInstance(), "myInformation", mask);
 }
 
 bool GlobalVariables::isAppOption(unsigned mask) {
-    return featureWordHasBits("myInformation2", mask);
+    return getInstance() && getInstance()->hasAppOption(mask);
+}
+
+bool GlobalVariables::hasAppOption(unsigned mask) const {
+    return featureWordHasBits(this, "myInformation2", mask);
 }
 
 // Desktop backup tools read the xdg "robots" extended attribute.

@@ -20,6 +20,7 @@ std::unique_ptr<Platform> Platform::recording(DeviceInfo device) {
     p->clock = std::make_unique<ManualClock>();
     p->alerts = std::make_unique<RecordingAlertPresenter>();
     p->urls = std::make_unique<RecordingUrlOpener>();
+    p->shares = std::make_unique<RecordingShareSheet>();
     p->keepAwake = std::make_unique<RecordingKeepAwake>();
     p->notifications = std::make_unique<RecordingNotificationScheduler>();
     p->makeReachabilityWatcher = [](const QString& host) {
@@ -40,6 +41,7 @@ std::unique_ptr<Platform> Platform::desktop(DeviceInfo device) {
     p->clock = std::make_unique<SystemClock>();
     p->alerts = std::make_unique<MessageBoxAlertPresenter>();
     p->urls = std::make_unique<DesktopUrlOpener>();
+    p->shares = std::make_unique<DialogShareSheet>();
     p->keepAwake = std::make_unique<ScreenSaverKeepAwake>();
     p->notifications = std::make_unique<DesktopNotificationScheduler>(*p->clock);
     p->makeReachabilityWatcher = [](const QString& host) {

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/DeviceInfo.h"
 #include "platform/PlatformServices.h"
+#include "platform/ShareSheet.h"
 #include "platform/UrlOpener.h"
 
 #include <functional>
@@ -18,6 +19,7 @@ struct Platform {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<AlertPresenter> alerts;
     std::unique_ptr<UrlOpener> urls;
+    std::unique_ptr<ShareSheet> shares;
     std::unique_ptr<KeepAwake> keepAwake;
     std::unique_ptr<LocalNotificationScheduler> notifications;
     std::function<std::unique_ptr<ReachabilityWatcher>(const QString& host)>

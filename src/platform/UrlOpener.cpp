@@ -9,7 +9,7 @@ bool UrlOpener::isWebAddress(const QUrl& url) {
 
 bool UrlOpener::isMailAddress(const QUrl& url) {
     return url.isValid() && url.scheme().toLower() == "mailto" && url.host().isEmpty() &&
-           url.userInfo().isEmpty() && !url.path().isEmpty();
+           url.userInfo().isEmpty() && (!url.path().isEmpty() || url.hasQuery());
 }
 
 bool DesktopUrlOpener::openMailUrl(const QUrl& url) {

@@ -14,7 +14,8 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     virtual bool openMailUrl(const QUrl& url) = 0;
     static bool isWebAddress(const QUrl& url);
-    // "mailto:" with a recipient and nothing of a host.
+    // "mailto:" with nothing of a host, and a recipient or a subject and body
+    // (a draft the user addresses in the mail program).
     static bool isMailAddress(const QUrl& url);
 };
 

@@ -15,6 +15,7 @@
 #include "reader/ArticlePageSource.h"
 #include "reader/ArticlePlayer.h"
 #include "reader/ArticleSocial.h"
+#include "reader/FacadeArticleSocial.h"
 #include "reader/ArticleTemplate.h"
 #include "reader/ArticleWebView.h"
 #include "reader/AudioPlayer.h"
@@ -32,7 +33,8 @@ ArticleViewController::ArticleViewController(const QString& guid, const QString&
                                              const std::optional<ItemRow>& articleItem,
                                              QObject* parent)
     : ViewController(parent), stringChannelId(channel), stringPublisher(publisher),
-      gVars(*GlobalVariables::getInstance()), m_stringGuid(guid) {
+      gVars(*GlobalVariables::getInstance()), m_stringGuid(guid),
+      m_social(&FacadeArticleSocial::shared()) {
     Q_UNUSED(channelName)
     if (articleItem)
         m_item = *articleItem;

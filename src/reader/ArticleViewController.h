@@ -164,7 +164,7 @@ private:
     QString m_stringGuid;
     ArticleShareInfo m_shareInfo;
     ArticleAudioAddress::RandomSource m_random = ArticleAudioAddress::systemRandom();
-    ArticleSocial* m_social = nullptr;
+    ArticleSocial* m_social; // the facade unless a test hands in its own
     PlayerFactory m_playerFactory;
     std::unique_ptr<PlayerBarController> m_controller;
     MprisService* m_remoteControl = nullptr;

@@ -14,6 +14,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -163,6 +166,23 @@ TEST_F(AppDelegateFixture, ShareCodeSharesFromTheButtonOrTheScreen) {
     EXPECT_EQ(from[0], &button);
     EXPECT_EQ(from[1], delegate->homeNavigationController()->view());
     EXPECT_EQ(delegate->tabBarMainController(), nullptr);
+    // Each opens the share sheet on that view.
+    ASSERT_EQ(env.shares().shown.size(), 2u);
+    EXPECT_EQ(env.shares().shown[0].anchor, &button);
+    EXPECT_EQ(env.shares().shown[1].anchor, delegate->homeNavigationController()->view());
+}
+
+TEST_F(AppDelegateFixture, ScreensReportTheirPageViewsAsTheyGoAway) {
+    delegate->onSelectEnterChannel("VOASE", nullptr);
+    tabRoot<CategoryViewController>(delegate->tabBarMainController(), 0)->backToPublisher();
+    QStringList pages;
+    QFile file(g->stringDocumentPath + "analytics.log");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (const QJsonObject o = QJsonDocument::fromJson(line).object(); o["kind"] == "pageView")
+            pages << o["name"].toString();
+    // The tablet's item pane reports under its channel name, which no list sets.
+    EXPECT_EQ(pages, (QStringList{"", "Home", "", "VOASE"}));
 }
 
 TEST(AppDelegateEditions, SinglePublisherEditionsOfferTheFullVersion) {

@@ -15,6 +15,7 @@ TEST(UrlOpener, WebAndMailAddressesTakeTheirOwnWay) {
         {"mailto:editor@example.org", false, true},
         {"MAILTO:editor@example.org?subject=Hi", false, true},
         {"mailto:", false, false},
+        {"mailto:?subject=News&body=Read%20this", false, true},
         {"mailto://evil.example/x", false, false},
         {"javascript:alert(1)", false, false},
         {"file:///etc/passwd", false, false},

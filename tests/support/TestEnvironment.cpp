@@ -53,6 +53,9 @@ RecordingAlertPresenter& TestEnvironment::alerts() {
 RecordingUrlOpener& TestEnvironment::urls() {
     return static_cast<RecordingUrlOpener&>(*platform().urls);
 }
+RecordingShareSheet& TestEnvironment::shares() {
+    return static_cast<RecordingShareSheet&>(*platform().shares);
+}
 RecordingKeepAwake& TestEnvironment::keepAwake() {
     return static_cast<RecordingKeepAwake&>(*platform().keepAwake);
 }

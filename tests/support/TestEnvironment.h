@@ -25,6 +25,7 @@ public:
     ManualClock& clock();
     RecordingAlertPresenter& alerts();
     RecordingUrlOpener& urls();
+    RecordingShareSheet& shares();
     RecordingKeepAwake& keepAwake();
     RecordingNotificationScheduler& notifications();
 
