@@ -50,6 +50,10 @@ AppDelegate::AppDelegate(GlobalVariables& g, QObject* parent)
       m_screens(new AppScreens(this)) {
     gVars.setScreens(m_screens);
     m_screens->shareApp = [this](QWidget* view) { emit shareAppRequested(view); };
+    // Every way of sharing the application (the SHARE button, the about page)
+    // ends in the facade.
+    connect(this, &AppDelegate::shareAppRequested, this,
+            [](QWidget* view) { SocialHelper::shareApp(view); });
 }
 
 AppDelegate::~AppDelegate() {
@@ -114,7 +118,6 @@ void AppDelegate::onSelectEnterChannel(const QString& code, QWidget* view) {
     } else if (code == "SHARE") {
         if (!view && m_window && m_window->rootViewController())
             view = m_window->rootViewController()->view();
-        SocialHelper::shareApp(view);
         emit shareAppRequested(view);
     } else if (const Edition* edition = Edition::singlePublisher(gVars.stringBundleIdentifier);
                edition && code != edition->publisherShortName) {
