@@ -14,8 +14,8 @@
 //
 // The application calls initArticlePage, showLoadingMessage,
 // updateCurrentTime, getCurrentTime, setScrollSpeed, seek, hideTranslation,
-// getRectForSelectedText and onEndDragging, and sets lastSection and
-// forceGoto. The page calls the application by navigating to
+// getRectForSelectedText and onEndDragging, and sets lastSection,
+// forceGoto and doubleClickInterval. The page calls the application by navigating to
 // jsBridge://audioPlayer/<function>?<key>=<value>?<key>=<value>.
 
 var lastSection = 0; // number of the highlighted paragraph, from 1; 0 for none
@@ -28,6 +28,10 @@ var userScrolled = false;
 var bridgeQueue = [];
 var bridgeBusy = false;
 var scrollAnimation = null;
+// A click on a paragraph waits this long (ms) in case it is the first of a
+// double click, which selects a word instead of moving playback.
+var doubleClickInterval = 400;
+var pendingSectionClick = null;
 
 if (typeof displayTranslation === 'undefined') var displayTranslation = true;
 if (typeof autoScroll === 'undefined') var autoScroll = true;
@@ -90,9 +94,25 @@ function initArticlePage() {
 function onSectionClick(event) {
     var target = event.target;
     if (target && target.closest && target.closest('a, img')) return;
+    if (pendingSectionClick !== null) {
+        window.clearTimeout(pendingSectionClick);
+        pendingSectionClick = null;
+    }
+    if (event.detail > 1) return; // the second click of a double click
     var selection = window.getSelection();
     if (selection && !selection.isCollapsed) return; // the reader is selecting text
     var number = this.articleSectionNumber;
+    if (event.detail === 1) {
+        pendingSectionClick = window.setTimeout(function () {
+            pendingSectionClick = null;
+            playSection(number);
+        }, doubleClickInterval);
+        return;
+    }
+    playSection(number); // a click from the keyboard or a script
+}
+
+function playSection(number) {
     var section = articleSections[number - 1];
     if (!section) return;
     pageTime = section.start;

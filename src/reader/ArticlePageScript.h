@@ -7,7 +7,7 @@
 // updateCurrentTime, getCurrentTime, setScrollSpeed, seek, hideTranslation,
 // getRectForSelectedText, onEndDragging and the variables displayTranslation,
 // autoScroll, smoothScroll, offsetScroll, systemVersion, clientVersion,
-// lastSection, forceGoto. Numbers are written with "." whatever the locale.
+// lastSection, forceGoto, doubleClickInterval. Numbers are written with "." whatever the locale.
 class ArticlePageScript {
 public:
     static constexpr const char* kNetworkError = "Load article item failed!<br />Network Error";
@@ -30,6 +30,10 @@ public:
     static QString getRectForSelectedText() { return "getRectForSelectedText();"; }
     static QString selectedText() { return "window.getSelection().toString()"; }
     static QString onEndDragging() { return "onEndDragging()"; }
+    // A single click on a paragraph waits this long for a second click.
+    static QString setDoubleClickInterval(int ms) {
+        return QString("doubleClickInterval = %1;").arg(ms);
+    }
 
     // `text` as a single-quoted script string literal: quotes, backslashes,
     // line breaks, control characters and "</" are escaped.

@@ -4,6 +4,7 @@
 #include "core/LiveRadioPlayer.h"
 #include "core/Overlays.h"
 #include "core/RSSClient.h"
+#include "core/dictionary/DictionarySetup.h"
 #include "core/library/ItemUpsert.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Localization.h"
@@ -150,6 +151,14 @@ QWidget* ArticleViewController::loadView() {
 
 void ArticleViewController::viewDidLoad() {
     m_articleView1->setDoubleTapCallBack([this] { onDoubleTap(); });
+    ArticleLookupHooks hooks = lookupHooks;
+    if (!hooks.share)
+        hooks.share = [this](const ArticleSocial::ShareRequest& request) {
+            if (m_social)
+                m_social->showSocial(request);
+        };
+    m_articleView1->setLookupHooks(std::move(hooks));
+    m_articleView1->setUpDictionary(DictionarySetup::fromGlobals(gVars));
     m_articleView1->setBridgeHandler(
         [this](const BridgeRequest& request) { return bridgeToObjc(request); });
     // The desktop's share icon in place of the phone's action button.

@@ -3,6 +3,7 @@
 #include "core/ItemRow.h"
 #include "platform/ViewController.h"
 #include "reader/ArticleAudioAddress.h"
+#include "reader/ArticleLookupHooks.h"
 #include "reader/ArticlePlayer.h"
 #include "reader/ArticleShareInfo.h"
 #include "reader/BridgeRequest.h"
@@ -119,6 +120,9 @@ public:
     void setPlayerFactory(PlayerFactory factory) { m_playerFactory = std::move(factory); }
     void setRandomSource(ArticleAudioAddress::RandomSource random) { m_random = std::move(random); }
     void setSocial(ArticleSocial* social) { m_social = social; }
+    // Given to the page's word lookup when the view loads; a share left
+    // empty goes to the facade set with setSocial().
+    ArticleLookupHooks lookupHooks;
     // Makes the settings screen that the player bar's settings button opens
     // (kept once made); without it the button opens nothing.
     std::function<ViewController*()> openSettingsScreen;

@@ -1,15 +1,26 @@
 #include "reader/ArticleWebView.h"
 
 #include "core/CacheFiles.h"
+#include "core/VocabularyBook.h"
+#include "platform/ImageButton.h"
+#include "platform/Localization.h"
 #include "platform/Timer.h"
+#include "reader/ArticleDictionary.h"
 #include "reader/ArticlePageScript.h"
 #include "reader/ArticleSchemeHandler.h"
 #include "reader/ArticleSchemes.h"
 #include "reader/ArticleWebPage.h"
+#include "reader/WordPopover.h"
 
+#include <QApplication>
 #include <QChildEvent>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -44,9 +55,21 @@ ArticleWebView::ArticleWebView(Clock& clock, const QString& cachesPath,
     m_wheelTimer->setSingleShot(true);
     m_wheelTimer->setInterval(kWheelEndMs);
     connect(m_wheelTimer, &Timer::timeout, this, &ArticleWebView::endDragging);
+    m_doubleClickTimer = new Timer(clock, this);
+    m_doubleClickTimer->setSingleShot(true);
+    m_doubleClickTimer->setInterval(kSelectionSettleMs);
+    connect(m_doubleClickTimer, &Timer::timeout, this, [this] { onMouseReleased(true); });
 
     setAccessibleName(tr("Article"));
     watchRenderWidget();
+
+    // The phone's double tap, for those who would rather not click.
+    auto* fullPage = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    fullPage->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(fullPage, &QShortcut::activated, this, [this] {
+        if (m_doubleTapCallBack)
+            m_doubleTapCallBack();
+    });
 }
 
 ArticleWebView::~ArticleWebView() {
@@ -80,6 +103,8 @@ void ArticleWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     }
     watchRenderWidget();
     m_page->runJavaScript(ArticlePageScript::initArticlePage());
+    m_page->runJavaScript(
+        ArticlePageScript::setDoubleClickInterval(QApplication::doubleClickInterval()));
     const QStringList scripts = std::exchange(m_pendingScripts, {});
     for (const QString& script : scripts)
         m_page->runJavaScript(script);
@@ -165,11 +190,19 @@ bool ArticleWebView::eventFilter(QObject* watched, QEvent* event) {
         return QWebEngineView::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_doubleTapCallBack)
-            m_doubleTapCallBack();
+        // It takes the place of the second press; whether it selected a word
+        // or hit the page outside the text is known once the page has it.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_doubleClicked = true;
+            m_mousePressed = true;
+            m_scrollAtPress = m_page->scrollPosition();
+            m_doubleClickTimer->start();
+        }
         break;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // a press begins a long press, a drag or a new selection
+            dismissPopover();
             m_mousePressed = true;
             m_scrollAtPress = m_page->scrollPosition();
         }
@@ -178,11 +211,20 @@ bool ArticleWebView::eventFilter(QObject* watched, QEvent* event) {
         // a drag that moved the page (the scroll bar, a touch pad drag), not a selection
         if (m_mousePressed && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             m_mousePressed = false;
-            if (m_page->scrollPosition() != m_scrollAtPress)
+            const bool doubleClick = std::exchange(m_doubleClicked, false);
+            if (m_page->scrollPosition() != m_scrollAtPress) {
                 endDragging();
+            } else if (!doubleClick && hasDictionary() && !m_selectionCheckPending) {
+                m_selectionCheckPending = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_selectionCheckPending = false;
+                    onMouseReleased(false);
+                });
+            }
         }
         break;
     case QEvent::Wheel:
+        dismissPopover();
         if (static_cast<QWheelEvent*>(event)->phase() == Qt::ScrollEnd) {
             m_wheelTimer->stop();
             endDragging();
@@ -199,4 +241,189 @@ bool ArticleWebView::eventFilter(QObject* watched, QEvent* event) {
 void ArticleWebView::endDragging() {
     if (!m_pageLoading && !m_pageUrl.isEmpty())
         m_page->runJavaScript(ArticlePageScript::onEndDragging());
+}
+
+void ArticleWebView::contextMenuEvent(QContextMenuEvent* event) {
+    if (QMenu* menu = createSelectionMenu(this)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+}
+
+// ---- word lookup ----
+
+void ArticleWebView::setUpDictionary(const DictionarySetup& setup) {
+    delete m_dictionary;
+    m_dictionary = new ArticleDictionary(setup, this);
+    m_dictionary->setLabels(
+        {[this] { return m_popoverView ? m_popoverView->labEnglish()->text() : QString(); },
+         [this](const QString& text) {
+             if (m_popoverView)
+                 m_popoverView->labEnglish()->setText(text);
+         },
+         [this](const QString& text) {
+             if (m_popoverView)
+                 m_popoverView->labTranslation()->setText(text);
+         }});
+}
+
+bool ArticleWebView::hasDictionary() const {
+    return m_dictionary && m_dictionary->hasDictionary();
+}
+
+QString ArticleWebView::selectedText() {
+    return evaluateScript(ArticlePageScript::selectedText());
+}
+
+std::optional<bool> ArticleWebView::canPerformAction(const QString& action) {
+    const bool dictionary = hasDictionary();
+    if (dictionary && action == "showDictionary:" && WordSelection::opensPopover(selectedText()))
+        showDictionary();
+    if (dictionary && action == "copy:")
+        dismissPopover();
+    return WordSelection::canPerformAction(action, dictionary);
+}
+
+QMenu* ArticleWebView::createSelectionMenu(QWidget* parent) {
+    if (selectedText().isEmpty())
+        return nullptr;
+    auto* menu = new QMenu(parent);
+    menu->setAccessibleName(localized("Selection"));
+    // The engine's own actions are asked first, then ours.
+    if (canPerformAction("copy:").value_or(false))
+        menu->addAction(localized("Copy"), this,
+                        [this] { m_page->triggerAction(QWebEnginePage::Copy); });
+    canPerformAction("showDictionary:");
+    if (canPerformAction("addToVocabulary:").value_or(false))
+        menu->addAction(localized("Vocabulary"), this, [this] { addToVocabulary(); });
+    if (canPerformAction("shareToFriends:").value_or(false))
+        menu->addAction(localized("Share"), this, [this] { shareToFriends(); });
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+void ArticleWebView::onMouseReleased(bool doubleClick) {
+    if (m_evaluating) {
+        // the page cannot be asked now; ask once the current question is answered
+        QTimer::singleShot(0, this, [this, doubleClick] { onMouseReleased(doubleClick); });
+        return;
+    }
+    const QString selection = selectedText();
+    if (selection.isEmpty()) {
+        // a double click outside the text: the phone's double tap
+        if (doubleClick && m_doubleTapCallBack)
+            m_doubleTapCallBack();
+        return;
+    }
+    // The phone shows its edit menu here, which asks the filter.
+    canPerformAction("copy:");
+    canPerformAction("showDictionary:");
+}
+
+WordPopover* ArticleWebView::popoverView() const {
+    return m_popoverView;
+}
+
+void ArticleWebView::createPopover() {
+    QWidget* host = parentWidget() ? parentWidget() : this;
+    m_popoverView = new WordPopover(host);
+    connect(m_popoverView->buttonPlaySound(), &QPushButton::pressed, this,
+            &ArticleWebView::onPlaySoundPressed);
+    connect(m_popoverView->buttonSearchDictionary(), &QPushButton::pressed, this,
+            &ArticleWebView::onTranslationPressed);
+    connect(m_popoverView->buttonAddVocabulary(), &QPushButton::pressed, this,
+            &ArticleWebView::onAddVocabularyPressed);
+}
+
+void ArticleWebView::showDictionary() {
+    if (!m_dictionary)
+        return;
+    if (!m_dictionary->checkDictionary()) {
+        const bool downloading = m_hooks.isDownloading && m_hooks.isDownloading();
+        if (!downloading && m_hooks.offerDictionaryDownload)
+            m_hooks.offerDictionaryDownload(m_dictionary->stringDictionaryDownloadUrl);
+        return;
+    }
+    const QString rect = evaluateScript(ArticlePageScript::getRectForSelectedText());
+    const QString selection = selectedText();
+    const bool created = m_popoverView != nullptr;
+    if (!created)
+        createPopover();
+    WordPopover& popover = *m_popoverView;
+    popover.labEnglish()->setText(WordSelection::splitOnDelimiters(selection).first());
+    const std::optional<WordSelection::Placement> placement =
+        WordSelection::placement(rect, size());
+    if (!placement) {
+        dismissPopover();
+        return;
+    }
+    m_lastPoint = placement->anchor;
+    const QString translation = m_dictionary->getTranslation(popover.labEnglish()->text());
+    popover.labTranslation()->setText(translation.isEmpty()
+                                          ? LocalizedFormat(ArticleDictionary::kTranslationNotFound)
+                                          : translation);
+    if (created && popover.isVisible()) {
+        // a second request while it shows closes it
+        popover.hide();
+        return;
+    }
+    // The first time the vocabulary button keeps its image.
+    if (created)
+        updateDictionaryView();
+    popover.presentAt(this, placement->anchor, placement->arrow);
+}
+
+void ArticleWebView::dismissPopover() {
+    if (m_popoverView && m_popoverView->isVisible())
+        m_popoverView->hide();
+}
+
+void ArticleWebView::updateDictionaryView() {
+    if (!m_popoverView)
+        return;
+    const QString word = WordSelection::firstWord(selectedText());
+    const int count = m_hooks.vocabulary ? m_hooks.vocabulary->countWord(word) : 0;
+    m_popoverView->buttonAddVocabulary()->setImageName(count > 0 ? "btnDelVocabulary.png"
+                                                                 : "btnAddVocabulary.png");
+}
+
+void ArticleWebView::onAddVocabularyPressed() {
+    const QString selection = selectedText();
+    QApplication::clipboard()->setText(selection);
+    const QString word = WordSelection::firstWord(selection);
+    const bool inVocabulary = m_hooks.vocabulary && m_hooks.vocabulary->countWord(word) > 0;
+    if (m_popoverView)
+        m_popoverView->buttonAddVocabulary()->setImageName(inVocabulary ? "btnAddVocabulary.png"
+                                                                        : "btnDelVocabulary.png");
+    if (m_hooks.vocabulary)
+        m_hooks.vocabulary->updateVocabulary(word, !inVocabulary);
+}
+
+void ArticleWebView::onTranslationPressed() {
+    dismissPopover();
+    if (m_popoverView && m_hooks.openDictionaryPage)
+        m_hooks.openDictionaryPage(m_popoverView->labEnglish()->text().toLower());
+}
+
+void ArticleWebView::onPlaySoundPressed() {
+    if (m_popoverView && m_hooks.playSound)
+        m_hooks.playSound(m_popoverView->labEnglish()->text());
+}
+
+void ArticleWebView::shareToFriends() {
+    if (!m_hooks.share)
+        return;
+    ArticleSocial::ShareRequest request;
+    request.anchor = parentWidget() ? parentWidget() : this;
+    request.text = WordSelection::shareText(selectedText(), stringTitle);
+    request.title = stringTitle;
+    request.imagePath = stringImagePath;
+    request.imageUrl = stringImageUrl;
+    request.linkUrl = stringLinkUrl;
+    request.option = 3;
+    request.arrowDirect = 15;
+    m_hooks.share(request);
 }

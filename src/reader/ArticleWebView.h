@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/dictionary/DictionarySetup.h"
+#include "reader/ArticleLookupHooks.h"
 #include "reader/BridgeRequest.h"
 
 #include <QPoint>
@@ -8,10 +10,14 @@
 #include <QUrl>
 #include <QWebEngineView>
 #include <functional>
+#include <optional>
 
+class ArticleDictionary;
 class ArticleSchemeHandler;
 class ArticleWebPage;
 class Clock;
+class QMenu;
+class WordPopover;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class Timer;
@@ -26,8 +32,14 @@ class Timer;
 //
 // A page's own successful load runs "initArticlePage();"; no other load
 // (a vetoed bridge call, a page the article links to) does. A double click
-// goes to the double-tap callback; the end of a wheel scroll or of a drag that
-// scrolled the page runs "onEndDragging()".
+// outside the text (and F11) goes to the double-tap callback; the end of a
+// wheel scroll or of a drag that scrolled the page runs "onEndDragging()".
+//
+// Word lookup: with a dictionary (setUpDictionary), a selection made by a
+// double click or a drag of at most 50 UTF-16 units and three parts opens
+// the word popover over the article screen instead of a menu; the selection's
+// context menu offers only copy, "Vocabulary" and "Share", and only without a
+// dictionary. A press in the page, a scroll and copying hide the popover.
 class ArticleWebView : public QWebEngineView {
     Q_OBJECT
 public:
@@ -36,6 +48,9 @@ public:
     static constexpr int kEvaluateTimeoutMs = 1000;
     // A wheel scroll counts as ended after this pause.
     static constexpr int kWheelEndMs = 250;
+    // The page is asked for the selection this long after a double click,
+    // when it has surely taken the click in.
+    static constexpr int kSelectionSettleMs = 100;
 
     ArticleWebView(Clock& clock, const QString& cachesPath, const QString& resourcesPath,
                    QWidget* parent = nullptr);
@@ -65,6 +80,35 @@ public:
         m_doubleTapCallBack = std::move(callBack);
     }
 
+    void setLookupHooks(ArticleLookupHooks hooks) { m_hooks = std::move(hooks); }
+
+    // Maps the translation language and, with the built-in dictionary on,
+    // finds the dictionary (copied into the data folder when missing).
+    void setUpDictionary(const DictionarySetup& setup);
+    ArticleDictionary* dictionary() const { return m_dictionary; }
+    bool hasDictionary() const;
+
+    // The edit-menu filter: yes, no, or nothing for the engine's answer. With
+    // a dictionary, "showDictionary:" opens the popover at once for a short
+    // selection, and "copy:" hides it.
+    std::optional<bool> canPerformAction(const QString& action);
+    // The selection's menu: copy, "Vocabulary" and "Share" where the filter
+    // allows them; nothing when no entry is left or nothing is selected.
+    QMenu* createSelectionMenu(QWidget* parent);
+
+    // The popover for the current selection, or hidden when it shows.
+    void showDictionary();
+    void dismissPopover();
+    WordPopover* popoverView() const;
+    QPointF lastPoint() const { return m_lastPoint; }
+    void updateDictionaryView();
+    void onAddVocabularyPressed();
+    void addToVocabulary() { onAddVocabularyPressed(); }
+    void onTranslationPressed();
+    void onPlaySoundPressed();
+    void shareToFriends();
+    QString selectedText();
+
     // The article's share data, set by the article screen.
     QString stringTitle;
     QString stringLinkUrl;
@@ -78,10 +122,13 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool acceptNavigation(const QUrl& url, bool isMainFrame);
+    void onMouseReleased(bool doubleClick);
+    void createPopover();
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void watchRenderWidget();
     void endDragging();
@@ -90,6 +137,7 @@ private:
     ArticleSchemeHandler* m_handler = nullptr;
     ArticleWebPage* m_page = nullptr;
     Timer* m_wheelTimer = nullptr;
+    Timer* m_doubleClickTimer = nullptr;
     QPointer<QWidget> m_renderWidget;
 
     BridgeHandler m_bridgeHandler;
@@ -102,5 +150,13 @@ private:
     bool m_evaluating = false;
 
     bool m_mousePressed = false;
+    bool m_doubleClicked = false;
+    bool m_selectionCheckPending = false;
     QPointF m_scrollAtPress;
+    QPoint m_pressPos;
+
+    ArticleDictionary* m_dictionary = nullptr;
+    ArticleLookupHooks m_hooks;
+    QPointer<WordPopover> m_popoverView;
+    QPointF m_lastPoint;
 };

@@ -332,13 +332,25 @@ TEST_F(ArticleWebViewTest, LoadingPageShowsAFailedFetchAsItsMessage) {
     EXPECT_EQ(eval("document.body.className"), "failed");
 }
 
-TEST_F(ArticleWebViewTest, DoubleClickReachesTheDoubleTapCallBack) {
+TEST_F(ArticleWebViewTest, DoubleClickOutsideTheTextReachesTheDoubleTapCallBack) {
     int taps = 0;
     view->setDoubleTapCallBack([&taps] { ++taps; });
-    ASSERT_TRUE(load(articleHtml()));
+    ASSERT_TRUE(load(articleHtml("<div style='height:200px'></div>")));
     ASSERT_NE(view->focusProxy(), nullptr);
-    QTest::mouseDClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
-    EXPECT_EQ(taps, 1);
+    // below the last paragraph, where nothing can be selected
+    const int blank = eval("Math.round(document.body.lastElementChild.getBoundingClientRect()"
+                           ".top + 100)")
+                          .toInt();
+    ASSERT_GT(blank, 0);
+    ASSERT_LT(blank, view->height());
+    QTest::mouseDClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(40, blank));
+    QTest::mouseRelease(view->focusProxy(), Qt::LeftButton, {}, QPoint(40, blank));
+    EXPECT_EQ(taps, 0);
+    env.clock().advance(ArticleWebView::kSelectionSettleMs);
+    ASSERT_TRUE(QTest::qWaitFor([&taps] { return taps == 1; }, kWaitMs));
+    // F11 too
+    QTest::keyClick(view->focusProxy(), Qt::Key_F11);
+    EXPECT_EQ(taps, 2);
 }
 
 TEST_F(ArticleWebViewTest, EndOfAWheelScrollTellsThePage) {

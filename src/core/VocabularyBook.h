@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The user's vocabulary as the article page's word popover uses it: whether
+// a word is in it, and adding or removing one (which also rewrites the
+// exchange file). Main thread only.
+class VocabularyBook {
+public:
+    virtual ~VocabularyBook() = default;
+    // Rows of `word`, those marked deleted included; a failed count reads 0.
+    virtual int countWord(const QString& word) = 0;
+    virtual void updateVocabulary(const QString& word, bool add) = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "reader/ArticleSocial.h"
+
+#include <QString>
+#include <functional>
+
+class VocabularyBook;
+
+// What the article page's word popover and selection menu ask of the rest of
+// the application. Each may be left empty: nothing happens then.
+struct ArticleLookupHooks {
+    VocabularyBook* vocabulary = nullptr; // count 0 and no writes without one
+    std::function<void(const ArticleSocial::ShareRequest&)> share;
+    std::function<void(const QString& word)> playSound;
+    // The dictionary page of the lower-cased word.
+    std::function<void(const QString& word)> openDictionaryPage;
+    // The dictionary is not ready: offer its archive for download.
+    std::function<void(const QString& downloadUrl)> offerDictionaryDownload;
+    // A dictionary or sound download is running (its overlay shows).
+    std::function<bool()> isDownloading;
+};

@@ -1,0 +1,368 @@
+#include "reader/WordPopover.h"
+#include "core/VocabularyBook.h"
+#include "platform/ImageButton.h"
+#include "reader/ArticleDictionary.h"
+#include "reader/ArticlePageScript.h"
+#include "reader/ArticleWebView.h"
+#include "support/DictionaryFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+// One absolutely placed line of text that the tests select and move.
+const char* kPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8">
+<link rel="stylesheet" href="articlePage.css">
+<script src="articlePage.js"></script>
+<style>
+  body { margin: 0; min-height: 1800px; }
+  #line { position: absolute; left: 20px; top: 200px; white-space: nowrap;
+          font: 16px sans-serif; line-height: 20px; }
+  #blank { position: absolute; left: 0; top: 400px; width: 300px; height: 150px; }
+</style>
+<script>
+  function placeLine(text, left, top) {
+    var line = document.getElementById('line');
+    line.textContent = text;
+    line.style.left = left + 'px';
+    line.style.top = top + 'px';
+    var range = document.createRange();
+    range.selectNodeContents(line);
+    var selection = window.getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    // the rectangle the page reports starts where the text box starts
+    var shift = Math.round(range.getBoundingClientRect().top) - top;
+    line.style.top = (top - shift) + 'px';
+    return getRectForSelectedText();
+  }
+</script>
+</head><body><span id="line">hello</span><div id="blank"></div></body></html>)";
+
+class RecordingVocabulary : public VocabularyBook {
+public:
+    int countWord(const QString& word) override { return words.value(word); }
+    void updateVocabulary(const QString& word, bool add) override {
+        log << QString(add ? "add " : "remove ") + word;
+        if (add)
+            words[word] = 1;
+        else
+            words.remove(word);
+    }
+    QMap<QString, int> words;
+    QStringList log;
+};
+
+// A double click as the window system delivers it: press, release, double
+// click in place of the second press, release, close together in time.
+void doubleClick(QWidget* widget, QPoint pos) {
+    static quint64 time = 100000;
+    time += 10000;
+    const QPointF global = widget->mapToGlobal(QPointF(pos));
+    const std::pair<QEvent::Type, Qt::MouseButtons> steps[] = {
+        {QEvent::MouseButtonPress, Qt::LeftButton},
+        {QEvent::MouseButtonRelease, Qt::NoButton},
+        {QEvent::MouseButtonDblClick, Qt::LeftButton},
+        {QEvent::MouseButtonRelease, Qt::NoButton}};
+    for (const auto& [type, buttons] : steps) {
+        QMouseEvent event(type, QPointF(pos), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        event.setTimestamp(time += 30);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+} // namespace
+
+// The article web view inside a screen-sized host, with a small dictionary.
+class WordPopoverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(resources.isValid());
+        writeDictionaryFixture(resources.filePath("ja.sqlite"),
+                               {{"hello", "həˈloʊ", "こんにちは"},
+                                {"new", "nuː", "新しい"},
+                                {"study", "ˈstʌdi", "勉強"},
+                                {"bold", "", "<b>太い</b>\\n<i>line</i>"}});
+        host.resize(800, 600);
+        view =
+            new ArticleWebView(env.clock(), env.caches(), QString(QUILLORY_RESOURCES_DIR), &host);
+        view->setGeometry(0, 0, 800, 600);
+        hooks.vocabulary = &vocabulary;
+        hooks.share = [this](const ArticleSocial::ShareRequest& r) { shares.push_back(r); };
+        hooks.openDictionaryPage = [this](const QString& w) { pages << w; };
+        hooks.playSound = [this](const QString& w) { sounds << w; };
+        view->setLookupHooks(hooks);
+        view->setDoubleTapCallBack([this] { ++taps; });
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+
+    void setUpDictionary(const QString& language = "ja", bool builtIn = true,
+                         const QString& resourcesPath = QString()) {
+        DictionarySetup setup;
+        setup.translationLanguage = language;
+        setup.builtInDictionary = builtIn;
+        setup.documentPath = env.documents() + "/";
+        setup.resourcesPath = resourcesPath.isNull() ? resources.path() : resourcesPath;
+        setup.quilloryUrl = "http://127.0.0.1:9/quillory";
+        view->setUpDictionary(setup);
+    }
+
+    bool load() {
+        QSignalSpy loaded(view, &ArticleWebView::articlePageLoaded);
+        view->loadArticleHtml(kPage, "guid-1");
+        return loaded.wait(kWaitMs);
+    }
+    QString eval(const QString& script) { return view->evaluateScript(script, kWaitMs); }
+    // Selects `text` placed at (left, top); answers the page's rectangle.
+    QString select(const QString& text, int left = 20, int top = 200) {
+        return eval(QString("placeLine(%1, %2, %3)")
+                        .arg(ArticlePageScript::stringLiteral(text))
+                        .arg(left)
+                        .arg(top));
+    }
+    bool popoverShown() const { return view->popoverView() && view->popoverView()->isVisible(); }
+    QString english() const { return view->popoverView()->labEnglish()->text(); }
+    QString translation() const { return view->popoverView()->labTranslation()->text(); }
+
+    TestEnvironment env;
+    QTemporaryDir resources;
+    QWidget host;
+    ArticleWebView* view = nullptr;
+    RecordingVocabulary vocabulary;
+    ArticleLookupHooks hooks;
+    std::vector<ArticleSocial::ShareRequest> shares;
+    QStringList pages;
+    QStringList sounds;
+    int taps = 0;
+};
+
+TEST_F(WordPopoverTest, ShortSelectionsOpenThePopoverInsteadOfAMenu) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    struct Case {
+        const char* text;
+        int left;
+        int top;
+        bool shown;
+        const char* word;
+    } cases[] = {
+        {"hello", 20, 200, true, "hello"},
+        {"New York", 20, 200, true, "New"}, // found by its prefix: the word stays
+        {"hello, world", 20, 200, true, "hello"},
+        {"one two three four", 20, 200, false, ""},
+        {"abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij", 20, 200, true, ""},
+        {"abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijk", 20, 200, false, ""},
+        {"hello", 20, 120, true, "hello"},
+        {"hello", 20, 121, true, "hello"},
+        {"hello world and more words to make it wide", 700, 200, false, ""}, // beyond the width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.top));
+        view->dismissPopover();
+        const QString rect = select(c.text, c.left, c.top);
+        ASSERT_EQ(rect.split(',').size(), 4) << rect.toStdString();
+        // The filter answers no for every entry and opens the popover itself.
+        EXPECT_EQ(view->canPerformAction("copy:"), std::optional<bool>(false));
+        EXPECT_EQ(view->canPerformAction("showDictionary:"), std::optional<bool>(false));
+        EXPECT_EQ(popoverShown(), c.shown);
+        EXPECT_EQ(view->createSelectionMenu(&host), nullptr);
+        if (!c.shown)
+            continue;
+        if (*c.word) {
+            EXPECT_EQ(english(), c.word);
+        }
+        const QStringList r = rect.split(',');
+        const int x = r[0].toInt(), y = r[1].toInt(), w = r[2].toInt(), h = r[3].toInt();
+        EXPECT_EQ(y, c.top);
+        const bool below = y <= 120;
+        EXPECT_EQ(view->lastPoint(), QPointF(x + w / 2, below ? y + h : y));
+        WordPopover* popover = view->popoverView();
+        EXPECT_EQ(popover->arrow(), below ? WordSelection::Arrow::Up : WordSelection::Arrow::Down);
+        EXPECT_EQ(popover->arrowTip(), view->mapTo(&host, view->lastPoint().toPoint()));
+        EXPECT_EQ(popover->parentWidget(), &host); // an overlay of the screen, not a window
+        EXPECT_FALSE(popover->isWindow());
+        if (below) {
+            EXPECT_GE(popover->y(), y + h);
+        } else {
+            EXPECT_LE(popover->y() + popover->height(), y);
+        }
+    }
+}
+
+TEST_F(WordPopoverTest, ASecondRequestWhileShownHidesItAndTheNextShowsItAgain) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    select("hello");
+    view->showDictionary();
+    EXPECT_TRUE(popoverShown());
+    EXPECT_EQ(translation(), QString::fromUtf8("[həˈloʊ]\nこんにちは"));
+    view->showDictionary();
+    EXPECT_FALSE(popoverShown());
+    view->showDictionary();
+    EXPECT_TRUE(popoverShown());
+    // a press in the page, a wheel scroll and copying hide it
+    QTest::mousePress(view->focusProxy(), Qt::LeftButton, {}, QPoint(500, 500));
+    QTest::mouseRelease(view->focusProxy(), Qt::LeftButton, {}, QPoint(500, 500));
+    EXPECT_FALSE(popoverShown());
+    select("hello");
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    QWheelEvent wheel(QPointF(40, 40), view->mapToGlobal(QPointF(40, 40)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->focusProxy(), &wheel);
+    EXPECT_FALSE(popoverShown());
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    view->canPerformAction("copy:");
+    EXPECT_FALSE(popoverShown());
+}
+
+TEST_F(WordPopoverTest, WordsAndTranslationsShowAsPlainText) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    select("bold");
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    EXPECT_EQ(view->popoverView()->labTranslation()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(view->popoverView()->labEnglish()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(translation(), "<b>太い</b>\n<i>line</i>");
+    select("zebra");
+    view->showDictionary();
+    view->showDictionary();
+    EXPECT_EQ(translation(), "Translation Not Found!");
+}
+
+TEST_F(WordPopoverTest, VocabularyButtonAddsAndRemovesTheFirstWord) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    select("New York");
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    ImageButton* button = view->popoverView()->buttonAddVocabulary();
+    EXPECT_EQ(button->imageName(), "btnAddVocabulary.png");
+    EXPECT_FALSE(button->accessibleName().isEmpty());
+    // the buttons act on the press
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_EQ(vocabulary.log, QStringList({"add New"}));
+    EXPECT_EQ(button->imageName(), "btnDelVocabulary.png");
+    EXPECT_EQ(QApplication::clipboard()->text(), "New York");
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_EQ(vocabulary.log, QStringList({"add New", "remove New"}));
+    EXPECT_EQ(button->imageName(), "btnAddVocabulary.png");
+
+    // Shown again, the button tells whether the word is in the vocabulary.
+    vocabulary.words["New"] = 1;
+    view->showDictionary(); // hides
+    view->showDictionary();
+    EXPECT_EQ(button->imageName(), "btnDelVocabulary.png");
+}
+
+TEST_F(WordPopoverTest, SpeakerAndTranslateButtonsHandTheWordOn) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    select("Study");
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    for (QPushButton* b :
+         {static_cast<QPushButton*>(view->popoverView()->buttonPlaySound()),
+          static_cast<QPushButton*>(view->popoverView()->buttonSearchDictionary())})
+        EXPECT_FALSE(b->accessibleName().isEmpty());
+    QTest::mousePress(view->popoverView()->buttonPlaySound(), Qt::LeftButton);
+    EXPECT_EQ(sounds, QStringList({"Study"}));
+    QTest::mousePress(view->popoverView()->buttonSearchDictionary(), Qt::LeftButton);
+    EXPECT_EQ(pages, QStringList({"study"}));
+    EXPECT_FALSE(popoverShown());
+}
+
+TEST_F(WordPopoverTest, WithoutADictionaryTheMenuOffersCopyVocabularyAndShare) {
+    for (const auto& [language, builtIn] :
+         {std::pair<const char*, bool>{"ja", false}, std::pair<const char*, bool>{"en", true}}) {
+        SCOPED_TRACE(language);
+        setUpDictionary(language, builtIn);
+        EXPECT_FALSE(view->hasDictionary());
+        ASSERT_TRUE(load());
+        select("hello");
+        EXPECT_EQ(view->canPerformAction("showDictionary:"), std::optional<bool>(false));
+        EXPECT_FALSE(popoverShown());
+        std::unique_ptr<QMenu> menu(view->createSelectionMenu(&host));
+        ASSERT_NE(menu, nullptr);
+        QStringList entries;
+        for (QAction* action : menu->actions())
+            entries << action->text();
+        EXPECT_EQ(entries, QStringList({"Copy", "Vocabulary", "Share"}));
+    }
+    select("Hi there you");
+    view->stringTitle = "Hello";
+    view->stringLinkUrl = "http://example.com/a";
+    view->shareToFriends();
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].text, "Hi there you"); // over 10 units: the selection alone
+    select("world");
+    view->shareToFriends();
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[1].text, QString::fromUtf16(u"\u300AHello\u300Bworld"));
+    EXPECT_EQ(shares[1].title, "Hello");
+    EXPECT_EQ(shares[1].linkUrl, "http://example.com/a");
+    EXPECT_EQ(shares[1].option, 3);
+    EXPECT_EQ(shares[1].arrowDirect, 15);
+    view->addToVocabulary();
+    EXPECT_EQ(vocabulary.log, QStringList({"add world"}));
+    // No selection: no menu at all, never the engine's page menu.
+    eval("window.getSelection().removeAllRanges()");
+    EXPECT_EQ(view->createSelectionMenu(&host), nullptr);
+}
+
+TEST_F(WordPopoverTest, DoubleClickOutsideTheTextIsTheDoubleTapOnAWordALookup) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    select("hello", 20, 200);
+    eval("window.getSelection().removeAllRanges()");
+    QWidget* page = view->focusProxy();
+    ASSERT_NE(page, nullptr);
+    doubleClick(page, QPoint(150, 470)); // the blank block
+    env.clock().advance(ArticleWebView::kSelectionSettleMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taps == 1; }, kWaitMs));
+    EXPECT_FALSE(popoverShown());
+
+    const QStringList r =
+        eval("getRectForSelectedText() || placeLine('hello', 20, 200)").split(',');
+    ASSERT_EQ(r.size(), 4);
+    eval("window.getSelection().removeAllRanges()");
+    const QPoint onWord(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2);
+    doubleClick(page, onWord);
+    env.clock().advance(ArticleWebView::kSelectionSettleMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown(); }, kWaitMs));
+    EXPECT_EQ(english(), "hello");
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(WordPopoverTest, StudiesFindsStudyInTheBuiltJapaneseDictionary) {
+    QTemporaryDir empty;
+    setUpDictionary("ja", true, empty.path());
+    ASSERT_TRUE(view->dictionary()->checkDictionary());
+    ASSERT_TRUE(load());
+    select("studies");
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    EXPECT_EQ(english(), "study");
+    EXPECT_TRUE(translation().startsWith(QString::fromUtf8("[ˈstʌdi]\nn. ")))
+        << translation().toStdString();
+    EXPECT_TRUE(translation().contains(QString::fromUtf8("勉強")));
+    EXPECT_FALSE(translation().contains("\\n"));
+}
