@@ -177,7 +177,9 @@ void AppDelegate::enterPublisher(const QString& code) {
     if (!m_tabBarMainController)
         buildTabBar();
     m_viewController1->stringPublisher = code;
-    m_viewController1->stringPublisherId = LibraryQueries::getPublisherIdByShortName(code);
+    m_viewController1->stringPublisherId =
+        gVars.database ? LibraryQueries::getPublisherIdByShortName(*gVars.database, code).value()
+                       : QString();
     m_viewController1->loadChannel();
 
     if (GlobalVariables::getSystemVersion() >= 7) {

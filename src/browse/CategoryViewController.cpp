@@ -150,7 +150,10 @@ void CategoryViewController::viewDidLoad() {
 }
 
 void CategoryViewController::loadChannel() {
-    const QString name = LibraryQueries::getPublisherTitleByShortName(stringPublisher);
+    const QString name =
+        gVars.database
+            ? LibraryQueries::getPublisherTitleByShortName(*gVars.database, stringPublisher).value()
+            : QString();
     navigationItem()->setTitle(name.isEmpty() ? stringPublisher : name);
     m_refresh->setPublisher(stringPublisher, stringPublisherId);
     m_model->setPublisherId(stringPublisherId);
@@ -188,7 +191,9 @@ void CategoryViewController::didSelectRow(int row) {
     const auto channel = m_model->channelAt(row);
     if (!channel)
         return;
-    const int count = LibraryQueries::getChannelItemCount(channel->id);
+    const int count =
+        gVars.database ? LibraryQueries::getChannelItemCount(*gVars.database, channel->id).value()
+                       : 0;
     FeedViewController* feed = m_feedViewController;
     feed->itemIndex = row;
     feed->stringChannelId = channel->id;

@@ -1,24 +1,10 @@
 #include "browse/ChannelListModel.h"
 
 #include "core/GlobalVariables.h"
+#include "core/library/ChannelQueries.h"
 #include "core/library/LibraryQueries.h"
-#include "core/library/SqlValue.h"
 
-#include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
-namespace {
-
-QString text(SQLite::Statement& s, const char* column) {
-    return QString::fromStdString(s.getColumn(column).getString());
-}
-
-ChannelRow channelOf(SQLite::Statement& s) {
-    return {text(s, "id"), text(s, "title"), text(s, "pubDate"), text(s, "image")};
-}
-
-} // namespace
 
 ChannelListModel::ChannelListModel(GlobalVariables& globals, QObject* parent)
     : QAbstractListModel(parent), gVars(globals) {}
@@ -32,17 +18,11 @@ void ChannelListModel::reload() {
     m_rows.clear();
     m_counts.clear();
     if (gVars.database) {
-        try {
-            SQLite::Statement rows(*gVars.database,
-                                   "select * from Channels where deleted = 0 and publisher=?");
-            SqlValue::bindText(rows, 1, m_publisherId);
-            while (rows.executeStep())
-                m_rows << channelOf(rows);
-        } catch (const SQLite::Exception&) {
-        }
+        // A failed read shows an empty list.
+        m_rows = ChannelQueries::liveChannels(*gVars.database, m_publisherId).value();
+        for (const ChannelRow& row : std::as_const(m_rows))
+            m_counts << LibraryQueries::getChannelItemCount(*gVars.database, row.id);
     }
-    for (const ChannelRow& row : std::as_const(m_rows))
-        m_counts << LibraryQueries::getChannelItemCount(row.id);
     endResetModel();
 }
 
@@ -68,49 +48,24 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
 std::optional<ChannelRow> ChannelListModel::channelAt(int row) const {
     if (!gVars.database || row < 0)
         return std::nullopt;
-    try {
-        SQLite::Statement one(*gVars.database,
-                              "select * from Channels where deleted = 0 and publisher=? limit ?,1");
-        SqlValue::bindText(one, 1, m_publisherId);
-        SqlValue::bindText(one, 2, QString::number(row));
-        if (one.executeStep())
-            return channelOf(one);
-    } catch (const SQLite::Exception&) {
-    }
-    return std::nullopt;
+    return ChannelQueries::channelAt(*gVars.database, m_publisherId, row);
 }
 
 int ChannelListModel::itemCountAt(int row) const {
     const auto channel = channelAt(row);
-    return channel ? LibraryQueries::getChannelItemCount(channel->id) : 0;
+    return channel ? LibraryQueries::getChannelItemCount(*gVars.database, channel->id).value() : 0;
 }
 
 bool ChannelListModel::deleteRow(int row) {
     if (!gVars.database || row < 0)
         return false;
     auto& db = *gVars.database;
-    QString id;
-    try {
-        SQLite::Statement lookUp(db, "select id from Channels where deleted = 0 and publisher=? "
-                                     "limit ?,1");
-        SqlValue::bindText(lookUp, 1, m_publisherId);
-        SqlValue::bindText(lookUp, 2, QString::number(row));
-        if (!lookUp.executeStep())
-            return false;
-        id = text(lookUp, "id");
-    } catch (const SQLite::Exception&) {
+    const std::optional<ChannelRow> channel = ChannelQueries::channelAt(db, m_publisherId, row);
+    if (!channel)
         return false;
-    }
-    LibraryQueries::removeChannelFiles(id);
-    for (const char* sql : {"update Items set deleted = 1 where channel=?",
-                            "update Channels set deleted = 1 where id=?"}) {
-        try {
-            SQLite::Statement mark(db, sql);
-            SqlValue::bindText(mark, 1, id);
-            SqlValue::execute(mark);
-        } catch (const SQLite::Exception&) {
-        }
-    }
+    LibraryQueries::removeChannelFiles(db, gVars.stringCachesPath, channel->id);
+    // A failed mark leaves the channel listed, as the reload then shows.
+    ChannelQueries::markDeleted(db, channel->id);
     reload();
     return true;
 }

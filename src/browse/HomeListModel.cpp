@@ -13,7 +13,7 @@ void HomeListModel::reload() {
     m_items.clear();
     m_header.clear();
     if (!m_tablet && gVars.database) {
-        m_items = HomeQueries::rows(*gVars.database, GlobalVariables::showWhichArticle());
+        m_items = HomeQueries::rows(*gVars.database, GlobalVariables::showWhichArticle()).value();
         m_header = HomeQueries::lastUpdatedText(*gVars.database);
     }
     endResetModel();
@@ -30,7 +30,8 @@ FeedCellContents HomeListModel::cellAt(int itemIndex) const {
     const ItemRow& item = m_items[itemIndex];
     const QString badge =
         FeedCellData::badgeFor(item.publisher, GlobalVariables::isShowAdvertising(0x8000));
-    const int cached = item.guid.isEmpty() ? 0 : LibraryQueries::mediaFileExist(item.guid);
+    const int cached =
+        item.guid.isEmpty() ? 0 : LibraryQueries::mediaFileExist(gVars.stringCachesPath, item.guid);
     return FeedCellData::itemCell(item, badge, nullptr, cached);
 }
 

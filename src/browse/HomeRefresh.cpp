@@ -24,7 +24,8 @@ HomeRefresh::~HomeRefresh() {
 void HomeRefresh::checkRefresh() {
     if (!gVars.database)
         return;
-    if (AutomaticRefresh::isDue(HomeQueries::newestPubDate(*gVars.database), gVars.clock().now()))
+    if (AutomaticRefresh::isDue(HomeQueries::newestPubDate(*gVars.database).value(),
+                                gVars.clock().now()))
         doRefresh();
 }
 
@@ -62,7 +63,8 @@ void HomeRefresh::onDoRefresh(const std::optional<FeedItem>& feed) {
     if (feed && gVars.database) {
         const QStringList channels = ItemUpsert::storeHomeItems(*gVars.database, feed->items);
         for (const QString& channel : channels)
-            LibraryQueries::updateChannel(channel);
+            LibraryQueries::updateChannel(*gVars.database, gVars.stringCachesPath, channel,
+                                          LibraryQueries::maxItemsInChannel(gVars));
     }
     emit itemsChanged();
 }

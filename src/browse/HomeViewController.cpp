@@ -287,8 +287,8 @@ void HomeViewController::layoutPublishersRow() {
 }
 
 void HomeViewController::loadPublisherItems() {
-    publiserButtons =
-        gVars.database ? HomeQueries::publishers(*gVars.database) : QList<PublisherRecord>();
+    publiserButtons = gVars.database ? HomeQueries::publishers(*gVars.database).value()
+                                     : QList<PublisherRecord>();
 }
 
 void HomeViewController::reloadData() {
@@ -347,9 +347,11 @@ void HomeViewController::didSelectItem(int itemIndex) {
     ScreenFactory* screens = gVars.screens();
     if (!screens)
         return;
-    articleView =
-        screens->articleScreen(item.guid, LibraryQueries::getPublisherById(item.publisher),
-                               item.channel, title(), item, rows, this);
+    articleView = screens->articleScreen(
+        item.guid,
+        gVars.database ? LibraryQueries::getPublisherById(*gVars.database, item.publisher).value()
+                       : QString(),
+        item.channel, title(), item, rows, this);
     if (nav) {
         articleView->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(articleView);
@@ -360,7 +362,7 @@ void HomeViewController::commitDelete(int itemIndex) {
     const ItemRowList& rows = m_model->items();
     if (itemIndex < 0 || itemIndex >= rows.size() || !gVars.database)
         return;
-    HomeQueries::deleteItem(*gVars.database, rows[itemIndex].guid);
+    HomeQueries::deleteItem(*gVars.database, gVars.stringCachesPath, rows[itemIndex].guid);
     reloadData();
 }
 

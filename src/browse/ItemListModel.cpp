@@ -1,12 +1,10 @@
 #include "browse/ItemListModel.h"
 
 #include "core/GlobalVariables.h"
+#include "core/library/ItemQueries.h"
 #include "core/library/LibraryQueries.h"
-#include "core/library/SqlValue.h"
 
-#include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 ItemListModel::ItemListModel(GlobalVariables& globals, QObject* parent)
     : QAbstractListModel(parent), gVars(globals) {}
@@ -20,8 +18,11 @@ void ItemListModel::setItems(const ItemRowList& items) {
 }
 
 void ItemListModel::setPublisher(const QString& shortName) {
-    m_badge = FeedCellData::badgeFor(LibraryQueries::getPublisherIdByShortName(shortName),
-                                     GlobalVariables::isShowAdvertising(0x8000));
+    const QString publisherId =
+        gVars.database
+            ? LibraryQueries::getPublisherIdByShortName(*gVars.database, shortName).value()
+            : QString();
+    m_badge = FeedCellData::badgeFor(publisherId, GlobalVariables::isShowAdvertising(0x8000));
 }
 
 void ItemListModel::setDownloadEntries(
@@ -30,18 +31,10 @@ void ItemListModel::setDownloadEntries(
 }
 
 ItemRowList ItemListModel::channelItems() const {
-    ItemRowList rows;
     if (!gVars.database)
-        return rows;
-    try {
-        SQLite::Statement all(*gVars.database, "select * from Items where deleted = 0 and "
-                                               "channel=? order by pubDate desc");
-        SqlValue::bindText(all, 1, m_channelId);
-        while (all.executeStep())
-            rows << ItemRow::fromStatement(all);
-    } catch (const SQLite::Exception&) {
-    }
-    return rows;
+        return {};
+    // A failed read shows an empty list.
+    return ItemQueries::channelItems(*gVars.database, m_channelId);
 }
 
 void ItemListModel::reload() {
@@ -69,7 +62,9 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     case CellRole: {
         const MediaDownloadEntry* entry =
             m_entryOf && !item.guid.isEmpty() ? m_entryOf(item.guid) : nullptr;
-        const int cached = item.guid.isEmpty() ? 0 : LibraryQueries::mediaFileExist(item.guid);
+        const int cached = item.guid.isEmpty()
+                               ? 0
+                               : LibraryQueries::mediaFileExist(gVars.stringCachesPath, item.guid);
         return QVariant::fromValue(FeedCellData::itemCell(item, m_badge, entry, cached));
     }
     default:
@@ -87,23 +82,20 @@ std::optional<ArticleOpening> ItemListModel::openingAt(int row, const QString& p
         opening.items = m_items;
         opening.item = m_items[row];
         // A result may span publishers: the list follows the opened item's.
-        opening.publisher = LibraryQueries::getPublisherById(opening.item.publisher);
+        opening.publisher =
+            gVars.database
+                ? LibraryQueries::getPublisherById(*gVars.database, opening.item.publisher).value()
+                : QString();
         opening.channelId = opening.item.channel;
         return opening;
     }
     if (!gVars.database || row < 0)
         return std::nullopt;
-    try {
-        SQLite::Statement one(*gVars.database, "select * from Items where deleted = 0 and "
-                                               "channel=? order by pubDate desc limit ?,1");
-        SqlValue::bindText(one, 1, m_channelId);
-        SqlValue::bindText(one, 2, QString::number(row));
-        if (!one.executeStep())
-            return std::nullopt;
-        opening.guid = ItemRow::fromStatement(one).guid;
-    } catch (const SQLite::Exception&) {
+    const std::optional<QString> guid =
+        ItemQueries::channelGuidAt(*gVars.database, m_channelId, row);
+    if (!guid)
         return std::nullopt;
-    }
+    opening.guid = *guid;
     opening.items = channelItems();
     for (const ItemRow& item : std::as_const(opening.items)) {
         if (item.guid == opening.guid) {
@@ -126,27 +118,16 @@ bool ItemListModel::deleteRow(int row) {
         guid = m_items[row].guid;
         m_items.removeAt(row);
     } else {
-        try {
-            SQLite::Statement lookUp(*gVars.database,
-                                     "select guid from Items where deleted = 0 and channel=? "
-                                     "order by pubDate desc limit ?,1");
-            SqlValue::bindText(lookUp, 1, m_channelId);
-            SqlValue::bindText(lookUp, 2, QString::number(row));
-            if (!lookUp.executeStep())
-                return false;
-            guid = QString::fromStdString(lookUp.getColumn(0).getString());
-        } catch (const SQLite::Exception&) {
+        const std::optional<QString> stored =
+            ItemQueries::channelGuidAt(*gVars.database, m_channelId, row);
+        if (!stored)
             return false;
-        }
+        guid = *stored;
     }
     if (!guid.isEmpty()) {
-        LibraryQueries::removeItemFiles(guid);
-        try {
-            SQLite::Statement mark(*gVars.database, "update Items set deleted = 1 where guid=?");
-            SqlValue::bindText(mark, 1, guid);
-            SqlValue::execute(mark);
-        } catch (const SQLite::Exception&) {
-        }
+        LibraryQueries::removeItemFiles(*gVars.database, gVars.stringCachesPath, guid);
+        // A failed mark leaves the row listed, as the reload then shows.
+        ItemQueries::markDeleted(*gVars.database, guid);
     }
     reload();
     return true;

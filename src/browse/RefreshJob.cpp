@@ -4,14 +4,12 @@
 #include "core/GlobalVariables.h"
 #include "core/RSSClient.h"
 #include "core/library/ChannelMerge.h"
+#include "core/library/ChannelQueries.h"
 #include "core/library/ItemUpsert.h"
 #include "core/library/LibraryQueries.h"
-#include "core/library/SqlValue.h"
 #include "platform/Localization.h"
 
-#include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <utility>
 
 RefreshJob::RefreshJob(GlobalVariables& globals, ListRequests& requests, QObject* parent)
@@ -77,24 +75,20 @@ void RefreshJob::refreshCategory() {
         m_pending.insert(*handle);
     }
     if (gVars.database) {
-        try {
-            SQLite::Statement live(*gVars.database,
-                                   "select * from Channels where deleted = 0 and publisher=?");
-            SqlValue::bindText(live, 1, m_publisherId);
-            while (live.executeStep()) {
-                const QString channelId = QString::fromStdString(live.getColumn("id").getString());
-                if (isStampFresh(RefreshStamp::channelKey(channelId)))
-                    continue;
-                ++m_refreshCounter;
-                auto handle = std::make_shared<ListRequests::Handle>(0);
-                *handle = m_requests.requestFeeds(
-                    shortName, feedsPath(shortName, channelId), channelId, QVariant(),
-                    [this, handle, channelId](const auto& feed) {
-                        onRefreshCategoryCompleted(*handle, channelId, feed);
-                    });
-                m_pending.insert(*handle);
-            }
-        } catch (const SQLite::Exception&) {
+        // A failed read refreshes no channel.
+        const QList<ChannelRow> live = ChannelQueries::liveChannels(*gVars.database, m_publisherId);
+        for (const ChannelRow& channel : live) {
+            const QString channelId = channel.id;
+            if (isStampFresh(RefreshStamp::channelKey(channelId)))
+                continue;
+            ++m_refreshCounter;
+            auto handle = std::make_shared<ListRequests::Handle>(0);
+            *handle =
+                m_requests.requestFeeds(shortName, feedsPath(shortName, channelId), channelId,
+                                        QVariant(), [this, handle, channelId](const auto& feed) {
+                                            onRefreshCategoryCompleted(*handle, channelId, feed);
+                                        });
+            m_pending.insert(*handle);
         }
     }
     if (m_refreshCounter < 1) {
@@ -153,18 +147,11 @@ void RefreshJob::onRefreshCategoryCompleted(ListRequests::Handle handle, const Q
 void RefreshJob::refreshOneCategory(qint64 row) {
     if (!gVars.database || row < 0)
         return;
-    QString channelId;
-    try {
-        SQLite::Statement one(*gVars.database,
-                              "select * from Channels where deleted = 0 and publisher=? limit ?,1");
-        SqlValue::bindText(one, 1, m_publisherId);
-        SqlValue::bindText(one, 2, QString::number(row));
-        if (!one.executeStep())
-            return;
-        channelId = QString::fromStdString(one.getColumn("id").getString());
-    } catch (const SQLite::Exception&) {
+    const std::optional<ChannelRow> channel =
+        ChannelQueries::channelAt(*gVars.database, m_publisherId, row);
+    if (!channel)
         return;
-    }
+    const QString channelId = channel->id;
     if (isStampFresh(RefreshStamp::channelKey(channelId))) {
         emit textOverlay(localized("Refreshing completed!"));
         return;
@@ -196,10 +183,11 @@ void RefreshJob::onRefreshOneCategoryCompleted(ListRequests::Handle handle,
 void RefreshJob::updateFeedItems(const FeedItem& feed, const QString& channelId) {
     if (!gVars.database)
         return;
-    const int maxItems = LibraryQueries::maxItemsInChannel();
-    const QString publisherId = LibraryQueries::getPublisherIdByShortName(feed.publisherName);
+    const int maxItems = LibraryQueries::maxItemsInChannel(gVars);
+    const QString publisherId =
+        LibraryQueries::getPublisherIdByShortName(*gVars.database, feed.publisherName);
     ItemUpsert::storeChannelItems(*gVars.database, feed.items,
                                   publisherId.isNull() ? QVariant() : QVariant(publisherId),
                                   channelId, maxItems);
-    LibraryQueries::updateChannel(channelId);
+    LibraryQueries::updateChannel(*gVars.database, gVars.stringCachesPath, channelId, maxItems);
 }

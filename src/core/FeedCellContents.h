@@ -34,6 +34,8 @@ struct ChannelRow {
     QString title;
     QString pubDate;
     QString image;
+
+    bool operator==(const ChannelRow&) const = default;
 };
 
 class FeedCellData {

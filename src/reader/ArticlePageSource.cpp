@@ -4,13 +4,14 @@
 #include "core/GlobalVariables.h"
 #include "core/RSSClient.h"
 #include "core/RSSTools.h"
+#include "core/library/ChannelQueries.h"
+#include "core/library/ItemQueries.h"
 #include "core/library/LibraryQueries.h"
 #include "reader/ArticleSchemes.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 QString ArticlePageSource::pageAddress(const GlobalVariables& gVars, const QString& guid,
                                        const QString& channelId) {
@@ -55,8 +56,11 @@ ArticleTemplate::Fields ArticlePageSource::fields(const GlobalVariables& gVars, 
     f.shareIconAddress = ArticleSchemes::resourceAddress(kShareIcon).toString();
     f.css = ArticleTemplate::getArticleCSS(gVars);
     f.variables = ArticleTemplate::getArticleJavaScript(gVars, orientation);
-    f.channelText = ArticleTemplate::channelText(publisher, channelName, [&publisher] {
-        const QString title = LibraryQueries::getPublisherTitleByShortName(publisher);
+    f.channelText = ArticleTemplate::channelText(publisher, channelName, [&gVars, &publisher] {
+        const QString title =
+            gVars.database
+                ? LibraryQueries::getPublisherTitleByShortName(*gVars.database, publisher).value()
+                : QString();
         return title.isNull() ? std::nullopt : std::optional<QString>(title);
     });
     f.translationOn =
@@ -69,25 +73,11 @@ std::optional<ItemRow> ArticlePageSource::storedItem(const GlobalVariables& gVar
                                                      const QString& guid) {
     if (!gVars.database)
         return std::nullopt;
-    try {
-        SQLite::Statement query(*gVars.database, "select * from Items where guid=?");
-        query.bind(1, guid.toStdString());
-        if (query.executeStep())
-            return ItemRow::fromStatement(query);
-    } catch (const SQLite::Exception&) {
-    }
-    return std::nullopt;
+    return ItemQueries::storedItem(*gVars.database, guid);
 }
 
 QString ArticlePageSource::channelTitle(const GlobalVariables& gVars, const QString& channelId) {
     if (!gVars.database)
         return QString();
-    try {
-        SQLite::Statement query(*gVars.database, "select title from Channels where id=?");
-        query.bind(1, channelId.toStdString());
-        if (query.executeStep())
-            return QString::fromStdString(query.getColumn(0).getString());
-    } catch (const SQLite::Exception&) {
-    }
-    return QString();
+    return ChannelQueries::title(*gVars.database, channelId);
 }

@@ -1,6 +1,7 @@
 #include "reader/PlayerBarController.h"
 
 #include "core/GlobalVariables.h"
+#include "core/library/ItemQueries.h"
 #include "platform/MprisService.h"
 #include "reader/ArticlePageScript.h"
 #include "reader/PauseCountdown.h"
@@ -539,14 +540,8 @@ void PlayerBarController::onSleepTimerExpired() {
 void PlayerBarController::markMediaCached() {
     if (m_mediaCachedMarked || !gVars.database || m_guid.isEmpty())
         return;
-    try {
-        SQLite::Statement update(*gVars.database, "update Items set mediaCached=1 where guid=?");
-        update.bind(1, m_guid.toStdString());
-        update.exec();
-        m_mediaCachedMarked = true;
-    } catch (const std::exception&) {
-        // A busy database leaves the mark to the next report of the download.
-    }
+    // A failed mark (a busy database) is left to the next report of the download.
+    m_mediaCachedMarked = ItemQueries::markMediaCached(*gVars.database, m_guid).value();
 }
 
 void PlayerBarController::runScript(const QString& script) {

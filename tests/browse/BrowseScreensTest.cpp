@@ -76,7 +76,7 @@ TEST_P(BrowseScreenTest, EnteringAnEmptyPublisherFetchesItsChannels) {
     channels->refreshCategory();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(server.requestCount("/quillory/channels.php"), 1 + 3);
-    EXPECT_GT(LibraryQueries::getChannelItemCount(101), 0);
+    EXPECT_GT(LibraryQueries::getChannelItemCount(*g->database, 101).value(), 0);
     EXPECT_TRUE(channels->model()
                     ->index(0, 0)
                     .data(ChannelListModel::CellRole)
@@ -87,7 +87,7 @@ TEST_P(BrowseScreenTest, EnteringAnEmptyPublisherFetchesItsChannels) {
 TEST_P(BrowseScreenTest, OpeningAChannelShowsItsItemsOnce) {
     enterWithItems();
     channels->didSelectRow(0);
-    const int items = LibraryQueries::getChannelItemCount(101);
+    const int items = LibraryQueries::getChannelItemCount(*g->database, 101).value();
     EXPECT_EQ(feed->stringChannelId, "101");
     EXPECT_EQ(feed->model()->rowCount(), items);
     if (tablet()) {
@@ -110,7 +110,8 @@ TEST_P(BrowseScreenTest, OpeningAnItemHandsTheArticleTheChannelList) {
     rows->addItem("101", "hidden", "2020-01-03 00:00:00");
     rows->db().exec("update Items set deleted = 1 where guid = 'hidden'");
     channels->didSelectRow(0);
-    ASSERT_EQ(feed->model()->rowCount(), LibraryQueries::getChannelItemCount(101) - 1);
+    ASSERT_EQ(feed->model()->rowCount(),
+              LibraryQueries::getChannelItemCount(*g->database, 101).value() - 1);
     const QStringList expected =
         rows->column("select guid from Items where channel = 101 and deleted = 0 "
                      "order by pubDate desc");
@@ -179,7 +180,8 @@ TEST_P(BrowseScreenTest, AServerSearchResultOpensWithItsOwnPublisher) {
     ASSERT_NE(article, nullptr);
     EXPECT_EQ(guidsOf(article->items()), guidsOf(result));
     EXPECT_EQ(article->stringGuid(), result[0].guid);
-    EXPECT_EQ(feed->stringPublisher, LibraryQueries::getPublisherById(result[0].publisher));
+    EXPECT_EQ(feed->stringPublisher,
+              LibraryQueries::getPublisherById(*g->database, result[0].publisher).value());
     EXPECT_EQ(feed->stringChannelId, result[0].channel);
 }
 
@@ -241,7 +243,8 @@ TEST_P(BrowseScreenTest, EnteringAnotherPublisherLeavesNoItemsOfTheFormerOne) {
         return; // the phone shows the item list only when a channel is opened
     EXPECT_EQ(feed->stringChannelId, first->id);
     EXPECT_EQ(feed->stringPublisher, "VOASD");
-    EXPECT_EQ(feed->model()->rowCount(), LibraryQueries::getChannelItemCount(first->id));
+    EXPECT_EQ(feed->model()->rowCount(),
+              LibraryQueries::getChannelItemCount(*g->database, first->id).value());
 }
 
 TEST_P(BrowseScreenTest, DeletingAResultRowDeletesThatRowsOwnItem) {

@@ -1,5 +1,6 @@
 #include "core/library/ChannelMerge.h"
 
+#include "core/library/LibraryResult.h"
 #include "core/library/SqlValue.h"
 
 #include <QRegularExpression>
@@ -54,12 +55,13 @@ std::optional<qint64> ChannelMerge::validId(const QVariant& value) {
 ChannelMerge::Result ChannelMerge::merge(SQLite::Database& db, const QVariantList& answer) {
     Result result;
     SqlSavepoint savepoint(db, "channel_merge");
-    std::unique_ptr<SQLite::Statement> insert;
-    try {
-        insert = std::make_unique<SQLite::Statement>(
-            db, "insert or IGNORE into `Channels` VALUES (?,?,?,?,?,?,?,0,0,0);");
-    } catch (const SQLite::Exception&) {
-    }
+    // Without the insert (the table is not as expected) nothing is added,
+    // but the missing channels are still marked.
+    std::unique_ptr<SQLite::Statement> insert =
+        Library::attempt("preparing the channel insert", [&] {
+            return std::make_unique<SQLite::Statement>(
+                db, "insert or IGNORE into `Channels` VALUES (?,?,?,?,?,?,?,0,0,0);");
+        });
     QStringList idList;
     for (const QVariant& value : answer) {
         if (value.typeId() != QMetaType::QVariantMap)
@@ -79,7 +81,7 @@ ChannelMerge::Result ChannelMerge::merge(SQLite::Database& db, const QVariantLis
                 SqlValue::bind(*insert, 7, scalarOrNull(element, "image"));
                 SqlValue::execute(*insert);
             } catch (const SQLite::Exception&) {
-                insert->reset();
+                insert->tryReset(); // a value SQLite refused to bind: the element is skipped
             }
         }
         result.ids << *id;
@@ -88,14 +90,13 @@ ChannelMerge::Result ChannelMerge::merge(SQLite::Database& db, const QVariantLis
             result.publisher = scalarOrNull(element, "publisher");
     }
     if (!result.ids.isEmpty() && result.publisher.isValid()) {
-        try {
+        result.markedMissing = Library::attempt("marking the missing channels", [&] {
             SQLite::Statement mark(db, "update Channels set deleted = 1 where publisher = ? and id "
                                        "not in (select value from json_each(?));");
             SqlValue::bind(mark, 1, result.publisher);
             SqlValue::bindText(mark, 2, "[" + idList.join(',') + "]");
-            result.markedMissing = SqlValue::execute(mark);
-        } catch (const SQLite::Exception&) {
-        }
+            return SqlValue::execute(mark);
+        });
     }
     savepoint.commit();
     return result;

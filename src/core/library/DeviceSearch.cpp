@@ -10,10 +10,10 @@ QString DeviceSearch::containsPattern(const QString& text) {
     return "%" + SqlLike::escaped(text) + "%";
 }
 
-ItemRowList DeviceSearch::search(SQLite::Database& db, const QString& publisherId,
-                                 const QString& text) {
-    ItemRowList rows;
-    try {
+LibraryResult<ItemRowList> DeviceSearch::search(SQLite::Database& db, const QString& publisherId,
+                                                const QString& text) {
+    return Library::attempt("searching the device", [&] {
+        ItemRowList rows;
         SQLite::Statement s(db, "select * from Items where ROWID in         (select min(ROWID) "
                                 "from Items where publisher=? and deleted = 0 and title like ? "
                                 "escape '\\' group by guid) order by pubDate desc limit 40");
@@ -21,7 +21,6 @@ ItemRowList DeviceSearch::search(SQLite::Database& db, const QString& publisherI
         SqlValue::bindText(s, 2, containsPattern(text));
         while (s.executeStep())
             rows << ItemRow::fromStatement(s);
-    } catch (const SQLite::Exception&) {
-    }
-    return rows;
+        return rows;
+    });
 }

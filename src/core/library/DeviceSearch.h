@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ItemRow.h"
+#include "core/library/LibraryResult.h"
 
 namespace SQLite {
 class Database;
@@ -13,8 +14,8 @@ class DeviceSearch {
 public:
     static constexpr int kLimit = 40;
 
-    static ItemRowList search(SQLite::Database& db, const QString& publisherId,
-                              const QString& text);
+    static LibraryResult<ItemRowList> search(SQLite::Database& db, const QString& publisherId,
+                                             const QString& text);
     // The LIKE pattern that finds `text` anywhere, escaped with "\".
     static QString containsPattern(const QString& text);
 };

@@ -2,6 +2,7 @@
 
 #include "core/RSSTools.h"
 #include "core/library/DeviceSearch.h"
+#include "core/library/ItemQueries.h"
 #include "core/library/LibraryQueries.h"
 #include "core/library/SqlValue.h"
 #include "platform/Localization.h"
@@ -24,93 +25,80 @@ std::string selection(int filter) {
            where + ") where rn = 1";
 }
 
-QString text(const SQLite::Column& column) {
-    return column.isNull() ? QString() : QString::fromStdString(column.getString());
-}
-
 } // namespace
 
 int HomeQueries::normalizedFilter(int filter) {
     return filter == 1 || filter == 2 ? filter : 0;
 }
 
-int HomeQueries::count(SQLite::Database& db, int filter) {
-    try {
+LibraryResult<int> HomeQueries::count(SQLite::Database& db, int filter) {
+    return Library::attempt("counting the home list", [&] {
         const int n =
             db.execAndGet("select count(*) from (" + selection(normalizedFilter(filter)) + ")")
                 .getInt();
         return qMin(n, kMaxRows);
-    } catch (const SQLite::Exception&) {
-        return 0;
-    }
+    });
 }
 
-ItemRowList HomeQueries::rows(SQLite::Database& db, int filter) {
-    ItemRowList list;
-    try {
+LibraryResult<ItemRowList> HomeQueries::rows(SQLite::Database& db, int filter) {
+    return Library::attempt("reading the home list", [&] {
+        ItemRowList list;
         // ROWID breaks ties of pubDate, so that row i is the same row every time.
         SQLite::Statement s(
             db, "select * from Items where ROWID in (" + selection(normalizedFilter(filter)) +
                     ") order by pubDate desc, ROWID limit " + std::to_string(kMaxRows));
         while (s.executeStep())
             list << ItemRow::fromStatement(s);
-    } catch (const SQLite::Exception&) {
-    }
-    return list;
+        return list;
+    });
 }
 
-QVariant HomeQueries::newestPubDate(SQLite::Database& db) {
-    try {
+LibraryResult<QVariant> HomeQueries::newestPubDate(SQLite::Database& db) {
+    return Library::attempt("reading the newest date", [&] {
         SQLite::Statement s(db, "select max(pubDate) from Items");
         if (s.executeStep() && !s.getColumn(0).isNull())
-            return text(s.getColumn(0));
-    } catch (const SQLite::Exception&) {
-    }
-    return {};
+            return QVariant(SqlValue::text(s.getColumn(0)));
+        return QVariant();
+    });
 }
 
 QString HomeQueries::lastUpdatedText(SQLite::Database& db) {
-    const QVariant newest = newestPubDate(db);
+    const QVariant newest = newestPubDate(db).value();
     if (newest.isNull())
         return {};
     return LocalizedFormat("%@ %@", localized("Last updated"),
                            RSSTools::convertToLocalDate(newest.toString()));
 }
 
-void HomeQueries::deleteItem(SQLite::Database& db, const QString& guid) {
+LibraryResult<bool> HomeQueries::deleteItem(SQLite::Database& db, const QString& cacheFolder,
+                                            const QString& guid) {
     if (guid.isEmpty())
-        return;
-    LibraryQueries::removeItemFiles(guid);
-    try {
-        SQLite::Statement s(db, "update Items set deleted = 1 where guid=?");
-        SqlValue::bindText(s, 1, guid);
-        SqlValue::execute(s);
-    } catch (const SQLite::Exception&) {
-    }
+        return false;
+    LibraryQueries::removeItemFiles(db, cacheFolder, guid);
+    return ItemQueries::markDeleted(db, guid);
 }
 
-ItemRowList HomeQueries::searchTitles(SQLite::Database& db, const QString& text) {
-    ItemRowList list;
-    try {
+LibraryResult<ItemRowList> HomeQueries::searchTitles(SQLite::Database& db, const QString& text) {
+    return Library::attempt("searching the titles", [&] {
+        ItemRowList list;
         SQLite::Statement s(db, "select * from Items where ROWID in (select min(ROWID) from Items "
                                 "where title like ? escape '\\' group by guid) and publisher<901 "
                                 "order by pubDate desc, ROWID limit 20");
         SqlValue::bindText(s, 1, DeviceSearch::containsPattern(text));
         while (s.executeStep())
             list << ItemRow::fromStatement(s);
-    } catch (const SQLite::Exception&) {
-    }
-    return list;
+        return list;
+    });
 }
 
-QList<PublisherRecord> HomeQueries::publishers(SQLite::Database& db) {
-    QList<PublisherRecord> records;
-    try {
+LibraryResult<QList<PublisherRecord>> HomeQueries::publishers(SQLite::Database& db) {
+    return Library::attempt("reading the publishers", [&] {
+        QList<PublisherRecord> records;
         SQLite::Statement s(db, "select * from Publishers order by id asc");
+        using SqlValue::text;
         while (s.executeStep())
             records << PublisherRecord{text(s.getColumn("id")), text(s.getColumn("name")),
                                        text(s.getColumn("shortName")), text(s.getColumn("image"))};
-    } catch (const SQLite::Exception&) {
-    }
-    return records;
+        return records;
+    });
 }

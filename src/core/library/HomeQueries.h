@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ItemRow.h"
+#include "core/library/LibraryResult.h"
 
 #include <QList>
 #include <QString>
@@ -25,30 +26,33 @@ struct PublisherRecord {
 // filter, the newest row of each guid stands for it, so the count and the
 // rows always agree. Filters: 0 all, 1 with video (videoSize above 0), 2
 // downloaded (mediaCached above 0); any other value counts as 0. A failed
-// statement reads as no row. Main thread, on the caller's connection.
+// statement gives a failed result (no row). Main thread, on the caller's
+// connection.
 class HomeQueries {
 public:
     static constexpr int kMaxRows = 40;
     static constexpr int kSearchLimit = 20;
 
     static int normalizedFilter(int filter);
-    static int count(SQLite::Database& db, int filter);
+    static LibraryResult<int> count(SQLite::Database& db, int filter);
     // The shown list, newest first, at most 40.
-    static ItemRowList rows(SQLite::Database& db, int filter);
+    static LibraryResult<ItemRowList> rows(SQLite::Database& db, int filter);
 
     // "select max(pubDate) from Items" over every row; null when there is none.
-    static QVariant newestPubDate(SQLite::Database& db);
+    static LibraryResult<QVariant> newestPubDate(SQLite::Database& db);
     // The section header, "Last updated <local date>"; null text without items.
     static QString lastUpdatedText(SQLite::Database& db);
 
-    // Marks every row of `guid` deleted after its cached files went.
-    static void deleteItem(SQLite::Database& db, const QString& guid);
+    // Marks every row of `guid` deleted after its cached files (in
+    // `cacheFolder`) went.
+    static LibraryResult<bool> deleteItem(SQLite::Database& db, const QString& cacheFolder,
+                                          const QString& guid);
 
     // Titles holding `text` (taken literally) among publishers below 901, one
     // row per guid (its first stored), newest first, at most 20. Items the
     // user deleted are found too.
-    static ItemRowList searchTitles(SQLite::Database& db, const QString& text);
+    static LibraryResult<ItemRowList> searchTitles(SQLite::Database& db, const QString& text);
 
     // Every publisher, by id.
-    static QList<PublisherRecord> publishers(SQLite::Database& db);
+    static LibraryResult<QList<PublisherRecord>> publishers(SQLite::Database& db);
 };

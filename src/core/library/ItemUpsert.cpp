@@ -115,7 +115,7 @@ bool ItemUpsert::store(const QVariantMap& item, Variant variant, const QVariant&
             SqlValue::bind(s, 14, orZero(videoSize), &m_insertTexts[14]);
             inserted = SqlValue::execute(s) && m_db.getChanges() == 1;
         } catch (const SQLite::Exception&) {
-            m_insert->reset();
+            m_insert->tryReset(); // a value SQLite refused to bind: the item is skipped
         }
     }
     if (variant == Variant::Favorite)
@@ -156,7 +156,7 @@ int ItemUpsert::runUpdate(SQLite::Statement* statement, const QVariant& value,
         if (SqlValue::execute(*statement))
             return m_db.getChanges();
     } catch (const SQLite::Exception&) {
-        statement->reset();
+        statement->tryReset();
     }
     return -1;
 }

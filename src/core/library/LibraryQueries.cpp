@@ -2,6 +2,7 @@
 
 #include "core/CacheFiles.h"
 #include "core/GlobalVariables.h"
+#include "core/library/SqlValue.h"
 #include "platform/AlertView.h"
 #include "platform/Localization.h"
 
@@ -16,126 +17,92 @@
 
 namespace {
 
-SQLite::Database* libraryDatabase() {
-    GlobalVariables* globals = GlobalVariables::getInstance();
-    return globals ? globals->database.get() : nullptr;
-}
-
-QString columnText(const SQLite::Column& column) {
-    if (column.isNull())
-        return {};
-    return QString::fromStdString(column.getString());
-}
-
-void bindText(SQLite::Statement& statement, int index, const QString& value) {
-    statement.bind(index, value.toStdString());
-}
-
 // One text from the first row of a one-parameter query, or null text.
-QString firstText(const char* sql, const QString& parameter) {
-    SQLite::Database* db = libraryDatabase();
-    if (!db)
-        return {};
-    try {
-        SQLite::Statement query(*db, sql);
-        bindText(query, 1, parameter);
-        if (query.executeStep())
-            return columnText(query.getColumn(0));
-    } catch (const std::exception&) {
-    }
-    return {};
+LibraryResult<QString> firstText(SQLite::Database& db, const char* sql, const QString& parameter) {
+    return Library::attempt("looking up a publisher", [&] {
+        SQLite::Statement query(db, sql);
+        SqlValue::bindText(query, 1, parameter);
+        return query.executeStep() ? SqlValue::text(query.getColumn(0)) : QString();
+    });
 }
 
 // The first column of the row at `position` of `sql`, or null text.
-QString textAtPosition(const char* sql, const QVariant& position) {
-    SQLite::Database* db = libraryDatabase();
+LibraryResult<QString> textAtPosition(SQLite::Database& db, const char* sql,
+                                      const QVariant& position) {
     bool ok = false;
     const qint64 wanted = position.toLongLong(&ok);
-    if (!db || !ok || wanted < 0)
-        return {};
-    try {
-        SQLite::Statement query(*db, sql);
+    if (!ok || wanted < 0)
+        return QString();
+    return Library::attempt("looking up a publisher", [&] {
+        SQLite::Statement query(db, sql);
         for (qint64 row = 0; query.executeStep(); ++row)
             if (row == wanted)
-                return columnText(query.getColumn(0));
-    } catch (const std::exception&) {
-    }
-    return {};
+                return SqlValue::text(query.getColumn(0));
+        return QString();
+    });
 }
 
-qint64 integerOf(const QVariant& value) {
-    return value.toLongLong();
+int64_t integerOf(const QVariant& value) {
+    return static_cast<int64_t>(value.toLongLong());
 }
 
 } // namespace
 
-int LibraryQueries::getPublisherCount() {
-    SQLite::Database* db = libraryDatabase();
-    if (!db)
-        return 0;
-    try {
-        SQLite::Statement query(*db, "select count(id) from Publishers where id < 900");
+LibraryResult<int> LibraryQueries::getPublisherCount(SQLite::Database& db) {
+    return Library::attempt("counting the publishers", [&] {
+        SQLite::Statement query(db, "select count(id) from Publishers where id < 900");
         return query.executeStep() ? query.getColumn(0).getInt() : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    });
 }
 
-QString LibraryQueries::getPublisherIdByShortName(const QString& shortName) {
-    return firstText("select id from Publishers where shortName = ?", shortName);
+LibraryResult<QString> LibraryQueries::getPublisherIdByShortName(SQLite::Database& db,
+                                                                 const QString& shortName) {
+    return firstText(db, "select id from Publishers where shortName = ?", shortName);
 }
 
-QString LibraryQueries::getPublisherTitleByShortName(const QString& shortName) {
-    return firstText("select name from Publishers where shortName = ?", shortName);
+LibraryResult<QString> LibraryQueries::getPublisherTitleByShortName(SQLite::Database& db,
+                                                                    const QString& shortName) {
+    return firstText(db, "select name from Publishers where shortName = ?", shortName);
 }
 
-QString LibraryQueries::getPublisherIdByName(const QString& name) {
-    return firstText("select id from Publishers where name = ?", name);
+LibraryResult<QString> LibraryQueries::getPublisherIdByName(SQLite::Database& db,
+                                                            const QString& name) {
+    return firstText(db, "select id from Publishers where name = ?", name);
 }
 
-QString LibraryQueries::getPublisherTitleByIndex(const QVariant& position) {
-    return textAtPosition("select name,id from Publishers where id < 1000 order by id asc",
+LibraryResult<QString> LibraryQueries::getPublisherTitleByIndex(SQLite::Database& db,
+                                                                const QVariant& position) {
+    return textAtPosition(db, "select name,id from Publishers where id < 1000 order by id asc",
                           position);
 }
 
-QString LibraryQueries::getPublisherByIndex(const QVariant& position) {
-    return textAtPosition("select shortName,id from Publishers where id < 1000 order by id asc",
+LibraryResult<QString> LibraryQueries::getPublisherByIndex(SQLite::Database& db,
+                                                           const QVariant& position) {
+    return textAtPosition(db, "select shortName,id from Publishers where id < 1000 order by id asc",
                           position);
 }
 
-QString LibraryQueries::getPublisherById(const QVariant& publisherId) {
-    SQLite::Database* db = libraryDatabase();
-    if (!db)
-        return {};
-    try {
-        SQLite::Statement query(*db, "select shortName from Publishers where id = ?");
-        query.bind(1, static_cast<int64_t>(integerOf(publisherId)));
-        if (query.executeStep())
-            return columnText(query.getColumn(0));
-    } catch (const std::exception&) {
-    }
-    return {};
+LibraryResult<QString> LibraryQueries::getPublisherById(SQLite::Database& db,
+                                                        const QVariant& publisherId) {
+    return Library::attempt("looking up a publisher", [&] {
+        SQLite::Statement query(db, "select shortName from Publishers where id = ?");
+        query.bind(1, integerOf(publisherId));
+        return query.executeStep() ? SqlValue::text(query.getColumn(0)) : QString();
+    });
 }
 
-int LibraryQueries::getChannelItemCount(const QVariant& channelId) {
-    SQLite::Database* db = libraryDatabase();
-    if (!db)
-        return 0;
-    try {
-        SQLite::Statement query(*db, "select count(*) from Items where channel=?");
-        query.bind(1, static_cast<int64_t>(integerOf(channelId)));
+LibraryResult<int> LibraryQueries::getChannelItemCount(SQLite::Database& db,
+                                                       const QVariant& channelId) {
+    return Library::attempt("counting a channel's items", [&] {
+        SQLite::Statement query(db, "select count(*) from Items where channel=?");
+        query.bind(1, integerOf(channelId));
         return query.executeStep() ? query.getColumn(0).getInt() : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    });
 }
 
-int LibraryQueries::maxItemsInChannel() {
-    const GlobalVariables* globals = GlobalVariables::getInstance();
-    if (!globals)
-        return kDefaultMaxItemsInChannel;
+int LibraryQueries::maxItemsInChannel(const GlobalVariables& globals) {
     return maxItemsInChannel(
-        globals->getSettingItemValue("general", "maxItemsInChannel", QString(), SettingType::Text));
+        globals.getSettingItemValue("general", "maxItemsInChannel", QString(), SettingType::Text));
 }
 
 int LibraryQueries::maxItemsInChannel(const QVariant& setting) {
@@ -147,22 +114,18 @@ int LibraryQueries::maxItemsInChannel(const QVariant& setting) {
     return n > 0 ? n : kDefaultMaxItemsInChannel;
 }
 
-void LibraryQueries::updateChannel(const QVariant& channelId) {
-    GlobalVariables* globals = GlobalVariables::getInstance();
-    if (!globals || !globals->database)
-        return;
-    SQLite::Database& db = *globals->database;
+LibraryResult<bool> LibraryQueries::updateChannel(SQLite::Database& db, const QString& cacheFolder,
+                                                  const QVariant& channelId, int limit) {
     const int64_t channel = integerOf(channelId);
-    try {
+    const LibraryResult<bool> dated = Library::attempt("dating a channel", [&] {
         SQLite::Statement date(db, "update Channels set pubDate=(select max(pubDate) from Items "
                                    "where channel=?) where id=?");
         date.bind(1, channel);
         date.bind(2, channel);
         date.exec();
-    } catch (const std::exception&) {
-    }
+        return true;
+    });
 
-    const qint64 limit = maxItemsInChannel();
     // The rows beyond the channel's newest `limit` that are no favorites.
     const auto beyondLimit = [&](const char* verb) {
         auto statement = std::make_unique<SQLite::Statement>(
@@ -175,76 +138,69 @@ void LibraryQueries::updateChannel(const QVariant& channelId) {
         statement->bind(3, channel);
         return statement;
     };
-    try {
+    const LibraryResult<bool> trimmed = Library::attempt("trimming a channel", [&] {
         QStringList guids;
         const auto dropped = beyondLimit("select *");
         while (dropped->executeStep())
-            guids << columnText(dropped->getColumn("guid"));
+            guids << SqlValue::text(dropped->getColumn("guid"));
         dropped->reset();
         for (const QString& guid : guids)
-            removeItemFiles(guid);
+            removeItemFiles(db, cacheFolder, guid);
         beyondLimit("delete")->exec();
-    } catch (const std::exception&) {
-    }
+        return true;
+    });
+    if (!dated.ok())
+        return dated;
+    return trimmed;
 }
 
-void LibraryQueries::removeFiles(GlobalVariables& globals, const QString& guid,
+void LibraryQueries::removeFiles(SQLite::Database& db, const QString& folder, const QString& guid,
                                  const QString& image) {
-    const QString folder = globals.stringCachesPath;
     const QString recording = CacheFiles::pathIn(folder, CacheFiles::recordingName(guid));
     CacheFiles::removeRegularFile(CacheFiles::pathIn(folder, CacheFiles::pictureName(image)));
     CacheFiles::removeRegularFile(recording);
     CacheFiles::removeRegularFile(CacheFiles::pathIn(folder, CacheFiles::pageName(guid)));
-    if (recording.isEmpty() || QFileInfo::exists(recording) || !globals.database)
+    if (recording.isEmpty() || QFileInfo::exists(recording))
         return;
     // Other channels' rows of this guid shared the recording just removed.
-    try {
-        SQLite::Statement unmark(*globals.database,
-                                 "update Items set mediaCached=0 where guid=? and mediaCached<>0");
-        bindText(unmark, 1, guid);
-        unmark.exec();
-    } catch (const std::exception&) {
-    }
+    SQLite::Statement unmark(db, "update Items set mediaCached=0 where guid=? and mediaCached<>0");
+    SqlValue::bindText(unmark, 1, guid);
+    unmark.exec();
 }
 
-void LibraryQueries::removeItemFiles(const QString& guid) {
-    GlobalVariables* globals = GlobalVariables::getInstance();
-    if (!globals || !globals->database)
-        return;
-    std::optional<QString> image;
-    try {
-        SQLite::Statement query(*globals->database, "select * from Items where guid=?");
-        bindText(query, 1, guid);
+LibraryResult<bool> LibraryQueries::removeItemFiles(SQLite::Database& db,
+                                                    const QString& cacheFolder,
+                                                    const QString& guid) {
+    return Library::attempt("removing an item's files", [&] {
+        std::optional<QString> image;
+        SQLite::Statement query(db, "select * from Items where guid=?");
+        SqlValue::bindText(query, 1, guid);
         if (query.executeStep())
-            image = columnText(query.getColumn("image"));
-    } catch (const std::exception&) {
-    }
-    if (image)
-        removeFiles(*globals, guid, *image);
+            image = SqlValue::text(query.getColumn("image"));
+        query.reset();
+        if (image)
+            removeFiles(db, cacheFolder, guid, *image);
+        return true;
+    });
 }
 
-void LibraryQueries::removeChannelFiles(const QVariant& channelId) {
-    GlobalVariables* globals = GlobalVariables::getInstance();
-    if (!globals || !globals->database)
-        return;
-    QList<QPair<QString, QString>> rows;
-    try {
-        SQLite::Statement query(*globals->database, "select * from Items where channel=?");
-        query.bind(1, static_cast<int64_t>(integerOf(channelId)));
+LibraryResult<bool> LibraryQueries::removeChannelFiles(SQLite::Database& db,
+                                                       const QString& cacheFolder,
+                                                       const QVariant& channelId) {
+    return Library::attempt("removing a channel's files", [&] {
+        QList<QPair<QString, QString>> rows;
+        SQLite::Statement query(db, "select * from Items where channel=?");
+        query.bind(1, integerOf(channelId));
         while (query.executeStep())
-            rows.append(
-                {columnText(query.getColumn("guid")), columnText(query.getColumn("image"))});
-    } catch (const std::exception&) {
-    }
-    for (const auto& [guid, image] : rows)
-        removeFiles(*globals, guid, image);
+            rows.append({SqlValue::text(query.getColumn("guid")),
+                         SqlValue::text(query.getColumn("image"))});
+        for (const auto& [guid, image] : rows)
+            removeFiles(db, cacheFolder, guid, image);
+        return true;
+    });
 }
 
-int LibraryQueries::mediaFileExist(const QString& guid) {
-    GlobalVariables* globals = GlobalVariables::getInstance();
-    if (!globals)
-        return 0;
-    const QString folder = globals->stringCachesPath;
+int LibraryQueries::mediaFileExist(const QString& folder, const QString& guid) {
     int bits = 0;
     const QString recording = CacheFiles::pathIn(folder, CacheFiles::recordingName(guid));
     const QString page = CacheFiles::pathIn(folder, CacheFiles::pageName(guid));
@@ -269,37 +225,31 @@ QFileInfoList libraryFiles(const QString& folder) {
 
 } // namespace
 
-QString LibraryQueries::storageUsed() {
-    GlobalVariables* globals = GlobalVariables::getInstance();
+QString LibraryQueries::storageUsed(const QString& cacheFolder) {
     qint64 total = 0;
-    if (globals)
-        for (const QFileInfo& info : libraryFiles(globals->stringCachesPath))
-            total += info.size();
+    for (const QFileInfo& info : libraryFiles(cacheFolder))
+        total += info.size();
     return QString::asprintf("%.2fMB", double(float(total) / 1000000.0f));
 }
 
-int LibraryQueries::emptyCacheFolder() {
-    GlobalVariables* globals = GlobalVariables::getInstance();
-    if (!globals)
-        return 0;
+int LibraryQueries::emptyCacheFolder(GlobalVariables& globals) {
     int removed = 0;
-    for (const QFileInfo& info : libraryFiles(globals->stringCachesPath))
+    for (const QFileInfo& info : libraryFiles(globals.stringCachesPath))
         if (CacheFiles::removeRegularFile(info.filePath()))
             ++removed;
     QString message;
     if (removed > 0) {
-        if (globals->database) {
-            try {
-                globals->database->exec("update Items set mediaCached=0");
-            } catch (const std::exception&) {
-            }
-        }
+        // The files are gone either way; a failed update is logged.
+        if (globals.database)
+            Library::attempt("clearing the cached marks", [&] {
+                return globals.database->exec("update Items set mediaCached=0");
+            });
         message = LocalizedFormat("Deleted %d Downloaded files!", removed);
     } else {
         message = LocalizedFormat("You have downloaded nothing!");
     }
-    if (globals->platform().alerts)
-        globals->platform().alerts->show(
+    if (globals.platform().alerts)
+        globals.platform().alerts->show(
             AlertView::make(localized("Information"), message, localized("Ok")));
     return removed;
 }

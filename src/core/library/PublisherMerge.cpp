@@ -1,6 +1,7 @@
 #include "core/library/PublisherMerge.h"
 
 #include "core/library/ChannelMerge.h"
+#include "core/library/LibraryResult.h"
 #include "core/library/SqlValue.h"
 
 #include <QStringList>
@@ -16,11 +17,9 @@ QVariant scalarOrNull(const QVariantMap& element, const char* key) {
 }
 
 std::unique_ptr<SQLite::Statement> prepare(SQLite::Database& db, const char* sql) {
-    try {
-        return std::make_unique<SQLite::Statement>(db, sql);
-    } catch (const SQLite::Exception&) {
-        return nullptr;
-    }
+    // None when the table is not as expected: every use of it is skipped.
+    return Library::attempt("preparing a publisher statement",
+                            [&] { return std::make_unique<SQLite::Statement>(db, sql); });
 }
 
 void run(SQLite::Statement* statement, const QVariantList& values) {
@@ -31,7 +30,7 @@ void run(SQLite::Statement* statement, const QVariantList& values) {
             SqlValue::bind(*statement, i + 1, values[i]);
         SqlValue::execute(*statement);
     } catch (const SQLite::Exception&) {
-        statement->reset();
+        statement->tryReset(); // a value SQLite refused to bind: the element is skipped
     }
 }
 

@@ -52,6 +52,10 @@ void bindText(SQLite::Statement& statement, int index, const QString& text, std:
     statement.bindNoCopy(index, *keep);
 }
 
+QString text(const SQLite::Column& column) {
+    return column.isNull() ? QString() : QString::fromStdString(column.getString());
+}
+
 void toUtf8(const QString& text, std::string& out) {
     const qsizetype n = text.size();
     const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
@@ -75,11 +79,8 @@ bool execute(SQLite::Statement& statement) {
         }
         statement.reset();
         return true;
-    } catch (const SQLite::Exception& e) {
-        try {
-            statement.reset();
-        } catch (const SQLite::Exception&) {
-        }
+    } catch (const SQLite::Exception&) {
+        statement.tryReset(); // answers the failure just caught
         return false;
     }
 }

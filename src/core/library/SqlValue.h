@@ -5,6 +5,7 @@
 #include <string>
 
 namespace SQLite {
+class Column;
 class Database;
 class Statement;
 } // namespace SQLite
@@ -24,10 +25,12 @@ void bind(SQLite::Statement& statement, int index, const QVariant& value,
           std::string* keep = nullptr);
 void bindText(SQLite::Statement& statement, int index, const QString& text,
               std::string* keep = nullptr);
+// A column's text; null text for SQL null.
+QString text(const SQLite::Column& column);
 // `text` in UTF-8, written over `out`.
 void toUtf8(const QString& text, std::string& out);
 // Runs the bound statement, stepping over any rows; false when SQLite
-// refused it (the caller goes on with the next statement).
+// refused it (the statement is reset, and the caller goes on with the next).
 bool execute(SQLite::Statement& statement);
 
 } // namespace SqlValue

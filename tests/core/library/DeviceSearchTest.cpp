@@ -23,11 +23,13 @@ TEST(DeviceSearch, MatchesTheTextLiterallyNewestFirstOncePerGuid) {
     f.db().exec("insert into Items (id, publisher, channel, guid, pubDate, title, deleted) "
                 "values (0, 1, 11, 'gone', '2024-01-07 00:00:00', 'Prices up 100% gone', 1)");
 
-    EXPECT_EQ(guids(DeviceSearch::search(f.db(), "1", "100%")), QStringList{"pct"});
-    EXPECT_EQ(guids(DeviceSearch::search(f.db(), "1", "e_c")), QStringList{"under"});
-    EXPECT_EQ(guids(DeviceSearch::search(f.db(), "1", "prices")), QStringList({"plain", "pct"}));
-    EXPECT_EQ(guids(DeviceSearch::search(f.db(), "1", "\\")), QStringList());
-    EXPECT_EQ(guids(DeviceSearch::search(f.db(), "1", "'; drop table Items; --")), QStringList());
+    EXPECT_EQ(guids(DeviceSearch::search(f.db(), "1", "100%").value()), QStringList{"pct"});
+    EXPECT_EQ(guids(DeviceSearch::search(f.db(), "1", "e_c").value()), QStringList{"under"});
+    EXPECT_EQ(guids(DeviceSearch::search(f.db(), "1", "prices").value()),
+              QStringList({"plain", "pct"}));
+    EXPECT_EQ(guids(DeviceSearch::search(f.db(), "1", "\\").value()), QStringList());
+    EXPECT_EQ(guids(DeviceSearch::search(f.db(), "1", "'; drop table Items; --").value()),
+              QStringList());
     EXPECT_EQ(f.count("select count(*) from Items"), 7);
 }
 
@@ -36,7 +38,7 @@ TEST(DeviceSearch, FindsAtMostForty) {
     for (int i = 0; i < 45; ++i)
         f.addItem("11", QString("g%1").arg(i, 2, 10, QChar('0')),
                   QString("2024-01-01 00:00:%1").arg(i, 2, 10, QChar('0')), "News");
-    const ItemRowList rows = DeviceSearch::search(f.db(), "1", "news");
+    const ItemRowList rows = DeviceSearch::search(f.db(), "1", "news").value();
     ASSERT_EQ(rows.size(), 40);
     EXPECT_EQ(rows.first().guid, "g44");
     EXPECT_EQ(rows.first().channel, "11");

@@ -56,6 +56,8 @@ protected:
     }
 
     bool cached(const QString& name) const { return QFileInfo::exists(cache.filePath(name)); }
+    SQLite::Database& db() { return *g->database; }
+    QString caches() const { return g->stringCachesPath; }
 
     TestEnvironment env;
     GlobalVariables* g = nullptr;
@@ -74,12 +76,13 @@ QString minuteDate(int minute) {
 TEST_F(LibraryFiles, PublisherLookups) {
     g->database->exec(
         "insert into Publishers (id, name, shortName) values (901, 'Radio', 'RADIO')");
-    EXPECT_EQ(LibraryQueries::getPublisherCount(), 3);
-    EXPECT_EQ(LibraryQueries::getPublisherIdByShortName("PBS"), "3");
-    EXPECT_EQ(LibraryQueries::getPublisherTitleByShortName("voaSD"), "VOA Standard English");
-    EXPECT_EQ(LibraryQueries::getPublisherIdByName("Share"), "1001");
-    EXPECT_TRUE(LibraryQueries::getPublisherIdByShortName("pbs").isNull());
-    EXPECT_TRUE(LibraryQueries::getPublisherIdByName("x' or '1'='1").isNull());
+    EXPECT_EQ(LibraryQueries::getPublisherCount(db()).value(), 3);
+    EXPECT_EQ(LibraryQueries::getPublisherIdByShortName(db(), "PBS").value(), "3");
+    EXPECT_EQ(LibraryQueries::getPublisherTitleByShortName(db(), "voaSD").value(),
+              "VOA Standard English");
+    EXPECT_EQ(LibraryQueries::getPublisherIdByName(db(), "Share").value(), "1001");
+    EXPECT_TRUE(LibraryQueries::getPublisherIdByShortName(db(), "pbs").value().isNull());
+    EXPECT_TRUE(LibraryQueries::getPublisherIdByName(db(), "x' or '1'='1").value().isNull());
 
     struct Case {
         QVariant position;
@@ -95,21 +98,21 @@ TEST_F(LibraryFiles, PublisherLookups) {
     };
     for (const Case& c : positions) {
         SCOPED_TRACE(c.position.toString().toStdString());
-        EXPECT_EQ(LibraryQueries::getPublisherTitleByIndex(c.position), c.title);
-        EXPECT_EQ(LibraryQueries::getPublisherByIndex(c.position), c.shortName);
+        EXPECT_EQ(LibraryQueries::getPublisherTitleByIndex(db(), c.position).value(), c.title);
+        EXPECT_EQ(LibraryQueries::getPublisherByIndex(db(), c.position).value(), c.shortName);
     }
-    EXPECT_EQ(LibraryQueries::getPublisherById(901), "RADIO");
-    EXPECT_EQ(LibraryQueries::getPublisherById(QString("3")), "PBS");
-    EXPECT_TRUE(LibraryQueries::getPublisherById(999).isNull());
+    EXPECT_EQ(LibraryQueries::getPublisherById(db(), 901).value(), "RADIO");
+    EXPECT_EQ(LibraryQueries::getPublisherById(db(), QString("3")).value(), "PBS");
+    EXPECT_TRUE(LibraryQueries::getPublisherById(db(), 999).value().isNull());
 }
 
 TEST_F(LibraryFiles, ChannelItemCount) {
     addItem(7, "a", minuteDate(1));
     addItem(7, "b", minuteDate(2));
     addItem(8, "a", minuteDate(1));
-    EXPECT_EQ(LibraryQueries::getChannelItemCount(7), 2);
-    EXPECT_EQ(LibraryQueries::getChannelItemCount(QString("8")), 1);
-    EXPECT_EQ(LibraryQueries::getChannelItemCount(9), 0);
+    EXPECT_EQ(LibraryQueries::getChannelItemCount(db(), 7).value(), 2);
+    EXPECT_EQ(LibraryQueries::getChannelItemCount(db(), QString("8")).value(), 1);
+    EXPECT_EQ(LibraryQueries::getChannelItemCount(db(), 9).value(), 0);
 }
 
 TEST_F(LibraryFiles, TrimKeepsTheNewestRowsAndTheFavorites) {
@@ -127,7 +130,7 @@ TEST_F(LibraryFiles, TrimKeepsTheNewestRowsAndTheFavorites) {
                   .toString(),
               "40");
 
-    LibraryQueries::updateChannel(7);
+    LibraryQueries::updateChannel(db(), caches(), 7, LibraryQueries::maxItemsInChannel(*g));
 
     EXPECT_EQ(scalar(*g->database, "select pubDate from Channels where id=7"), minuteDate(44));
     EXPECT_EQ(scalar(*g->database, "select count(*) from Items where channel=7"), "43");
@@ -139,7 +142,7 @@ TEST_F(LibraryFiles, TrimKeepsTheNewestRowsAndTheFavorites) {
             EXPECT_FALSE(cached(gone + ext)) << (gone + ext).toStdString();
     for (const QString& kept : QStringList{"g0", "g2", "g4", "g5", "g44", "other"})
         EXPECT_TRUE(cached(kept + ".mp3")) << kept.toStdString();
-    EXPECT_EQ(LibraryQueries::getChannelItemCount(8), 1);
+    EXPECT_EQ(LibraryQueries::getChannelItemCount(db(), 8).value(), 1);
 }
 
 TEST_F(LibraryFiles, TrimmedGuidSharedWithAnotherChannelLosesItsCachedMark) {
@@ -151,7 +154,7 @@ TEST_F(LibraryFiles, TrimmedGuidSharedWithAnotherChannelLosesItsCachedMark) {
     addItem(9, "unrelated", minuteDate(1), false, QString(), true);
     writeItemFiles("shared");
 
-    LibraryQueries::updateChannel(7);
+    LibraryQueries::updateChannel(db(), caches(), 7, LibraryQueries::maxItemsInChannel(*g));
 
     EXPECT_FALSE(cached("shared.mp3"));
     EXPECT_FALSE(cached("shared.html"));
@@ -170,8 +173,8 @@ TEST_F(LibraryFiles, TrimWithoutALimitDropsNothing) {
     g->userSettings.insert("general", general);
     for (int i = 0; i < 3; ++i)
         addItem(7, QString("g%1").arg(i), minuteDate(i));
-    LibraryQueries::updateChannel(7);
-    EXPECT_EQ(LibraryQueries::getChannelItemCount(7), 3);
+    LibraryQueries::updateChannel(db(), caches(), 7, LibraryQueries::maxItemsInChannel(*g));
+    EXPECT_EQ(LibraryQueries::getChannelItemCount(db(), 7).value(), 3);
     EXPECT_EQ(scalar(*g->database, "select pubDate from Channels where id=7"), minuteDate(2));
 }
 
@@ -190,11 +193,11 @@ TEST_F(LibraryFiles, ExistenceBits) {
             write(cache.filePath(QString(c.guid) + ".mp3"));
         if (c.html)
             write(cache.filePath(QString(c.guid) + ".html"));
-        EXPECT_EQ(LibraryQueries::mediaFileExist(c.guid), c.bits) << c.guid;
+        EXPECT_EQ(LibraryQueries::mediaFileExist(caches(), c.guid), c.bits) << c.guid;
     }
     // A name that would leave the cache folder is never looked at.
     write(QDir(env.caches()).filePath("../outside.mp3"));
-    EXPECT_EQ(LibraryQueries::mediaFileExist("../outside"), 0);
+    EXPECT_EQ(LibraryQueries::mediaFileExist(caches(), "../outside"), 0);
 }
 
 TEST_F(LibraryFiles, RefusedNames) {
@@ -224,8 +227,8 @@ TEST_F(LibraryFiles, RemovalStaysInsideTheCacheFolder) {
             "http://pics.example/..\\..\\Documents\\precious.jpg");
     addItem(7, "fine", minuteDate(2), false, "http://pics.example/..");
     writeItemFiles("fine");
-    LibraryQueries::removeItemFiles("../victim");
-    LibraryQueries::removeChannelFiles(7);
+    LibraryQueries::removeItemFiles(db(), caches(), "../victim");
+    LibraryQueries::removeChannelFiles(db(), caches(), 7);
     EXPECT_TRUE(QFileInfo::exists(outside + ".mp3"));
     EXPECT_TRUE(QFileInfo::exists(outside + ".html"));
     EXPECT_TRUE(QFileInfo::exists(QDir(env.documents()).filePath("precious.jpg")));
@@ -238,8 +241,8 @@ TEST_F(LibraryFiles, RemovingAnItemTakesItsRecordingPageAndPicture) {
     writeItemFiles("one", "one.jpg");
     writeItemFiles("nobody", "nobody.jpg");
     write(cache.filePath("keep.jpg"));
-    LibraryQueries::removeItemFiles("one");
-    LibraryQueries::removeItemFiles("nobody"); // no row carries it
+    LibraryQueries::removeItemFiles(db(), caches(), "one");
+    LibraryQueries::removeItemFiles(db(), caches(), "nobody"); // no row carries it
     EXPECT_FALSE(cached("one.mp3"));
     EXPECT_FALSE(cached("one.html"));
     EXPECT_FALSE(cached("one.jpg"));
@@ -256,7 +259,7 @@ TEST_F(LibraryFiles, RemovingAChannelTakesTheFilesOfEachItem) {
     writeItemFiles("a", "a.jpg");
     writeItemFiles("b");
     writeItemFiles("c", "c.jpg");
-    LibraryQueries::removeChannelFiles(QString("7"));
+    LibraryQueries::removeChannelFiles(db(), caches(), QString("7"));
     for (const QString& name : QStringList{"a.mp3", "a.html", "a.jpg", "b.mp3", "b.html"})
         EXPECT_FALSE(cached(name)) << name.toStdString();
     for (const QString& name : QStringList{"c.mp3", "c.html", "c.jpg"})
@@ -265,8 +268,8 @@ TEST_F(LibraryFiles, RemovingAChannelTakesTheFilesOfEachItem) {
 
 TEST_F(LibraryFiles, EmptyCacheFolder) {
     addItem(7, "a", minuteDate(1), false, QString(), true);
-    EXPECT_EQ(LibraryQueries::storageUsed(), "0.00MB");
-    EXPECT_EQ(LibraryQueries::emptyCacheFolder(), 0);
+    EXPECT_EQ(LibraryQueries::storageUsed(caches()), "0.00MB");
+    EXPECT_EQ(LibraryQueries::emptyCacheFolder(*g), 0);
     ASSERT_TRUE(env.alerts().last());
     EXPECT_EQ(env.alerts().last()->title, "Information");
     EXPECT_EQ(env.alerts().last()->message, "You have downloaded nothing!");
@@ -287,8 +290,8 @@ TEST_F(LibraryFiles, StorageSizeAndClearingCountOnlyLibraryFiles) {
     write(target, 3);
     ASSERT_TRUE(QFile::link(target, cache.filePath("link.mp3")));
 
-    EXPECT_EQ(LibraryQueries::storageUsed(), "12.35MB");
-    EXPECT_EQ(LibraryQueries::emptyCacheFolder(), 4);
+    EXPECT_EQ(LibraryQueries::storageUsed(caches()), "12.35MB");
+    EXPECT_EQ(LibraryQueries::emptyCacheFolder(*g), 4);
     EXPECT_EQ(env.alerts().last()->message, "Deleted 4 Downloaded files!");
     EXPECT_EQ(env.alerts().last()->title, "Information");
     EXPECT_EQ(scalar(*g->database, "select mediaCached from Items where guid='a'"), "0");
@@ -296,5 +299,5 @@ TEST_F(LibraryFiles, StorageSizeAndClearingCountOnlyLibraryFiles) {
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
               (QStringList{"dictionary.zip", "folder.mp3", "link.mp3", "notes.txt"}));
     EXPECT_TRUE(QFileInfo::exists(target));
-    EXPECT_EQ(LibraryQueries::storageUsed(), "0.00MB");
+    EXPECT_EQ(LibraryQueries::storageUsed(caches()), "0.00MB");
 }
