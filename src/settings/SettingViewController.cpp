@@ -67,8 +67,8 @@ QList<SettingItemRef> SettingViewController::itemsOf(int section) const {
 }
 
 void SettingViewController::loadMiscFunctions() {
-    miscFunctions =
-        MiscFunctionItem::load(LibraryQueries::storageUsed(), gVars.stringBundleVersion);
+    miscFunctions = MiscFunctionItem::load(LibraryQueries::storageUsed(gVars.stringCachesPath),
+                                           gVars.stringBundleVersion);
 }
 
 int SettingViewController::numberOfSections() const {
@@ -285,7 +285,7 @@ void SettingViewController::onTimeSelectChanged(const QTime& time) {
 
 void SettingViewController::onMiscFunction(const QString& function) {
     if (function == "clearCache") {
-        LibraryQueries::emptyCacheFolder();
+        LibraryQueries::emptyCacheFolder(gVars);
         loadMiscFunctions();
         reloadData();
     } else if (function == "reviewUs") {

@@ -39,7 +39,8 @@ TEST_P(SettingViewControllerTest, ListsEverySettingAndTheSixFunctions) {
     ASSERT_EQ(screen->numberOfRows(1), 6);
     EXPECT_EQ(screen->miscCell(0)->getButton()->text(), "Restore");
     EXPECT_TRUE(screen->miscCell(4)->getButton()->isHidden());
-    EXPECT_EQ(screen->miscCell(4)->detail()->text(), LibraryQueries::storageUsed());
+    EXPECT_EQ(screen->miscCell(4)->detail()->text(),
+              LibraryQueries::storageUsed(g->stringCachesPath));
     EXPECT_EQ(screen->miscCell(5)->detail()->text(), "1.0.0");
 }
 
