@@ -4,6 +4,7 @@
 #include "core/GlobalVariables.h"
 #include "core/RSSClient.h"
 #include "core/ScreenFactory.h"
+#include "platform/ButtonText.h"
 #include "platform/Images.h"
 #include "platform/NavigationController.h"
 
@@ -81,7 +82,7 @@ void PublishersCell::loadButtonImage(QPushButton* button, const QString& image) 
     if (!picture.isNull())
         setButtonImage(button, picture);
     else
-        button->setText(button->accessibleName());
+        button->setText(ButtonText::escaped(button->accessibleName()));
 }
 
 void PublishersCell::setButtonImage(QPushButton* button, const QImage& image) {

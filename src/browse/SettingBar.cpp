@@ -1,5 +1,6 @@
 #include "browse/SettingBar.h"
 
+#include "platform/ButtonText.h"
 #include "platform/Localization.h"
 #include "platform/ObservingEvent.h"
 
@@ -41,10 +42,11 @@ QWidget* SettingBar::loadView() {
     segCtrl->setExclusive(true);
     const char* titles[] = {"All Articles", "Video", "Downloaded"};
     for (int i = 0; i < 3; ++i) {
-        auto* segment = new QPushButton(LocalizedFormat(titles[i]), frame);
+        const QString title = LocalizedFormat(titles[i]);
+        auto* segment = new QPushButton(ButtonText::escaped(title), frame);
         segment->setObjectName(QString("filterSegment%1").arg(i));
         segment->setCheckable(true);
-        segment->setAccessibleName(segment->text());
+        segment->setAccessibleName(title);
         segment->setMinimumHeight(42);
         layout->addWidget(segment);
         segCtrl->addButton(segment, i);

@@ -1,5 +1,6 @@
 #include "platform/ImageButton.h"
 
+#include "platform/ButtonText.h"
 #include "platform/Images.h"
 
 ImageButton::ImageButton(const QString& imageName, const QString& title, QWidget* parent)
@@ -29,10 +30,7 @@ void ImageButton::setAccessibleLabel(const QString& name) {
 void ImageButton::refresh() {
     const QIcon icon = Images::icon(m_imageName);
     setIcon(icon);
-    if (!icon.isNull())
-        setText(m_title);
-    else
-        setText(m_title.isEmpty() ? m_imageName : m_title);
+    setText(ButtonText::escaped(!icon.isNull() || !m_title.isEmpty() ? m_title : m_imageName));
     const QString name = !m_accessibleLabel.isEmpty() ? m_accessibleLabel
                          : !m_title.isEmpty()         ? m_title
                                                       : m_imageName;

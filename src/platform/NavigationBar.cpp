@@ -1,6 +1,7 @@
 #include "platform/NavigationBar.h"
 
 #include "platform/BarButtonItem.h"
+#include "platform/ButtonText.h"
 #include "platform/ImageButton.h"
 #include "platform/Localization.h"
 #include "platform/NavigationItem.h"
@@ -104,7 +105,7 @@ void NavigationBar::showItem(NavigationItem* item, const QString& title, const Q
 
     BarButtonItem* left = item ? item->leftBarButtonItem() : nullptr;
     const bool showBack = !left && !backTitle.isEmpty() && !(item && item->hidesBackButton());
-    m_back->setText(backTitle);
+    m_back->setText(ButtonText::escaped(backTitle));
     m_back->setAccessibleName(backTitle);
     m_back->setVisible(showBack);
     if (left)

@@ -1,5 +1,6 @@
 #include "platform/TabBarController.h"
 
+#include "platform/ButtonText.h"
 #include "platform/Images.h"
 #include "platform/Localization.h"
 #include "platform/NavigationController.h"
@@ -220,7 +221,7 @@ void TabBarController::updateButton(int index) {
         title = controller->title().isEmpty() ? root->title() : controller->title();
     const QIcon icon = Images::icon(image);
     button->setIcon(icon);
-    button->setText(title.isEmpty() && icon.isNull() ? image : title);
+    button->setText(ButtonText::escaped(title.isEmpty() && icon.isNull() ? image : title));
     button->setAccessibleName(title.isEmpty() ? image : title);
     button->setChecked(index == m_selected);
 }

@@ -16,6 +16,9 @@ public:
         std::function<void(float seconds)> updateTime;      // every 0.25 s
         std::function<void()> didFinishPlaying;
         std::function<void()> didResume; // a paragraph pause ended
+        // The recording could not be streamed: the player has stopped (the
+        // user was already told why) and plays nothing more.
+        std::function<void()> didFail;
     };
 
     virtual ~ArticlePlayer() = default;

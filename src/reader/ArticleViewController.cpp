@@ -1,6 +1,7 @@
 #include "reader/ArticleViewController.h"
 
 #include "core/GlobalVariables.h"
+#include "core/library/LibraryQueries.h"
 #include "core/LiveRadioPlayer.h"
 #include "core/Overlays.h"
 #include "core/RSSClient.h"
@@ -26,6 +27,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -95,6 +97,9 @@ void ArticleViewController::installPlayerBarHooks() {
         if (m_social)
             m_social->endEvent(event);
     };
+    h.showHudText = [this](const QString& text, int seconds) {
+        GlobalVariables::showHudText(text, hudView(), seconds);
+    };
 }
 
 ArticlePlayer* ArticleViewController::player() const {
@@ -127,6 +132,19 @@ QWidget* ArticleViewController::loadView() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // While the navigation bar is hidden, a strip above the page holds the
+    // back button, so that it covers none of the article.
+    m_backBar = new QWidget(view);
+    auto* backLayout = new QHBoxLayout(m_backBar);
+    backLayout->setContentsMargins(8, 4, 8, 4);
+    m_backView = new QPushButton(localized("Back"), m_backBar);
+    m_backView->setAccessibleName(localized("Back"));
+    backLayout->addWidget(m_backView);
+    backLayout->addStretch(1);
+    connect(m_backView, &QPushButton::clicked, this, [this] { backButtonPressed(); });
+    setBackViewHidden(true);
+    layout->addWidget(m_backBar);
+
     m_articleView1 = new ArticleWebView(gVars.clock(), gVars.stringCachesPath,
                                         gVars.stringBundleResourcesPath, view);
     layout->addWidget(m_articleView1, 1);
@@ -138,14 +156,6 @@ QWidget* ArticleViewController::loadView() {
     m_playerBar = new PlayerBar(m_footerView);
     footerLayout->addWidget(m_playerBar);
     layout->addWidget(m_footerView);
-
-    // Shown over the page while the navigation bar is hidden.
-    m_backView = new QPushButton(localized("Back"), view);
-    m_backView->setAccessibleName(localized("Back"));
-    m_backView->move(8, 8);
-    m_backView->adjustSize();
-    m_backView->hide();
-    connect(m_backView, &QPushButton::clicked, this, [this] { backButtonPressed(); });
     return view;
 }
 
@@ -191,8 +201,7 @@ void ArticleViewController::viewWillAppear(bool animated) {
         return;
     gVars.updateDisableIdleTimer();
     if (gVars.platform().device.idiom == DeviceIdiom::Phone) {
-        if (m_backView)
-            m_backView->setHidden(isNavigationBarHidden());
+        setBackViewHidden(isNavigationBarHidden());
         setNavigationBarHidden(true);
     }
     if (m_social)
@@ -266,6 +275,11 @@ void ArticleViewController::loadArticle() {
 void ArticleViewController::onCompletedDownloadFile(const std::optional<QByteArray>& data) {
     view();
     if (std::optional<QString> message = ArticleTemplate::loadingMessageFor(data)) {
+        // A message goes into the page now shown; when that is not this
+        // article's (nothing yet, or the article before), the loading page
+        // stands in, so that the message is seen.
+        if (m_articleView1->pageGuid() != m_item.guid || m_articleView1->pageAddress().isEmpty())
+            showLoadingPage();
         m_articleView1->runScript(*message);
         return;
     }
@@ -276,12 +290,25 @@ void ArticleViewController::onCompletedDownloadFile(const std::optional<QByteArr
     m_articleView1->loadArticleHtml(ArticleTemplate::fill(*data, fields), m_item.guid);
 }
 
+void ArticleViewController::showLoadingPage() {
+    QFile file(ArticlePageSource::loadingPagePath(gVars));
+    if (file.open(QIODevice::ReadOnly))
+        onCompletedDownloadFile(file.readAll());
+}
+
 bool ArticleViewController::jumpToNextArticle() {
     for (qsizetype i = 0; i + 1 < m_items.size(); ++i) {
         if (m_items[i].guid != m_stringGuid)
             continue;
         m_item = m_items[i + 1];
         m_stringGuid = m_item.guid;
+        // A list may mix publishers and channels (the favorites do): the
+        // page's line names the next article's own.
+        if (!m_item.channel.isEmpty())
+            stringChannelId = m_item.channel;
+        if (const QString shortName = LibraryQueries::getPublisherById(m_item.publisher);
+            !shortName.isEmpty())
+            stringPublisher = shortName;
         emit articleChanged(m_stringGuid);
         loadArticle();
         return true;
@@ -409,8 +436,7 @@ bool ArticleViewController::bridgeToObjc(const BridgeRequest& request) {
 
 void ArticleViewController::onDoubleTap() {
     const bool hidden = isNavigationBarHidden();
-    if (m_backView)
-        m_backView->setHidden(hidden);
+    setBackViewHidden(hidden);
     setNavigationBarHidden(!hidden);
 }
 
@@ -427,12 +453,15 @@ bool ArticleViewController::isNavigationBarHidden() const {
 void ArticleViewController::setNavigationBarHidden(bool hidden) {
     if (NavigationController* navigation = navigationController())
         navigation->navigationBar()->setHidden(hidden);
-    if (m_backView) {
-        if (!hidden)
-            m_backView->hide();
-        else
-            m_backView->raise();
-    }
+    if (!hidden)
+        setBackViewHidden(true);
+}
+
+void ArticleViewController::setBackViewHidden(bool hidden) {
+    if (m_backView)
+        m_backView->setHidden(hidden);
+    if (m_backBar)
+        m_backBar->setHidden(hidden);
 }
 
 QWidget* ArticleViewController::hudView() {

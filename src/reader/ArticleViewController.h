@@ -158,7 +158,10 @@ private:
     QWidget* hudView();
     bool isNavigationBarHidden() const;
     void setNavigationBarHidden(bool hidden);
+    void setBackViewHidden(bool hidden);
     int orientation() const;
+    // The loading page, filled for the current item.
+    void showLoadingPage();
     void installPlayerBarHooks();
     void openSettings();
 
@@ -180,6 +183,7 @@ private:
 
     QPointer<ArticleWebView> m_articleView1;
     QPointer<QWidget> m_footerView;
+    QPointer<QWidget> m_backBar;
     QPointer<QPushButton> m_backView;
     QPointer<PlayerBar> m_playerBar;
 };

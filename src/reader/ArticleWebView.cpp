@@ -83,6 +83,7 @@ void ArticleWebView::loadArticleHtml(const QString& html, const QString& guid) {
     if (pageName.isEmpty())
         pageName = "article.html"; // a guid that could leave the cache folder
     m_handler->setPage(pageName, html.toUtf8());
+    m_pageGuid = guid;
     // A new address for every load, so that the answers of an earlier load of
     // the same article cannot be taken for this one. The query does not
     // change what relative names resolve to.

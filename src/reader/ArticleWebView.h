@@ -59,8 +59,10 @@ public:
     // Shows `html` as the page of the article `guid`, at an address in the
     // cache folder so that relative picture names resolve to cached pictures.
     void loadArticleHtml(const QString& html, const QString& guid);
-    // The address of the page last given to loadArticleHtml().
+    // The address of the page last given to loadArticleHtml(), and the
+    // article it was given for.
     QUrl pageAddress() const { return m_pageUrl; }
+    QString pageGuid() const { return m_pageGuid; }
     bool isPageLoading() const { return m_pageLoading; }
 
     // Runs a script in the page without reading its answer. While the page
@@ -144,6 +146,7 @@ private:
     std::function<void()> m_doubleTapCallBack;
 
     QUrl m_pageUrl;
+    QString m_pageGuid;
     quint64 m_loadSerial = 0;
     bool m_pageLoading = false;
     QStringList m_pendingScripts;

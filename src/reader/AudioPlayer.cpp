@@ -65,7 +65,11 @@ AudioBase* AudioPlayer::createStreamingPlayer() {
             },
             Qt::QueuedConnection);
     });
-    streaming->setDownloadErrorCallback(this, [this] { onDownloadError(); });
+    streaming->setDownloadErrorCallback(this, [this, streaming] {
+        // A player already switched away from or dropped is no concern.
+        if (m_player == streaming)
+            onDownloadError();
+    });
     return streaming;
 }
 
@@ -156,6 +160,7 @@ void AudioPlayer::setCallbacks(QObject* receiver, Callbacks callbacks) {
     setUpdateTimeCallback(receiver, std::move(callbacks.updateTime));
     setDidFinishPlayingCallback(receiver, std::move(callbacks.didFinishPlaying));
     setResumeCallback(receiver, std::move(callbacks.didResume));
+    m_didFail = std::move(callbacks.didFail);
 }
 
 float AudioPlayer::getDruation() {
@@ -278,8 +283,15 @@ void AudioPlayer::audioPlayerDidFinishPlaying(AudioBase* player, bool) {
         endPlayback();
 }
 
+// A failed stream is no end of the recording: no repeat, no next article,
+// only the stop for the screen to show.
 void AudioPlayer::onDownloadError() {
-    endPlayback();
+    interruptedWhilePlaying = false;
+    stop();
+    if (m_didFail && delegate()) {
+        auto callback = m_didFail;
+        callback();
+    }
 }
 
 void AudioPlayer::endPlayback() {

@@ -40,8 +40,8 @@ public:
     void seekToTime(double seconds) override;
     bool isLocalPlayer() const override;
     void cleanup() override;
-    // The screen's four callbacks, registered in the order download,
-    // update-time, finish, resume.
+    // The screen's callbacks, registered in the order download, update-time,
+    // finish, resume, failure.
     void setCallbacks(QObject* receiver, Callbacks callbacks) override;
 
     // Asked when the page reaches paragraph `section` at `currentTime`:
@@ -62,6 +62,7 @@ public:
     void endInterruptionWithFlags(unsigned flags);
 
     void audioPlayerDidFinishPlaying(AudioBase* player, bool successfully) override;
+    // The stream failed: stops, then reports didFail.
     void onDownloadError();
     // The streaming player wrote the cache file: play on from the file at the
     // same position (sending the download fraction 1.0 first), resuming when
@@ -92,4 +93,5 @@ private:
     bool m_inInterruption = false;
     bool m_resumeAfterInterruption = false;
     bool m_holdsBackgroundTask = false;
+    std::function<void()> m_didFail;
 };

@@ -2,6 +2,7 @@
 
 #include "core/GlobalVariables.h"
 #include "core/library/ItemQueries.h"
+#include "platform/Localization.h"
 #include "platform/MprisService.h"
 #include "reader/ArticlePageScript.h"
 #include "reader/PauseCountdown.h"
@@ -67,6 +68,7 @@ void PlayerBarController::resetForNewArticle(bool localAudio) {
     m_currentTime = 0;
     m_sliderTouchDown = false;
     m_mediaCachedMarked = false;
+    m_startAt.reset();
     m_loop.resetPoints();
     changed();
 }
@@ -110,6 +112,8 @@ void PlayerBarController::viewDidAppear() {
         if (m_player && m_player->isLocalPlayer()) {
             event(true);
             setImage("play", "pause");
+            // Whatever the page shows, what plays can be paused.
+            m_state.setEnabled("play", true);
             m_localAudio = true;
             m_player->start();
         }
@@ -179,7 +183,7 @@ void PlayerBarController::playButtonPressed() {
             createPlayer();
         call(hooks.setForceGoto);
         if (ArticlePlayer* player = m_player.get()) {
-            player->start();
+            startPlayer();
             if (player == m_player.get() && !player->isLocalPlayer())
                 runScript(ArticlePageScript::setScrollSpeed(100));
         }
@@ -284,6 +288,8 @@ void PlayerBarController::sliderValueChanged(double value) {
     if (length == 0)
         return;
     m_currentTime = float(length * value);
+    // The bar is drawn from the state: the knob stays where it is dragged.
+    m_state.sliderValue = value;
     const double t = m_currentTime;
     m_state.currentPlayTime =
         QString::asprintf("%02.0f:%02.0f", (t - std::fmod(t, 60.0)) / 60, std::fmod(t, 60.0));
@@ -292,8 +298,11 @@ void PlayerBarController::sliderValueChanged(double value) {
 
 void PlayerBarController::sliderTouchUp(double value) {
     m_sliderTouchDown = false;
+    const double seconds = double(getDuration()) * value;
     if (m_player)
-        m_player->seekToTime(double(getDuration()) * value);
+        m_player->seekToTime(seconds);
+    else if (getDuration() > 0)
+        m_startAt = seconds;
 }
 
 // ---- the player ----
@@ -322,6 +331,10 @@ void PlayerBarController::setPlayer(std::unique_ptr<ArticlePlayer> player) {
         if (isCurrent())
             self->didFinishPlaying();
     };
+    callbacks.didFail = [self, isCurrent] {
+        if (isCurrent())
+            self->didFailPlaying();
+    };
     callbacks.didResume = [self, isCurrent] {
         if (isCurrent())
             self->didResumePlaying();
@@ -330,8 +343,25 @@ void PlayerBarController::setPlayer(std::unique_ptr<ArticlePlayer> player) {
 }
 
 void PlayerBarController::createPlayer() {
-    if (hooks.createPlayer)
-        setPlayer(hooks.createPlayer());
+    if (!hooks.createPlayer)
+        return;
+    setPlayer(hooks.createPlayer());
+    if (m_player && m_startAt)
+        m_player->seekToTime(*m_startAt);
+    m_startAt.reset();
+}
+
+// The facade's start, with the overlay that tells a listener that the
+// recording is being fetched before anything can be heard.
+void PlayerBarController::startPlayer() {
+    ArticlePlayer* player = m_player.get();
+    if (!player)
+        return;
+    player->start();
+    if (player != m_player.get() || player->isLocalPlayer() || player->getCurrentTime() != 0)
+        return;
+    if (hooks.showHudText)
+        hooks.showHudText(localized("Start downloading audio file!"), kStartDownloadingHudSecs);
 }
 
 void PlayerBarController::stopPlayer() {
@@ -398,6 +428,13 @@ void PlayerBarController::didFinishPlaying() {
     }
 }
 
+void PlayerBarController::didFailPlaying() {
+    if (isPlayPressed())
+        showPlay();
+    stopPlayer();
+    changed();
+}
+
 void PlayerBarController::didResumePlaying() {
     m_state.pauseViewHidden = true;
     changed();
@@ -410,8 +447,7 @@ bool PlayerBarController::replayAudio() {
         return false;
     stopPlayer();
     createPlayer();
-    if (m_player)
-        m_player->start();
+    startPlayer();
     changed();
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GlobalVariables;
 class MprisService;
@@ -53,9 +54,12 @@ public:
         // The timed analytics event "PlayAudio".
         std::function<void(const QString& event)> beginEvent;
         std::function<void(const QString& event)> endEvent;
+        // A short overlay text over the screen, hidden after `seconds`.
+        std::function<void(const QString& text, int seconds)> showHudText;
     };
 
     static constexpr const char* kPlayAudioEvent = "PlayAudio";
+    static constexpr int kStartDownloadingHudSecs = 2;
 
     explicit PlayerBarController(GlobalVariables& gVars, QObject* parent = nullptr);
     // Stops the player, if there is one.
@@ -115,6 +119,9 @@ public:
     void updateDownload(float fraction);
     void didFinishPlaying();
     void didResumePlaying();
+    // The stream failed and its player stopped: the play button shows "play"
+    // again and the next press makes a new player.
+    void didFailPlaying();
     bool replayAudio();
     // The page reached paragraph `section` at `currentTime`.
     void section(qint64 section, float currentTime);
@@ -154,6 +161,7 @@ private:
     void resetImages();
     void syncLoopAndReplay();
     void setSeekControlsEnabled(bool enabled);
+    void startPlayer();
     void startSleepTimer();
     void onSleepTimerExpired();
     void markMediaCached();
@@ -177,6 +185,9 @@ private:
     QString m_guid;
     float m_currentTime = 0;
     float m_duration = 0;
+    // Where a player made later starts: the slider was moved while there
+    // was none (after the end of the recording).
+    std::optional<double> m_startAt;
     bool m_sliderTouchDown = false;
     bool m_localAudio = false;
     bool m_settingPageActive = false;

@@ -433,6 +433,7 @@ void ProgressivePlayer::onReaderFailed(HttpAudioReader::Failure failure) {
     showNetworkAlert();
     m_reader->stop();
     scheduleTearDown();
+    reportFailure();
 }
 
 void ProgressivePlayer::onReaderFinished(bool, bool cached) {
@@ -467,6 +468,21 @@ void ProgressivePlayer::failWithErrorCode(int code) {
     if (m_reader)
         m_reader->stop();
     scheduleTearDown();
+    reportFailure();
+}
+
+void ProgressivePlayer::reportFailure() {
+    // From the event loop: the owner may drop this player in answer.
+    QPointer<ProgressivePlayer> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self && self->m_parentDelegate && self->m_onErrorCallback) {
+                auto callback = self->m_onErrorCallback;
+                callback();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void ProgressivePlayer::showNetworkAlert() {

@@ -33,7 +33,8 @@ class Timer;
 // When the reader wrote the cache file, the completion callback is raised and
 // the owner (the facade) switches to the cached file. Every failure shows one
 // alert, "Network Error" / "Unable to read stream from network.", once per
-// player; the error callback is never raised.
+// player, and then raises the error callback (from the event loop), so that
+// the owner can show that playback stopped.
 //
 // Lives on the main thread: the public calls, the feed, the parser, buffer
 // filling and every callback. The main thread never waits for a buffer: while
@@ -160,6 +161,7 @@ private:
     void onReaderFinished(bool complete, bool cached);
     void onDownloadCompleted();
     void showNetworkAlert();
+    void reportFailure();
     void scheduleTearDown();
     void tearDown();
     void stopSink();

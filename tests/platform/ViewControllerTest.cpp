@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,20 @@
 #include <memory>
 
 namespace {
+
+// What a button shows of its text: Qt drops the "&" that marks a shortcut
+// and shows "&&" as one "&".
+QString shownText(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+const QStringList kAmpersandTitles{"Health & Lifestyle", "R&D", "A && B", "Tom & Jerry & Co", "Q&"};
 
 // A shown window with a navigation controller as root; every hook is logged.
 class NavigationFixture : public ::testing::Test {
@@ -192,6 +207,29 @@ TEST_F(NavigationFixture, TheBarShowsTitleBackButtonAndItems) {
     EXPECT_EQ(window.windowTitle(), "home");
 }
 
+TEST_F(NavigationFixture, TitlesWithAnAmpersandShowItAndMakeNoShortcut) {
+    NavigationBar* bar = nav.navigationBar();
+    auto* item = new BarButtonItem("x", {});
+    article.navigationItem()->setRightBarButtonItem(item);
+    nav.pushViewController(&article);
+    auto* itemButton = qobject_cast<QPushButton*>(bar->widgetForItem(item));
+    ASSERT_NE(itemButton, nullptr);
+    for (const QString& title : kAmpersandTitles) {
+        SCOPED_TRACE(title.toStdString());
+        home.setTitle(title);
+        nav.popViewController(false);
+        nav.pushViewController(&article);
+        itemButton = qobject_cast<QPushButton*>(bar->widgetForItem(item));
+        ASSERT_NE(itemButton, nullptr);
+        item->setTitle(title);
+        for (QPushButton* button : {bar->backButton(), itemButton}) {
+            EXPECT_EQ(shownText(button->text()), title);
+            EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
+            EXPECT_EQ(button->accessibleName(), title);
+        }
+    }
+}
+
 TEST_F(NavigationFixture, AnItemMayReplaceTheItemsFromItsOwnClick) {
     NavigationBar* bar = nav.navigationBar();
     QPointer<QLineEdit> field = new QLineEdit;
@@ -333,6 +371,15 @@ TEST_F(TabFixture, TabButtonsAreNamedAfterTheirScreens) {
     EXPECT_EQ(tabs.tabButton(1)->text(), "Favorites");
     nav1.tabBarItem()->setTitle("Home");
     EXPECT_EQ(tabs.tabButton(0)->accessibleName(), "Home") << "the tab's own item wins";
+}
+
+TEST_F(TabFixture, TabTitlesWithAnAmpersandShowIt) {
+    for (const QString& title : kAmpersandTitles) {
+        favorites.tabBarItem()->setTitle(title);
+        EXPECT_EQ(shownText(tabs.tabButton(1)->text()), title);
+        EXPECT_TRUE(QKeySequence::mnemonic(tabs.tabButton(1)->text()).isEmpty());
+        EXPECT_EQ(tabs.tabButton(1)->accessibleName(), title);
+    }
 }
 
 TEST_F(TabFixture, TheTabBarHidesWhileAFlaggedScreenIsPushed) {

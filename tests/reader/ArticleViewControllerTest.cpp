@@ -9,6 +9,7 @@
 #include "platform/ProgressHud.h"
 #include "reader/ArticlePageSource.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
@@ -108,6 +109,30 @@ TEST_F(ArticleScreenTest, NextArticleMovesAlongTheListAndStopsAtItsEnd) {
     EXPECT_EQ(changed.count(), 2);
 }
 
+TEST_F(ArticleScreenTest, TheNextArticleNamesItsOwnPublisherAndChannel) {
+    storeChannel("101", "1", "Health Report");
+    storeChannel("301", "3", "Science");
+    const ItemRow a = sampleItem("se-health-sleep");
+    ItemRow b = sampleItem("pbs-science-comet");
+    b.publisher = "3";
+    b.channel = "301";
+    for (const ItemRow& row : {a, b})
+        cachePage(row.guid, articlePage(row.guid, "text of " + row.guid));
+
+    // As the favorites open it: every publisher's articles in one list.
+    ArticleViewController& article = open(a.guid, a, {a, b});
+    ASSERT_TRUE(waitForPage("text of se-health-sleep"));
+    EXPECT_EQ(eval("document.querySelector('.channel').textContent"),
+              QString::fromUtf8("VOASE➭Health Report"));
+    ASSERT_TRUE(article.jumpToNextArticle());
+    ASSERT_TRUE(waitForPage("text of pbs-science-comet"));
+    EXPECT_EQ(eval("document.querySelector('.channel').textContent"),
+              QString::fromUtf8("PBS➭Science"));
+    EXPECT_EQ(article.stringChannelId, "301");
+    EXPECT_EQ(article.stringPublisher, "PBS");
+    EXPECT_EQ(article.stringChannelName, "Science");
+}
+
 TEST_F(ArticleScreenTest, NextArticleNeedsTheCurrentArticleInTheList) {
     const ItemRow a = sampleItem("se-health-sleep");
     const ItemRow b = sampleItem("se-health-walking");
@@ -194,6 +219,55 @@ TEST_F(ArticleScreenTest, AShortAnswerIsShownAsAMessage) {
     screen->onCompletedDownloadFile(QByteArray());
     ASSERT_TRUE(
         waitForScript(loadingMessage(), "Load article item failed!\nEmpty article content!"));
+}
+
+// A short answer once stored in the cache (more than 1023 bytes, under 2048)
+// comes back as a message on the next opening: into the loading page, as no
+// page of this article is shown yet; and a recording that plays meanwhile
+// can be paused.
+TEST_F(ArticleScreenTest, ACachedShortAnswerShowsItsMessageOnOpeningAndPlaybackCanBePaused) {
+    const ItemRow a = sampleItem("se-health-walking");
+    const ItemRow b = sampleItem("se-health-sleep");
+    const QByteArray shortPage = "<meta name=\"guid\" content=\"se-health-sleep\">"
+                                 "This article is being updated. " +
+                                 QByteArray(1400, '.');
+    cachePage(b.guid, shortPage);
+    cacheFile(b.guid + ".mp3", QByteArray(200000, 'x'));
+    const auto messageShown = [this](ArticleViewController& article) {
+        QSignalSpy loaded(article.articleView1(), &ArticleWebView::articlePageLoaded);
+        if (article.articleView1()->isPageLoading() && !loaded.wait(kWaitMs))
+            return false;
+        return eval(loadingMessage()).contains("This article is being updated.");
+    };
+
+    ArticleViewController& article = open(b.guid, b);
+    ASSERT_TRUE(messageShown(article)) << "the message shows in the loading page";
+    EXPECT_EQ(article.playerBarController().image("play"), "pause");
+    EXPECT_TRUE(article.playerBarController().state().isEnabled("play"));
+    article.playerBarController().playButtonPressed();
+    EXPECT_EQ(article.playerBarController().image("play"), "play");
+    EXPECT_TRUE(players->calls.contains("1 pause"));
+
+    // After the article before it, the message does not land in that page.
+    nav->popViewController(false);
+    cachePage(a.guid, articlePage(a.guid, "the walking article"));
+    ArticleViewController& next = open(a.guid, a, {a, b});
+    ASSERT_TRUE(waitForPage("the walking article"));
+    ASSERT_TRUE(next.jumpToNextArticle());
+    ASSERT_TRUE(messageShown(next));
+    EXPECT_EQ(eval("document.body.innerText.indexOf('the walking article')"), "-1");
+}
+
+TEST_F(ArticleScreenTest, PlayingAStreamFromItsStartSaysThatItDownloads) {
+    const ItemRow row = sampleItem("se-health-sleep");
+    cachePage(row.guid, articlePage(row.guid, "streamed"));
+    ArticleViewController& article = open(row.guid, row);
+    ASSERT_TRUE(waitForPage("streamed"));
+    article.playerBarController().playButtonPressed();
+    auto* hud = nav->view()->findChild<ProgressHud*>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->labelText(), "Start downloading audio file!");
+    EXPECT_EQ(hud->hideDelay(), 2);
 }
 
 TEST_F(ArticleScreenTest, ALateAnswerForThePreviousArticleIsNotShown) {
@@ -378,6 +452,26 @@ TEST_F(ArticleScreenTest, DoubleTapSwapsTheNavigationBarAndTheBackOverlay) {
         EXPECT_EQ(nav->topViewController(), root.get());
         EXPECT_FALSE(nav->navigationBar()->isHidden()) << "leaving shows the bar again";
     }
+}
+
+TEST_F(ArticleScreenTest, OnAPhoneTheBackButtonCoversNoneOfThePage) {
+    g->platform().device.idiom = DeviceIdiom::Phone;
+    cachePage("se-health-sleep", articlePage("se-health-sleep", "Title under the bar"));
+    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+    ASSERT_TRUE(waitForPage("Title under the bar"));
+    QApplication::processEvents();
+    ASSERT_TRUE(article.backView()->isVisible());
+    const QRect back(article.backView()->mapTo(article.view(), QPoint(0, 0)),
+                     article.backView()->size());
+    const QRect page(article.articleView1()->mapTo(article.view(), QPoint(0, 0)),
+                     article.articleView1()->size());
+    EXPECT_FALSE(back.intersects(page)) << "the back button lies over the page";
+    EXPECT_GT(page.height(), article.view()->height() / 2);
+
+    article.onDoubleTap(); // the navigation bar again: the page takes the room back
+    QApplication::processEvents();
+    EXPECT_FALSE(article.backView()->isVisible());
+    EXPECT_EQ(article.articleView1()->mapTo(article.view(), QPoint(0, 0)).y(), 0);
 }
 
 TEST_F(ArticleScreenTest, TurningTheWindowWhilePlayingGoesBackToTheParagraph) {

@@ -67,6 +67,11 @@ public:
         if (m_receiver && m_callbacks.didFinishPlaying)
             m_callbacks.didFinishPlaying();
     }
+    void reportFailure() {
+        playing = wanted = false;
+        if (m_receiver && m_callbacks.didFail)
+            m_callbacks.didFail();
+    }
     void reportResume() {
         if (m_receiver && m_callbacks.didResume)
             m_callbacks.didResume();

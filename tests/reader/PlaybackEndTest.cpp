@@ -1,5 +1,6 @@
 #include "PlayerBarFixture.h"
 
+#include <QRegularExpression>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace {
@@ -210,4 +211,53 @@ TEST_F(PlaybackEndTest, CachedRecordingAfterAnUnfinishedDownloadCanBeRewound) {
     EXPECT_TRUE(controller->state().isEnabled("rewind10"));
     EXPECT_TRUE(controller->state().isEnabled("startLoop"));
     EXPECT_TRUE(controller->state().progressBarHidden);
+}
+
+TEST_F(PlaybackEndTest, AFailedStreamShowsPlayAgainAndTheNextPressTriesAgain) {
+    localRecording = false;
+    autoPlayNext = true;
+    nextArticles = 1;
+    startPlaying();
+    GlobalVariables::disableIdleMode(true);
+    current()->reportFailure();
+    EXPECT_EQ(play(), "play");
+    EXPECT_EQ(controller->player(), nullptr);
+    EXPECT_TRUE(hooksCalled.contains("end PlayAudio"));
+    EXPECT_FALSE(hooksCalled.contains("playNextArticle")) << "a failure is no end of the article";
+    settle();
+    EXPECT_EQ(log->deleted, 1);
+
+    controller->playButtonPressed();
+    EXPECT_EQ(play(), "pause");
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(current()->number, 2);
+    EXPECT_TRUE(log->calls.contains("2 start"));
+}
+
+TEST_F(PlaybackEndTest, AfterTheEndTheSliderChoosesWherePlayStarts) {
+    startPlaying();
+    current()->reportTime(100);
+    EXPECT_EQ(play(), "play");
+    ASSERT_EQ(controller->player(), nullptr);
+    EXPECT_EQ(controller->state().sliderValue, 1.0);
+
+    controller->sliderTouchDown();
+    controller->sliderValueChanged(0.25);
+    EXPECT_EQ(controller->state().sliderValue, 0.25) << "the knob stays where it is dragged";
+    EXPECT_EQ(controller->state().currentPlayTime, "00:25");
+    controller->sliderTouchUp(0.25);
+    EXPECT_EQ(controller->state().sliderValue, 0.25);
+
+    controller->playButtonPressed();
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(log->calls.filter(QRegularExpression("^2 ")).join(", "), "2 seek 25.0, 2 start");
+
+    // A new article starts from its beginning again.
+    current()->reportTime(100);
+    controller->sliderTouchDown();
+    controller->sliderValueChanged(0.5);
+    controller->sliderTouchUp(0.5);
+    controller->resetForNewArticle(true);
+    controller->playButtonPressed();
+    EXPECT_EQ(log->calls.filter(QRegularExpression("^3 ")).join(", "), "3 start");
 }

@@ -68,6 +68,55 @@ TEST_F(PlayerBarControlsTest, AppearingWithACachedRecordingStartsIt) {
     EXPECT_FALSE(hooksCalled.contains("stopRadioPlayer"));
 }
 
+TEST_F(PlayerBarControlsTest, WhatPlaysOnAppearanceCanBePausedBeforeAnyPageShows) {
+    controller = std::make_unique<PlayerBarController>(*gVars);
+    controller->hooks.createPlayer = [this]() -> std::unique_ptr<ArticlePlayer> {
+        return std::make_unique<FakeArticlePlayer>(log, duration, true);
+    };
+    controller->viewWillAppear();
+    EXPECT_FALSE(controller->state().isEnabled("play")) << "nothing to play yet";
+    controller->viewDidAppear();
+    EXPECT_EQ(play(), "pause");
+    EXPECT_TRUE(controller->state().isEnabled("play"));
+    controller->playButtonPressed();
+    EXPECT_EQ(play(), "play");
+}
+
+TEST_F(PlayerBarControlsTest, StartingAStreamFromItsBeginningSaysThatItDownloads) {
+    const QString hud = "hud Start downloading audio file! 2";
+    struct Case {
+        const char* name;
+        bool local;
+        float position;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"streamed from the start", false, 0, true},
+        {"streamed, resumed later", false, 12, false},
+        {"cached", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        localRecording = c.local;
+        controller->stopPlayer();
+        controller->createPlayer();
+        current()->position = c.position;
+        if (play() == "pause")
+            controller->playButtonPressed();
+        hooksCalled.clear();
+        controller->playButtonPressed();
+        EXPECT_EQ(play(), "pause");
+        EXPECT_EQ(hooksCalled.contains(hud), c.shown);
+    }
+    // A repeat that streams again from the start says so too.
+    controller->stopPlayer();
+    localRecording = false;
+    controller->replayButtonPressed();
+    hooksCalled.clear();
+    EXPECT_TRUE(controller->replayAudio());
+    EXPECT_TRUE(hooksCalled.contains(hud));
+}
+
 TEST_F(PlayerBarControlsTest, AppearingWithAStreamedRecordingWaitsForPlay) {
     localRecording = false;
     controller->viewDidAppear();

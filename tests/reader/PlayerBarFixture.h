@@ -39,6 +39,9 @@ protected:
         h.playVideo = [this] { hooksCalled << "playVideo"; };
         h.beginEvent = [this](const QString& e) { hooksCalled << "begin " + e; };
         h.endEvent = [this](const QString& e) { hooksCalled << "end " + e; };
+        h.showHudText = [this](const QString& text, int seconds) {
+            hooksCalled << QString("hud %1 %2").arg(text).arg(seconds);
+        };
         controller->setGuid("guid-1");
         controller->viewWillAppear();
         controller->resetForNewArticle(true);

@@ -118,19 +118,49 @@ TEST_F(StreamingSwitchOverTest, InTheBackgroundTheTaskIsReleasedFiveSecondsLater
     EXPECT_EQ(gVars->backgroundTaskCounter, 0);
 }
 
-TEST_F(StreamingSwitchOverTest, AStreamThatEndsShortStaysOnTheStreamingPlayer) {
-    server->setFault("/media/item-1.mp3", fault([](ReplyFault& f) { f.truncateAfter = 12000; }));
-    auto player = makePlayer();
-    ProgressivePlayer* stream = streaming(*player);
-    player->start();
-    ASSERT_TRUE(waitFor([&] { return stream->errorCode() != 0; }));
-    advance(1000);
-    EXPECT_FALSE(player->isLocalPlayer());
-    EXPECT_FALSE(QFileInfo::exists(cacheFile()));
-    EXPECT_EQ(gVars->backgroundTaskCounter, 1);
-    ASSERT_FALSE(downloads.empty());
-    EXPECT_LT(downloads.back(), 1.0f);
-    EXPECT_EQ(env.alerts().shown.size(), 1u);
+// A stream that breaks off is not cached, and the facade stops and says so
+// once (after the one alert), so that the screen shows "play" again; it is
+// no end of the recording.
+TEST_F(StreamingSwitchOverTest, AStreamThatBreaksOffStopsTheFacadeAndSaysSo) {
+    struct Case {
+        const char* name;
+        ReplyFault fault;
+    };
+    const Case cases[] = {
+        {"cut short", fault([](ReplyFault& f) { f.truncateAfter = 12000; })},
+        {"server error", fault([](ReplyFault& f) {
+             f.status = 500;
+             f.body = "<html>Server error</html>";
+         })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.alerts().shown.clear();
+        downloads.clear();
+        server->setFault("/media/item-1.mp3", c.fault);
+        auto player = makePlayer();
+        int failed = 0;
+        int finished = 0;
+        player->setCallbacks(&screen, {[this](float f) { downloads.push_back(f); }, nullptr,
+                                       [&] { ++finished; }, nullptr, [&] { ++failed; }});
+        QPointer<AudioBase> stream = streaming(*player);
+        player->start();
+        ASSERT_TRUE(waitFor([&] { return failed > 0; }));
+        advance(1000);
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(finished, 0);
+        EXPECT_EQ(player->player(), nullptr);
+        EXPECT_FALSE(player->isPlaying());
+        EXPECT_FALSE(player->isLocalPlayer());
+        EXPECT_FALSE(QFileInfo::exists(cacheFile()));
+        EXPECT_EQ(gVars->backgroundTaskCounter, 0);
+        if (!downloads.empty()) {
+            EXPECT_LT(downloads.back(), 1.0f);
+        }
+        EXPECT_EQ(env.alerts().shown.size(), 1u);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(stream.isNull()) << "the broken stream is released";
+    }
 }
 
 TEST_F(StreamingSwitchOverTest, SeekingWhileStreamingReportsTheTimeWithoutMovingPlayback) {
