@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "core/GlobalVariables.h"
+#include "platform/MediaBackend.h"
 #include "reader/ArticleSchemes.h"
 
 #include <QApplication>
@@ -96,6 +97,7 @@ int Application::run(int argc, char* argv[]) {
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ArticleSchemes::registerBeforeApplication();
+    MediaBackend::chooseBeforeUse();
     QApplication app(argc, argv);
     QApplication::setApplicationName("quillory");
     QApplication::setOrganizationName("quillory");

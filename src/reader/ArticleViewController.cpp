@@ -19,8 +19,12 @@
 #include "reader/ArticleSocial.h"
 #include "reader/FacadeArticleSocial.h"
 #include "reader/ArticleTemplate.h"
+#include "reader/ArticleVideo.h"
 #include "reader/ArticleWebView.h"
 #include "reader/AudioPlayer.h"
+#include "reader/MoviePlayerController.h"
+#include "reader/MoviePlayerSubtitles.h"
+#include "reader/MoviePlayerViewController.h"
 #include "reader/PlayerBar.h"
 #include "reader/PlayerBarController.h"
 
@@ -58,6 +62,8 @@ ArticleViewController::ArticleViewController(const QString& guid, const QString&
 }
 
 ArticleViewController::~ArticleViewController() {
+    // The video goes while the screens it covers can still come back.
+    delete m_moviePlayer;
     // The player stops while the hooks can still reach this screen.
     m_controller.reset();
 }
@@ -88,7 +94,7 @@ void ArticleViewController::installPlayerBarHooks() {
     h.playNextArticle = [this] { return playNextArticle(); };
     h.storeFavorite = [this](bool favorite) { setFavorite(favorite); };
     h.openSettings = [this] { openSettings(); };
-    // playVideo stays empty: the full-screen video is not part of this screen yet.
+    h.playVideo = [this] { playVideo(); };
     h.beginEvent = [this](const QString& event) {
         if (m_social)
             m_social->beginEvent(event);
@@ -333,6 +339,39 @@ void ArticleViewController::stopRadioPlayer() {
     radio->shutdown();
     radio->setDelegate(nullptr);
     gVars.radioPlayer = nullptr;
+}
+
+MoviePlayerViewController* ArticleViewController::moviePlayerViewController() const {
+    return m_moviePlayer;
+}
+
+void ArticleViewController::playVideo() {
+    if (m_moviePlayer)
+        return;
+    stopRadioPlayer();
+    m_controller->stopPlayer();
+    auto* movie =
+        new MoviePlayerViewController(gVars, QUrl(ArticleVideo::videoAddress(m_item.audio)), this);
+    m_moviePlayer = movie;
+    movie->setTitle(m_item.title);
+    movie->subtitles().setEventHooks(
+        [this](const QString& event) {
+            if (m_social)
+                m_social->beginEvent(event);
+        },
+        [this](const QString& event) {
+            if (m_social)
+                m_social->endEvent(event);
+        });
+    connect(movie, &MoviePlayerViewController::dismissed, movie, &QObject::deleteLater);
+    movie->subtitles().playWithSubtitle(
+        ArticleVideo::subtitlePath(gVars, m_item.guid, stringChannelId),
+        [this, movie](bool) {
+            movie->subtitles().showSubtitles();
+            movie->moviePlayer().setShouldAutoplay(true);
+            movie->presentFrom(this);
+        },
+        [] {});
 }
 
 float ArticleViewController::getCurrentTime() {

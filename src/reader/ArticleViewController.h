@@ -19,6 +19,7 @@
 class ArticleSocial;
 class ArticleWebView;
 class GlobalVariables;
+class MoviePlayerViewController;
 class MprisService;
 class PlayerBarController;
 
@@ -80,6 +81,13 @@ public:
     bool playNextArticle();
     // Stops the live radio when it plays, before the article's own playback.
     void stopRadioPlayer();
+    // The video button: the radio and the article's recording stop, and the
+    // item's video plays full screen with its subtitles. The screen comes
+    // back (and a cached recording plays again) when the video is left.
+    void videoButtonPressed() { playVideo(); }
+    void playVideo();
+    // The full-screen video while it is shown, else none.
+    MoviePlayerViewController* moviePlayerViewController() const;
 
     void setShareInfo();
     ArticleShareInfo shareInfo() const { return m_shareInfo; }
@@ -176,6 +184,7 @@ private:
     std::unique_ptr<PlayerBarController> m_controller;
     MprisService* m_remoteControl = nullptr;
     QPointer<ViewController> m_settingsScreen;
+    QPointer<MoviePlayerViewController> m_moviePlayer;
     int m_orientation = 0;
     // Changes with every loadArticle(), so that a late download answer for
     // another article is not shown.

@@ -1,3 +1,4 @@
+#include "platform/MediaBackend.h"
 #include "reader/ArticleSchemes.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // The web view's schemes and shared graphics context must precede the application.
     ArticleSchemes::registerBeforeApplication();
+    MediaBackend::chooseBeforeUse();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,9 @@
+#include "platform/MediaBackend.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+void MediaBackend::chooseBeforeUse() {
+    if (!qEnvironmentVariableIsSet(kVariable))
+        qputenv(kVariable, QByteArray(kBackend));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QSize>
+
+class QGraphicsProxyWidget;
+class QGraphicsScene;
+class QGraphicsVideoItem;
+
+// The movie player's view: the video, kept in its aspect ratio on black and
+// filling the view, with widgets laid over it as items of the same scene
+// (overlay widgets on a video widget are not drawn reliably). Overlay widgets
+// are placed in view coordinates and keep them when the view is resized.
+//
+// A change of the view's size stands for the phone's turn of the device: it
+// reports sizeWillChange() and then, with the video laid out again,
+// sizeDidChange(). Escape asks to leave (escapePressed()).
+class MoviePlayerView : public QGraphicsView {
+    Q_OBJECT
+public:
+    explicit MoviePlayerView(QWidget* parent = nullptr);
+
+    QGraphicsVideoItem* videoItem() const { return m_videoItem; }
+    // Lays `widget` over the video (the scene takes it); a higher `z` lies
+    // above a lower one.
+    QGraphicsProxyWidget* addOverlay(QWidget* widget, qreal z);
+
+signals:
+    void sizeWillChange(const QSize& oldSize);
+    void sizeDidChange();
+    void escapePressed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void layoutVideo();
+
+    QGraphicsScene* m_scene;
+    QGraphicsVideoItem* m_videoItem;
+};
