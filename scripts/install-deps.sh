@@ -8,7 +8,7 @@ packages=(
   libsqlitecpp-dev libsqlite3-dev libplist-dev libminizip-dev zlib1g-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg lame
   libcpp-httplib-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus-x11 fonts-dejavu-core
+  xvfb xauth dbus-x11 fonts-dejavu-core fonts-noto-cjk
   espeak-ng zip openssl
   dict-freedict-eng-jpn fonts-noto-cjk
 )

@@ -1,4 +1,5 @@
 #include "ArticleScreenFixture.h"
+#include "FakeRadio.h"
 #include "app/AppScreens.h"
 #include "browse/FeedViewController.h"
 #include "core/LiveRadioPlayer.h"
@@ -14,17 +15,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-class FakeRadio : public LiveRadioPlayer {
-public:
-    void pause() override { calls << "pause"; }
-    void stopRecording() override { calls << "stopRecording"; }
-    void shutdown() override { calls << "shutdown"; }
-    void setDelegate(QObject* delegate) override {
-        calls << (delegate ? "setDelegate" : "setDelegate(none)");
-    }
-    QStringList calls;
-};
 
 const char* kSleepText = "Doctors say most adults need seven to nine hours";
 

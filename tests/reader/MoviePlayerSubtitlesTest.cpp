@@ -1,4 +1,6 @@
 #include "reader/MoviePlayerSubtitles.h"
+#include "ParagraphTiming.h"
+#include "SampleContent.h"
 #include "SampleServer.h"
 #include "core/ContentNetwork.h"
 #include "core/GlobalVariables.h"
@@ -37,8 +39,8 @@ public:
 
 constexpr const char* kGuid = "pbs-science-comet";
 
-// Parts of the comet article's document (from the sample server):
-// 0: 0.00-6.55, 1: 6.56-13.11, 2: 13.12-20.03, 3: 20.04-25.15.
+// The subtitles of the comet article of the sample server, whose second
+// paragraph has a speaker before a ":".
 class MoviePlayerSubtitlesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -107,7 +109,9 @@ TEST_F(MoviePlayerSubtitlesTest, StartingAnswersAtOnceAndTheDocumentFollows) {
         [] { ADD_FAILURE() << "never called"; });
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_EQ(events, QStringList{"begin PlayVideo"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return subtitles->subtitlesParts().size() == 4; }, 10000));
+    const qsizetype lines = server.content().article(kGuid)->paragraphs.size();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return subtitles->subtitlesParts().size() == lines; }, 10000));
     EXPECT_EQ(subtitles->subtitlesParts()[1].kTranslationLanguage, "zh-hans");
 
     const auto request = server.lastRequest("/quillory/feeds.php");
@@ -132,24 +136,33 @@ TEST_F(MoviePlayerSubtitlesTest, TheSubtitleRequestEncodesItsValues) {
 }
 
 TEST_F(MoviePlayerSubtitlesTest, TheLabelFollowsThePlayingPosition) {
+    // The moments come from the server's own timing of the paragraphs.
+    const SampleArticle& article = *server.content().article(kGuid);
+    const QList<ParagraphSlot> timing = ParagraphTiming::paragraphSlots(article.paragraphs);
+    ASSERT_GE(timing.size(), 3);
+    const QStringList english = article.paragraphs;
+    const QStringList translated = article.translations.value("zh-hans");
+
     startWithDocument();
+    EXPECT_EQ(subtitles->subtitlesParts().size(), english.size());
     EXPECT_EQ(subtitles->subtitleLabel(), nullptr) << "made at the first start of playback";
-    playAt(1.0);
+    playAt(timing[0].start + 0.5);
     ASSERT_NE(subtitles->subtitleLabel(), nullptr);
     ASSERT_NE(subtitles->subtitleButton(), nullptr);
-    EXPECT_EQ(shown(), "This week, a bright comet can be seen low in the western sky just after "
-                       "sunset.\n本周，日落后不久就能在西方低空看到一颗明亮的彗星。");
+    EXPECT_EQ(shown(), english[0] + "\n" + translated[0]);
 
-    tickTo(6.555);
-    EXPECT_TRUE(shown().startsWith("This week")) << "between two parts the label keeps its text";
-    tickTo(13.0);
-    EXPECT_TRUE(shown().startsWith("Maria Santos: I have waited"));
-    EXPECT_TRUE(shown().endsWith("\n 我等了十年，才不用望远镜就看到这么清楚的彗星。"))
-        << "without the speaker";
-    tickTo(24.0);
-    EXPECT_TRUE(shown().startsWith("Astronomers say"));
-    tickTo(40.0);
-    EXPECT_TRUE(shown().startsWith("Astronomers say")) << "after the last the label keeps it";
+    tickTo(timing[1].start - 0.005);
+    EXPECT_EQ(shown(), english[0] + "\n" + translated[0])
+        << "between two parts the label keeps its text";
+    tickTo(timing[1].start + 0.5);
+    EXPECT_EQ(shown(), english[1] + "\n" + translated[1].section(':', 1))
+        << "the translation without its speaker";
+    EXPECT_TRUE(english[1].startsWith("Maria Santos:")) << "the English line keeps it";
+    tickTo(timing.last().start + 0.5);
+    EXPECT_EQ(shown(), english.last() + "\n" + translated.last());
+    tickTo(ParagraphTiming::totalLength(timing) + 10);
+    EXPECT_EQ(shown(), english.last() + "\n" + translated.last())
+        << "after the last the label keeps it";
 
     // Its bottom 15 above the view's, centred, as high as its text.
     const QRect label = subtitles->subtitleLabel()->geometry();
@@ -171,21 +184,22 @@ TEST_F(MoviePlayerSubtitlesTest, APhoneGetsTheSmallerFont) {
 }
 
 TEST_F(MoviePlayerSubtitlesTest, TheModeButtonCyclesSavesAndShowsAtOnce) {
+    const SampleArticle& article = *server.content().article(kGuid);
+    const QString english = article.paragraphs[2];
+    const QString translated = article.translations.value("zh-hans")[2];
+    const ParagraphSlot slot = ParagraphTiming::paragraphSlots(article.paragraphs)[2];
     g->setSettingItemValue("system", "videoTranslation", QString(), 2);
     startWithDocument();
     EXPECT_EQ(subtitles->subtitleType(), 2) << "read at the start";
-    playAt(8.0);
-    EXPECT_EQ(shown(), " 我等了十年，才不用望远镜就看到这么清楚的彗星。");
+    playAt(slot.start + 0.5);
+    EXPECT_EQ(shown(), translated);
     EXPECT_EQ(subtitles->subtitleButton()->imageName(), "btnChinese");
 
     const std::tuple<int, const char*, QString> steps[] = {
         {3, "btnNoTranslation", ""},
-        {0, "btnTranslate",
-         "Maria Santos: I have waited ten years to see a comet this clear without a telescope.\n "
-         "我等了十年，才不用望远镜就看到这么清楚的彗星。"},
-        {1, "btnEnglish",
-         "Maria Santos: I have waited ten years to see a comet this clear without a telescope."},
-        {2, "btnChinese", " 我等了十年，才不用望远镜就看到这么清楚的彗星。"}};
+        {0, "btnTranslate", english + "\n" + translated},
+        {1, "btnEnglish", english},
+        {2, "btnChinese", translated}};
     for (const auto& [mode, image, text] : steps) {
         subtitles->subtitleButton()->click();
         EXPECT_EQ(subtitles->subtitleType(), mode);
@@ -219,7 +233,9 @@ TEST_F(MoviePlayerSubtitlesTest, PausingAndPlayingAgainKeepsOneRefreshTimer) {
     EXPECT_EQ(env.clock().activeTimerCount(), before + 1);
     movie.setState(MoviePlayback::Paused);
     EXPECT_EQ(env.clock().activeTimerCount(), before + 1) << "pausing keeps it";
-    movie.position = 9.0;
+    const ParagraphSlot second =
+        ParagraphTiming::paragraphSlots(server.content().article(kGuid)->paragraphs)[1];
+    movie.position = second.start + 0.5;
     env.clock().advance(MoviePlayerSubtitles::kRefreshMs);
     EXPECT_TRUE(shown().startsWith("This week")) << "a paused refresh shows nothing new";
     movie.setState(MoviePlayback::Playing);
@@ -252,7 +268,7 @@ TEST_F(MoviePlayerSubtitlesTest, APlaybackErrorShowsTheNetworkErrorAlert) {
 
 TEST_F(MoviePlayerSubtitlesTest, ResizingTheViewLaysTheLabelAndTheButtonOutAgain) {
     startWithDocument();
-    playAt(8.0);
+    playAt(1.0);
     const QString text = shown();
     const int oldWidth = subtitles->subtitleLabel()->width();
     view.resize(700, 900);

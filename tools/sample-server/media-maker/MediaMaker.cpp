@@ -186,7 +186,7 @@ bool MediaMaker::makeArticle(const SampleArticle& article) {
     }
     ok = makePicture(article.title, colorFor(article.guid), 480, 270, base + ".jpg") && ok;
     if (ok && article.video) {
-        const QString videoInputs = recordingInputs + "|" + article.title;
+        const QString videoInputs = recordingInputs + "|" + article.title + "|title on top";
         if (upToDate(base + ".mp4", videoInputs)) {
             remember(base + ".mp4", videoInputs);
         } else {
@@ -302,8 +302,9 @@ bool MediaMaker::makeVideo(const SampleArticle& article, const QString& recordin
         file.write(wrap(article.title, 24).toUtf8());
         file.close();
         arguments << "-vf"
+                  // At the top: the subtitles show at the bottom.
                   << QString("drawtext=fontfile='%1':textfile='%2':fontcolor=white:fontsize=16:"
-                             "box=1:boxcolor=black@0.6:x=(w-text_w)/2:y=h-text_h-12")
+                             "box=1:boxcolor=black@0.6:x=(w-text_w)/2:y=12")
                          .arg(m_font, textFile);
     }
     arguments << "-c:v"

@@ -1,0 +1,81 @@
+#include "platform/FullScreenPresentation.h"
+#include "platform/Window.h"
+
+#include "HookLog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An article on a navigation stack in a shown window, and a screen to present over it.
+class FullScreenPresentationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nav.setViewControllers({&home, &article});
+        window.setRootViewController(&nav);
+        window.show();
+        log.take();
+    }
+
+    HookLog log;
+    LoggedController home{"home", log};
+    LoggedController article{"article", log};
+    LoggedController movie{"movie", log};
+    LoggedNavigation nav{"nav", log};
+    Window window;
+};
+
+} // namespace
+
+TEST_F(FullScreenPresentationTest, TheCoveredScreensDisappearAndComeBackInThePhonesOrder) {
+    FullScreenPresentation presentation(&article, &movie);
+    QSignalSpy dismissed(&presentation, &FullScreenPresentation::dismissed);
+    presentation.present();
+    EXPECT_EQ(log.take(),
+              QStringList({"nav:will-disappear", "article:will-disappear", "movie:will-appear",
+                           "nav:did-disappear", "article:did-disappear", "movie:did-appear"}));
+    QWidget* view = movie.view();
+    EXPECT_TRUE(view->isWindow());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(view->windowModality(), Qt::ApplicationModal) << "the window below takes no input";
+    EXPECT_EQ(view->geometry(), QGuiApplication::primaryScreen()->geometry());
+
+    presentation.present();
+    EXPECT_TRUE(log.take().isEmpty()) << "presented once";
+
+    presentation.dismiss();
+    EXPECT_EQ(log.take(),
+              QStringList({"movie:will-disappear", "nav:will-appear", "article:will-appear",
+                           "movie:did-disappear", "nav:did-appear", "article:did-appear"}));
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(dismissed.size(), 1);
+    presentation.dismiss();
+    EXPECT_EQ(dismissed.size(), 1) << "dismissed once";
+    EXPECT_TRUE(log.take().isEmpty());
+}
+
+TEST_F(FullScreenPresentationTest, ClosingTheWindowDismisses) {
+    FullScreenPresentation presentation(&article, &movie);
+    QSignalSpy dismissed(&presentation, &FullScreenPresentation::dismissed);
+    presentation.present();
+    log.take();
+    EXPECT_TRUE(movie.view()->close());
+    EXPECT_EQ(dismissed.size(), 1);
+    EXPECT_FALSE(presentation.isPresented());
+    EXPECT_TRUE(log.take().contains("article:did-appear"));
+}
+
+TEST_F(FullScreenPresentationTest, AScreenThatIsNotShownIsNotMadeToAppear) {
+    LoggedController elsewhere{"elsewhere", log};
+    FullScreenPresentation presentation(&elsewhere, &movie);
+    presentation.present();
+    presentation.dismiss();
+    EXPECT_EQ(log.take(), QStringList({"movie:will-appear", "movie:did-appear",
+                                       "movie:will-disappear", "movie:did-disappear"}));
+}
