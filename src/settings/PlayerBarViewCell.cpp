@@ -40,9 +40,7 @@ PlayerBarViewCell::PlayerBarViewCell(const QVariantMap& cellData, QWidget* paren
     m_indexLabel = new QLabel(this);
     m_indexLabel->setAlignment(Qt::AlignCenter);
     m_indexLabel->setTextFormat(Qt::PlainText);
-    QPalette palette = m_indexLabel->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_indexLabel->setPalette(palette);
+    m_indexLabel->setStyleSheet("color: white; background: transparent;");
     QFont font = m_indexLabel->font();
     font.setBold(true);
     m_indexLabel->setFont(font);
@@ -52,11 +50,21 @@ PlayerBarViewCell::PlayerBarViewCell(const QVariantMap& cellData, QWidget* paren
         image->setPixmap(Images::icon(it.value()).pixmap(kImageSize, kImageSize));
         image->setScaledContents(true);
         image->setAccessibleName(it.key());
+        image->setStyleSheet("background: transparent;");
         image->hide();
+        // The rewinds show their seconds over the picture, as on the bar.
+        if (it.key().startsWith("rewind")) {
+            auto* seconds = new QLabel(it.key().mid(6), image);
+            seconds->setAlignment(Qt::AlignCenter);
+            seconds->setGeometry(0, 0, kImageSize, kImageSize);
+            seconds->setStyleSheet("color: white; background: transparent; font-size: 9px;"
+                                   " font-weight: bold;");
+        }
         m_allPlayerButtons.insert(it.key(), image);
     }
     m_tick = new QLabel(this);
     m_tick->setPixmap(Images::icon("tick").pixmap(24, 24));
+    m_tick->setStyleSheet("background: transparent;");
     m_tick->hide();
     updateCellData(cellData);
 }
@@ -79,6 +87,12 @@ void PlayerBarViewCell::placeSlots() {
         image->show();
     }
     m_tick->setGeometry(w - 34, (kCellHeight - 24) / 2, 24, 24);
+}
+
+void PlayerBarViewCell::setShade(double grey) {
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QString("PlayerBarViewCell { background-color: %1; }")
+                      .arg(QColor::fromRgbF(float(grey), float(grey), float(grey)).name()));
 }
 
 void PlayerBarViewCell::setChecked(bool checked) {

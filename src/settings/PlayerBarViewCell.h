@@ -22,6 +22,8 @@ public:
     void updateCellData(const QVariantMap& cellData);
     QLabel* indexLabel() const { return m_indexLabel; }
     void setChecked(bool checked);
+    // The row's background: grey at this level (0 black, 1 white).
+    void setShade(double grey);
     bool isChecked() const;
 
     // Button name -> image name, for the eleven buttons.

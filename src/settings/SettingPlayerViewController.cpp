@@ -19,17 +19,14 @@ void SettingPlayerViewController::fillRow(QListWidgetItem* row, int number, bool
     auto* cell = new PlayerBarViewCell(copy);
     cell->setChecked(checked);
     cell->indexLabel()->setText(QString::number(number + 1));
-    const float grey = number % 2 ? 0.5f : 0.7f;
-    QPalette palette = cell->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgbF(grey, grey, grey));
-    cell->setPalette(palette);
-    cell->setAutoFillBackground(true);
+    cell->setShade(number % 2 ? 0.5 : 0.7);
 
     const QString name =
         LocalizedFormat("Layout %d: %@", number + 1, cell->shownButtons().join(", "));
     row->setData(Qt::AccessibleTextRole, name);
     row->setToolTip(name);
-    row->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    // The row shows its own checkmark; screen readers hear it as selected.
+    row->setData(Qt::AccessibleDescriptionRole, checked ? localized("Selected") : QString());
     row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     row->setSizeHint(QSize(0, PlayerBarViewCell::kCellHeight));
     row->listWidget()->setItemWidget(row, cell);

@@ -16,6 +16,7 @@
 #include "settings/SettingViewCell.h"
 #include "settings/TimePickerViewController.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimeEdit>
@@ -232,7 +233,8 @@ void SettingViewController::openTimeEditor(int section, int row, const QVariantM
     m_datePicker->onTimeSelectChanged = [this](const QTime& time) { onTimeSelectChanged(time); };
 
     if (isTablet()) {
-        auto* popup = new QWidget(view(), Qt::Popup);
+        auto* popup = new QFrame(view(), Qt::Popup);
+        popup->setFrameShape(QFrame::StyledPanel);
         popup->setAccessibleName(m_datePicker->title());
         auto* layout = new QVBoxLayout(popup);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -178,6 +178,15 @@ TEST(ParagraphTiming, SlotsFollowEachOtherAndClockTextIsExact) {
     EXPECT_EQ(ParagraphTiming::clockText(62.51), "01:02:51");
 }
 
+TEST_F(SampleServerTest, AboutPageNamesTheTranslationLanguageAndTheModelAsText) {
+    auto res = client->Get("/about/index.php?language=ja&model=Desk%20%3Cb%3EOne%3C%2Fb%3E");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_NE(res->body.find("<title>About Quillory</title>"), std::string::npos);
+    EXPECT_NE(res->body.find("<b>Japanese</b>"), std::string::npos);
+    EXPECT_NE(res->body.find("on Desk &lt;b&gt;One&lt;/b&gt;."), std::string::npos);
+}
+
 TEST_F(SampleServerTest, OtherPagesOfTheSite) {
     struct Case {
         std::string target;

@@ -23,6 +23,14 @@ protected:
         return texts;
     }
 
+    static QList<int> checkedCells(SettingPlayerViewController* list) {
+        QList<int> rows;
+        for (int i = 0; i < list->table()->count(); ++i)
+            if (list->cellAt(i)->isChecked())
+                rows << i;
+        return rows;
+    }
+
     static QList<int> checkedRows(QListWidget* list) {
         QList<int> rows;
         for (int i = 0; i < list->count(); ++i)
@@ -104,16 +112,15 @@ TEST_P(SettingEditorsTest, PlayerBarListPreviewsEachLayoutNumberedFromOne) {
     auto* list = qobject_cast<SettingPlayerViewController*>(open("playerBar"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->table()->count(), 12);
-    EXPECT_EQ(checkedRows(list->table()), QList<int>{3});
-    EXPECT_TRUE(list->cellAt(3)->isChecked());
-    EXPECT_FALSE(list->cellAt(0)->isChecked());
+    EXPECT_EQ(checkedCells(list), QList<int>{3});
+    EXPECT_EQ(list->table()->item(3)->data(Qt::AccessibleDescriptionRole).toString(), "Selected");
     EXPECT_EQ(list->cellAt(0)->indexLabel()->text(), "1");
     EXPECT_EQ(list->cellAt(11)->indexLabel()->text(), "12");
     EXPECT_EQ(list->cellAt(3)->shownButtons(), (QStringList{"favorite", "video", "next", "play",
                                                             "rewind20", "rewind10", "rewind5"}));
 
     list->didSelectRow(7);
-    EXPECT_EQ(checkedRows(list->table()), QList<int>{7});
+    EXPECT_EQ(checkedCells(list), QList<int>{7});
     EXPECT_EQ(savedItem("playerBar").value("value").toInt(), 7);
     EXPECT_EQ(g->getSettingItemValue("general", "playerBar", {}, SettingType::Text).toString(),
               "translate,video,next,play,rewind20,rewind10,rewind5");
@@ -128,7 +135,7 @@ TEST_P(SettingEditorsTest, PlayerBarListWithFewerLayoutsAndABadValue) {
     auto* list = qobject_cast<SettingPlayerViewController*>(open("playerBar"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->table()->count(), 2);
-    EXPECT_TRUE(checkedRows(list->table()).isEmpty());
+    EXPECT_TRUE(checkedCells(list).isEmpty());
     EXPECT_EQ(list->cellAt(0)->shownButtons(), (QStringList{"play", "next"}));
     // Names that are no button leave their slots empty; at most seven slots.
     EXPECT_EQ(list->cellAt(1)->shownButtons().size(), 7);

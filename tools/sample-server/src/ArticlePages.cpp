@@ -87,6 +87,17 @@ QString ArticlePages::word(const QString& word, const QString& phonetic, const Q
                                             {"language", escape(language)}});
 }
 
+QString ArticlePages::about(const QString& language, const QString& model) const {
+    static const QMap<QString, QString> names{{"en", "English (no translation)"},
+                                              {"zh-hans", "Simplified Chinese"},
+                                              {"zh-hant", "Traditional Chinese"},
+                                              {"ja", "Japanese"}};
+    const QString name = names.value(language.toLower(), language);
+    return fill(
+        templateText("about.html"),
+        {{"languageName", escape(name)}, {"language", escape(language)}, {"model", escape(model)}});
+}
+
 QString ArticlePages::page(const QString& title, const QStringList& paragraphs) const {
     QString body;
     for (const QString& paragraph : paragraphs)

@@ -26,6 +26,8 @@ public:
                     const QString& language) const;
     QString word(const QString& word, const QString& phonetic, const QString& translation,
                  const QString& language) const;
+    // The site's about page for a translation language and a device model.
+    QString about(const QString& language, const QString& model) const;
     // A plain page: a title and paragraphs of text.
     QString page(const QString& title, const QStringList& paragraphs) const;
 

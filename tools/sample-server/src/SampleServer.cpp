@@ -470,15 +470,8 @@ SampleServer::Reply SampleServer::pageReply(const httplib::Request& req) {
         return Reply{404, "Article not found.", "text/plain; charset=utf-8", {}};
     }
     if (path == "/about/index.php")
-        return Reply{200,
-                     pages
-                         .page("About Quillory", {"Quillory helps you learn English from the news.",
-                                                  "This is the sample content site. Language: " +
-                                                      param(req, "language") +
-                                                      ". Model: " + param(req, "model") + "."})
-                         .toStdString(),
-                     kHtml,
-                     {}};
+        return Reply{
+            200, pages.about(param(req, "language"), param(req, "model")).toStdString(), kHtml, {}};
     if (path == "/quillory/redirectReview.php")
         return Reply{
             200,
