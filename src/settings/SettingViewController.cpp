@@ -1,6 +1,7 @@
 #include "settings/SettingViewController.h"
 
 #include "core/GlobalVariables.h"
+#include "core/SocialHelper.h"
 #include "core/library/LibraryQueries.h"
 #include "core/library/LibraryRestore.h"
 #include "platform/AlertView.h"
@@ -321,8 +322,7 @@ void SettingViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     gVars.updateDisableIdleTimer();
     loadMiscFunctions();
-    if (beginLogPageView)
-        beginLogPageView(kPageView);
+    SocialHelper::beginLogPageView(kPageView);
 }
 
 void SettingViewController::viewDidAppear(bool animated) {
@@ -332,8 +332,7 @@ void SettingViewController::viewDidAppear(bool animated) {
 
 void SettingViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    if (endLogPageView)
-        endLogPageView(kPageView);
+    SocialHelper::endLogPageView(kPageView);
 }
 
 void SettingViewController::viewDidDisappear(bool animated) {

@@ -34,11 +34,8 @@ public:
     explicit SettingViewController(QObject* parent = nullptr);
     ~SettingViewController() override;
 
-    // The sharing and analytics facade, as far as this screen needs it;
-    // whoever builds the screen hands them in (none: nothing is counted or
-    // shared).
-    std::function<void(const QString& page)> beginLogPageView;
-    std::function<void(const QString& page)> endLogPageView;
+    // Shares the application from the about page; whoever builds the screen
+    // hands it in (none: the about page's share button does nothing).
     std::function<void(QWidget* anchor)> shareApp;
 
     QList<MiscFunctionItem> miscFunctions;

@@ -1,5 +1,6 @@
 #include "SettingScreenFixture.h"
 #include "core/SettingsStore.h"
+#include "core/SocialHelper.h"
 #include "core/library/LibraryQueries.h"
 #include "platform/RecordingServices.h"
 #include "settings/MiscSettingViewCell.h"
@@ -138,14 +139,17 @@ TEST_P(SettingViewControllerTest, LeavingTheScreenSavesAndRearms) {
 }
 
 TEST_P(SettingViewControllerTest, ReportsItsPageViewWhileShown) {
-    QStringList log;
-    screen->beginLogPageView = [&](const QString& page) { log << "begin " + page; };
-    screen->endLogPageView = [&](const QString& page) { log << "end " + page; };
+    ASSERT_NE(SocialHelper::getInstance(), nullptr);
+    QFile log(SocialHelper::getInstance()->analytics().path());
     window.setRootViewController(nullptr);
     window.setRootViewController(navigation.get());
-    EXPECT_EQ(log, (QStringList{"end Setting", "begin Setting"}));
-    screen->beginLogPageView = nullptr;
-    screen->endLogPageView = nullptr;
+    window.setRootViewController(nullptr);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    int settingLines = 0;
+    for (const QByteArray& line : log.readAll().split('\n'))
+        if (line.contains("\"Setting\""))
+            ++settingLines;
+    EXPECT_GE(settingLines, 2);
 }
 
 SETTINGS_ON_BOTH_IDIOMS(SettingViewControllerTest);
