@@ -44,16 +44,6 @@ const char* const kItemsIndexes[] = {
     "CREATE INDEX IF NOT EXISTS index_videoSize ON Items (videoSize);",
 };
 
-const char* const kChannels109 = R"(CREATE TABLE IF NOT EXISTS `Channels` (
-    `id` INTEGER NOT NULL,
-    `publisher` INTEGER DEFAULT NULL,
-    `title` varchar(128) DEFAULT NULL,
-    `pubDate` datetime DEFAULT NULL,
-    `image` varchar(256) DEFAULT NULL,
-    `newItems` INTEGER NOT NULL DEFAULT '0',
-    `unreadItems` INTEGER NOT NULL DEFAULT '0',
-    PRIMARY KEY (`id`));)";
-
 const char* const kChannels122 = R"(CREATE TABLE IF NOT EXISTS `Channels` (
     `id` INTEGER NOT NULL,
     `publisher` INTEGER DEFAULT NULL,
@@ -65,14 +55,6 @@ const char* const kChannels122 = R"(CREATE TABLE IF NOT EXISTS `Channels` (
     `newItems` INTEGER NOT NULL DEFAULT '0',
     `unreadItems` INTEGER NOT NULL DEFAULT '0',
     `deleted` TINYINT DEFAULT '0',
-    PRIMARY KEY (`id`));)";
-
-const char* const kPublishers109 = R"(CREATE TABLE IF NOT EXISTS `Publishers` (
-    `id` INTEGER NOT NULL,
-    `name` varchar(128) DEFAULT NULL,
-    `shortName` varchar(32) DEFAULT NULL,
-    `description` varchar(128) DEFAULT NULL,
-    `image` varchar(256) DEFAULT NULL,
     PRIMARY KEY (`id`));)";
 
 const char* const kPublishers122 = R"(CREATE TABLE IF NOT EXISTS `Publishers` (
@@ -275,9 +257,19 @@ bool DatabaseMigrations::upgradeTo107() {
 }
 
 bool DatabaseMigrations::schemaTo109() {
-    return inTransaction([](SQLite::Database& db) {
-        LibraryDatabase::rebuildTable(db, "Channels", kChannels109);
-        db.exec(kPublishers109);
+    // Channels and Publishers at 1.09 are those of the starting schema.
+    QFile file(QDir(m_globals.stringBundleResourcesPath).filePath("dbSql.sql"));
+    const QByteArray script = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QString channels = LibraryDatabase::createStatement(script, "Channels");
+    const QString publishers = LibraryDatabase::createStatement(script, "Publishers");
+    if (channels.isEmpty() || publishers.isEmpty()) {
+        qWarning("Library database upgrade stopped: no starting schema in %s",
+                 qPrintable(file.fileName()));
+        return false;
+    }
+    return inTransaction([&](SQLite::Database& db) {
+        LibraryDatabase::rebuildTable(db, "Channels", channels);
+        db.exec(publishers.toStdString());
         for (const char* seed : kSeedPublishers)
             db.exec(seed);
     });

@@ -1,6 +1,7 @@
 #include "core/LibraryDatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -67,6 +68,14 @@ bool LibraryDatabase::runScript(SQLite::Database& db, const QByteArray& sql) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+QString LibraryDatabase::createStatement(const QByteArray& script, const QString& table) {
+    const QString text = QString::fromUtf8(script);
+    const QRegularExpression create("CREATE TABLE IF NOT EXISTS `" +
+                                    QRegularExpression::escape(table) + "` \\([^;]*;");
+    const QRegularExpressionMatch match = create.match(text);
+    return match.hasMatch() ? match.captured(0) : QString();
 }
 
 bool LibraryDatabase::hasTable(SQLite::Database& db, const QString& table) {

@@ -26,6 +26,9 @@ public:
     // Runs every statement of `sql` in one transaction; on the first failing
     // statement nothing of the script remains. Answers whether it committed.
     static bool runScript(SQLite::Database& db, const QByteArray& sql);
+    // The statement of `script` that creates `table` ("CREATE TABLE IF NOT
+    // EXISTS `table` (...);"); empty when the script has none.
+    static QString createStatement(const QByteArray& script, const QString& table);
 
     static bool hasTable(SQLite::Database& db, const QString& table);
     static bool hasLibraryTables(SQLite::Database& db);

@@ -104,6 +104,21 @@ TEST(LibraryDatabaseScript, FailingStatementLeavesNothingOfTheScript) {
     EXPECT_TRUE(tables(*db).isEmpty());
 }
 
+TEST(LibraryDatabaseScript, TheStartingScriptGivesEachTablesStatement) {
+    QFile file(resource("dbSql.sql"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray script = file.readAll();
+    for (const char* table : {"Publishers", "Channels", "Items"}) {
+        const QString create = LibraryDatabase::createStatement(script, table);
+        EXPECT_TRUE(create.startsWith(QString("CREATE TABLE IF NOT EXISTS `%1` (").arg(table)))
+            << table;
+        EXPECT_TRUE(create.endsWith(");")) << table;
+        EXPECT_EQ(create.count("CREATE"), 1) << table;
+    }
+    EXPECT_TRUE(LibraryDatabase::createStatement(script, "Vocabulary").isEmpty());
+    EXPECT_TRUE(LibraryDatabase::createStatement(QByteArray(), "Channels").isEmpty());
+}
+
 TEST(LibraryDatabaseRebuild, CopiesSharedColumnsByName) {
     TestEnvironment env;
     auto db = openNew(env.path("rebuild.sqlite"));
