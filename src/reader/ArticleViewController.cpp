@@ -1,12 +1,12 @@
 #include "reader/ArticleViewController.h"
 
 #include "core/GlobalVariables.h"
-#include "core/library/LibraryQueries.h"
 #include "core/LiveRadioPlayer.h"
 #include "core/Overlays.h"
 #include "core/RSSClient.h"
 #include "core/dictionary/DictionarySetup.h"
 #include "core/library/ItemUpsert.h"
+#include "core/library/LibraryQueries.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Localization.h"
 #include "platform/MprisService.h"
@@ -17,11 +17,11 @@
 #include "reader/ArticlePageSource.h"
 #include "reader/ArticlePlayer.h"
 #include "reader/ArticleSocial.h"
-#include "reader/FacadeArticleSocial.h"
 #include "reader/ArticleTemplate.h"
 #include "reader/ArticleVideo.h"
 #include "reader/ArticleWebView.h"
 #include "reader/AudioPlayer.h"
+#include "reader/FacadeArticleSocial.h"
 #include "reader/MoviePlayerController.h"
 #include "reader/MoviePlayerSubtitles.h"
 #include "reader/MoviePlayerViewController.h"
@@ -312,7 +312,10 @@ bool ArticleViewController::jumpToNextArticle() {
         // page's line names the next article's own.
         if (!m_item.channel.isEmpty())
             stringChannelId = m_item.channel;
-        if (const QString shortName = LibraryQueries::getPublisherById(m_item.publisher);
+        if (const QString shortName =
+                gVars.database
+                    ? LibraryQueries::getPublisherById(*gVars.database, m_item.publisher).value()
+                    : QString();
             !shortName.isEmpty())
             stringPublisher = shortName;
         emit articleChanged(m_stringGuid);
