@@ -8,6 +8,7 @@
 #include "core/SiteSetting.h"
 #include "core/SocialHelper.h"
 #include "core/StudyReminder.h"
+#include "core/library/VocabularyStore.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/Images.h"
 #include "platform/Localization.h"
@@ -91,7 +92,22 @@ void GlobalVariables::loadSystemVariables() {
 void GlobalVariables::initAudioSession() {
     m_audioSession->initAudioSession();
 }
-void GlobalVariables::syncVocabulary() {}
+void GlobalVariables::syncVocabulary() {
+    if (!database)
+        return;
+    m_vocabulary = std::make_unique<VocabularyStore>(*database, stringDocumentPath + "vocabulary.plist");
+    m_vocabulary->syncVocabulary();
+}
+
+void GlobalVariables::updateVocabulary(const QString& word, bool add) {
+    if (m_vocabulary)
+        m_vocabulary->updateVocabulary(word, add);
+}
+
+void GlobalVariables::saveVocabulary() {
+    if (m_vocabulary)
+        m_vocabulary->saveVocabulary();
+}
 void GlobalVariables::startSocialHelper() {
     SocialHelper::Config config;
     config.bundleVersion = stringBundleVersion;

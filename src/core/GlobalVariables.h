@@ -17,6 +17,7 @@ class ObservingEvent;
 class ScreenFactory;
 class OperationQueue;
 class SocialHelper;
+class VocabularyStore;
 class QWidget;
 class Timer;
 class ViewController;
@@ -133,6 +134,12 @@ public:
     void openDatabase();
     void upgrade(); // the schema and settings migrations (DatabaseMigrations)
 
+    // ---- vocabulary (the library's table and its exchange file) ----
+    // None while no library database is open.
+    VocabularyStore* vocabularyStore() const { return m_vocabulary.get(); }
+    void updateVocabulary(const QString& word, bool add);
+    void saveVocabulary();
+
     // ---- overlays and addresses (Overlays, AddressLauncher) ----
     static void showHudText(const QString& text, QWidget* view, int delay);
     static void showHudLabel(const QString& text, QWidget* view, int delay);
@@ -180,4 +187,5 @@ private:
     std::unique_ptr<Timer> m_timerDisableIdleMode;
     ScreenFactory* m_screens = nullptr;
     std::unique_ptr<SocialHelper> m_socialHelper;
+    std::unique_ptr<VocabularyStore> m_vocabulary;
 };

@@ -1,0 +1,76 @@
+#include "learn/VocabularyListModel.h"
+
+#include "core/library/VocabularyStore.h"
+
+VocabularyListModel::VocabularyListModel(VocabularyStore* store, LookupFunction lookup,
+                                         QObject* parent)
+    : QAbstractListModel(parent), m_store(store), m_lookup(std::move(lookup)) {}
+
+void VocabularyListModel::reload() {
+    beginResetModel();
+    m_rows.clear();
+    m_letters = m_store ? m_store->sectionLetters() : QStringList();
+    for (const QString& letter : m_letters) {
+        Row header;
+        header.header = true;
+        header.letter = letter;
+        m_rows << header;
+        for (const QString& word : m_store->wordsOfSection(letter)) {
+            Row row;
+            row.letter = letter;
+            row.storedWord = word;
+            const std::optional<Lookup> found = m_lookup ? m_lookup(word) : std::nullopt;
+            row.matchedWord = found ? found->word : word;
+            row.text =
+                found ? VocabularyRowText::make(found->word, found->phonetic, found->translation)
+                      : VocabularyRowText::make(word, QString(), QString());
+            m_rows << row;
+        }
+    }
+    endResetModel();
+}
+
+int VocabularyListModel::headerRow(const QString& letter) const {
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].header && m_rows[i].letter == letter)
+            return i;
+    return -1;
+}
+
+int VocabularyListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant VocabularyListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Row& row = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        if (row.header)
+            return row.letter;
+        return row.text.translation.isEmpty() ? row.text.word
+                                              : row.text.word + " — " + row.text.translation;
+    case IsHeaderRole:
+        return row.header;
+    case StoredWordRole:
+        return row.storedWord;
+    case MatchedWordRole:
+        return row.matchedWord;
+    case WordTextRole:
+        return row.header ? row.letter : row.text.word;
+    case TranslationTextRole:
+        return row.text.translation;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags VocabularyListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (m_rows[index.row()].header)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}

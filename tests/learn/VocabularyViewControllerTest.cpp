@@ -1,0 +1,134 @@
+#include "learn/VocabularyViewController.h"
+#include "core/GlobalVariables.h"
+#include "core/library/VocabularyStore.h"
+#include "learn/VocabularyListModel.h"
+#include "learn/VocabularyListView.h"
+#include "learn/VocabularyRowText.h"
+#include "platform/ObservingEvent.h"
+#include "support/TestEnvironment.h"
+
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class VocabularyScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { g = &env.startGlobals(); }
+
+    std::unique_ptr<VocabularyViewController> screenFor(const QString& language) {
+        g->stringTranslationLanguage = language;
+        auto screen = std::make_unique<VocabularyViewController>();
+        screen->view()->resize(400, 600);
+        screen->beginAppearanceTransition(true, false);
+        screen->endAppearanceTransition();
+        return screen;
+    }
+
+    // Every row as the list shows it: "# letter" for a header.
+    static QStringList shown(const VocabularyViewController& screen) {
+        QStringList out;
+        VocabularyListModel* model = screen.model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex index = model->index(i);
+            out << (index.data(VocabularyListModel::IsHeaderRole).toBool()
+                        ? "# " + index.data(VocabularyListModel::WordTextRole).toString()
+                        : index.data(VocabularyListModel::WordTextRole).toString());
+        }
+        return out;
+    }
+
+    TestEnvironment env;
+    GlobalVariables* g = nullptr;
+};
+
+} // namespace
+
+TEST(VocabularyRowText, WordPhoneticAndTranslationOnOneLine) {
+    struct Case {
+        const char* word;
+        const char* phonetic;
+        const char* translation;
+        const char* wordText;
+        const char* translationText;
+    } cases[] = {
+        {"run", "rʌn", "走る\\nv. 経営する", "Run [rʌn]", "走る v. 経営する"},
+        {"new york", "", "", "New York", ""},
+        {"STUDY", "ˈstʌdi", "a\nb", "Study [ˈstʌdi]", "a b"},
+    };
+    for (const Case& c : cases) {
+        const VocabularyRowText text =
+            VocabularyRowText::make(QString::fromUtf8(c.word), QString::fromUtf8(c.phonetic),
+                                    QString::fromUtf8(c.translation));
+        EXPECT_EQ(text.word, QString::fromUtf8(c.wordText)) << c.word;
+        EXPECT_EQ(text.translation, QString::fromUtf8(c.translationText)) << c.word;
+    }
+}
+
+TEST_F(VocabularyScreenTest, RowsShowTheMatchedFormWithItsTranslationUnderTheirLetter) {
+    for (const char* word : {"running", "studies", "Banana", "_under", "7up"})
+        g->updateVocabulary(word, true);
+    auto screen = screenFor("ja");
+    ASSERT_TRUE(screen->bTranslatorReady());
+    const QStringList rows = shown(*screen);
+    ASSERT_EQ(rows.size(), 8) << rows.join(", ").toStdString();
+    EXPECT_EQ(rows[0], "# _");
+    EXPECT_EQ(rows[2], "# B");
+    EXPECT_EQ(rows[4], "# R");
+    EXPECT_TRUE(rows[5].startsWith("Running [")) << rows[5].toStdString();
+    EXPECT_EQ(rows[6], "# S");
+    EXPECT_EQ(rows[7], QString::fromUtf8("Study [ˈstʌdi]"));
+    VocabularyListModel* model = screen->model();
+    const QModelIndex studies = model->index(7);
+    EXPECT_EQ(studies.data(VocabularyListModel::StoredWordRole).toString(), "studies");
+    EXPECT_EQ(studies.data(VocabularyListModel::MatchedWordRole).toString(), "study");
+    EXPECT_TRUE(studies.data(VocabularyListModel::TranslationTextRole)
+                    .toString()
+                    .contains(QString::fromUtf8("勉強")));
+    EXPECT_FALSE(studies.data(VocabularyListModel::TranslationTextRole).toString().contains("\\n"));
+    // Each row from its own lookup: the row after a translated one is its own word.
+    EXPECT_EQ(model->index(3).data(VocabularyListModel::StoredWordRole).toString(), "Banana");
+}
+
+TEST_F(VocabularyScreenTest, WithoutADictionaryRowsShowTheWordAlone) {
+    g->updateVocabulary("running", true);
+    auto screen = screenFor("en");
+    EXPECT_FALSE(screen->bTranslatorReady());
+    EXPECT_EQ(shown(*screen), (QStringList{"# R", "Running"}));
+    EXPECT_TRUE(screen->model()
+                    ->index(1)
+                    .data(VocabularyListModel::TranslationTextRole)
+                    .toString()
+                    .isEmpty());
+}
+
+TEST_F(VocabularyScreenTest, DeleteKeyMarksTheWordAndTheSectionGoes) {
+    g->updateVocabulary("apple", true);
+    g->updateVocabulary("banana", true);
+    auto screen = screenFor("ja");
+    VocabularyListView* list = screen->listView();
+    list->setCurrentIndex(screen->model()->index(1));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(screen->model()->sectionLetters(), QStringList{"B"});
+    EXPECT_EQ(g->vocabularyStore()->countWord("apple"), 1); // kept, marked deleted
+    EXPECT_EQ(g->vocabularyStore()->wordsOfSection("A"), QStringList());
+    // Headers cannot be deleted.
+    screen->commitDelete(0);
+    EXPECT_EQ(screen->model()->sectionLetters(), QStringList{"B"});
+}
+
+TEST_F(VocabularyScreenTest, SpeakerAsksForTheMatchedFormAndRefreshReloads) {
+    g->updateVocabulary("studies", true);
+    auto screen = screenFor("ja");
+    QStringList played;
+    screen->playWordSound = [&](const QString& word) { played << word; };
+    screen->listView()->setCurrentIndex(screen->model()->index(1));
+    QTest::keyClick(screen->listView(), Qt::Key_Space);
+    EXPECT_EQ(played, QStringList{"study"});
+    EXPECT_FALSE(g->observingEvent->contains("onPlaySoundChanged"));
+
+    g->updateVocabulary("walk", true);
+    g->observingEvent->setValue("onRefreshingVocabulary", "1");
+    EXPECT_EQ(screen->model()->sectionLetters(), (QStringList{"S", "W"}));
+}
