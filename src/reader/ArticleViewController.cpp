@@ -7,6 +7,7 @@
 #include "core/dictionary/DictionarySetup.h"
 #include "core/library/ItemUpsert.h"
 #include "core/library/LibraryQueries.h"
+#include "core/library/VocabularyStore.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Localization.h"
 #include "platform/MprisService.h"
@@ -168,6 +169,8 @@ QWidget* ArticleViewController::loadView() {
 void ArticleViewController::viewDidLoad() {
     m_articleView1->setDoubleTapCallBack([this] { onDoubleTap(); });
     ArticleLookupHooks hooks = lookupHooks;
+    if (!hooks.vocabulary)
+        hooks.vocabulary = gVars.vocabularyStore();
     if (!hooks.share)
         hooks.share = [this](const ArticleSocial::ShareRequest& request) {
             if (m_social)
