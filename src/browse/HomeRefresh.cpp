@@ -55,12 +55,17 @@ void HomeRefresh::doRefresh() {
 }
 
 void HomeRefresh::onDoRefresh(const std::optional<FeedItem>& feed) {
+    // A failed request is said as such and leaves the stamp alone, so that
+    // the next press (and the next automatic refresh) asks again.
+    if (!feed) {
+        emit textOverlay(localized("Refresh failed!"), 2);
+        emit itemsChanged();
+        return;
+    }
     emit textOverlay(localized("Refresh completed!"), 2);
-    // A failed request is stamped too, so the next press within the hour
-    // only shows the message.
     gVars.setSettingItemValue("system", kStampKey, "", RefreshStamp::format(gVars.clock().now()));
     gVars.saveUserData(1);
-    if (feed && gVars.database) {
+    if (gVars.database) {
         const QStringList channels = ItemUpsert::storeHomeItems(*gVars.database, feed->items);
         for (const QString& channel : channels)
             LibraryQueries::updateChannel(*gVars.database, gVars.stringCachesPath, channel,

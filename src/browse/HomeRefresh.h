@@ -13,7 +13,7 @@ class GlobalVariables;
 // for the latest items of all publishers and for the publisher list, on its
 // own when the newest stored item is more than 36 hours away and on demand,
 // but not again within the hour after a latest-items answer (the "lastUpdate"
-// stamp, set even when the request failed). The search looks titles up on
+// stamp; a failed request is said as such and sets no stamp). The search looks titles up on
 // the device while there is no network, and asks the server otherwise.
 // What to show is said through the signals. Main thread only; answers for a
 // job that is gone are cancelled.

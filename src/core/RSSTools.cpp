@@ -23,11 +23,13 @@ QString qtFormat(const QString& unicodeFormat) {
 } // namespace
 
 QDateTime RSSTools::parse(const QString& date) {
-    const QDateTime parsed =
-        QLocale::c().toDateTime(date, qtFormat(localized("yyyy-MM-dd HH:mm:ss")));
+    // The text is GMT: read as local time first, the hour that a spring
+    // clock change skips would not exist and the date would be lost.
+    const QDateTime parsed = QLocale::c().toDateTime(
+        date + QStringLiteral(" UTC"), qtFormat(localized("yyyy-MM-dd HH:mm:ss")) + " t");
     if (!parsed.isValid())
         return {};
-    return QDateTime(parsed.date(), parsed.time(), QTimeZone::utc());
+    return parsed.toUTC();
 }
 
 qint64 RSSTools::nowMSecs() {

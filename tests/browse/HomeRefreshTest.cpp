@@ -105,7 +105,7 @@ TEST_F(HomeRefreshTest, AnswerStoresStampsAndTrimsItsChannels) {
 
 TEST_F(HomeRefreshTest, ASecondPressWithinTheHourOnlyReports) {
     refresh->doRefresh();
-    requests.answerFeeds(requests.requests[0], std::nullopt);
+    requests.answerFeeds(requests.requests[0], FeedItem{});
     takeEvents();
     env.clock().advanceSeconds(3599);
     refresh->doRefresh();
@@ -117,13 +117,24 @@ TEST_F(HomeRefreshTest, ASecondPressWithinTheHourOnlyReports) {
     EXPECT_EQ(requests.requests.size(), 4);
 }
 
-TEST_F(HomeRefreshTest, AFailedAnswerIsStampedAndStoresNothing) {
+// A failed request is no empty answer: it says so, sets no stamp and stores
+// nothing, so the next press asks the server again at once.
+TEST_F(HomeRefreshTest, AFailedAnswerSaysSoAndLeavesTheStampAlone) {
     refresh->doRefresh();
     takeEvents();
     requests.answerFeeds(requests.requests[0], std::nullopt);
-    EXPECT_EQ(takeEvents(), QStringList({"text:Refresh completed!:2", "items"}));
-    EXPECT_FALSE(g->getSettingItemValue("system", "lastUpdate", "", SettingType::Text).isNull());
+    EXPECT_EQ(takeEvents(), QStringList({"text:Refresh failed!:2", "items"}));
+    EXPECT_TRUE(g->getSettingItemValue("system", "lastUpdate", "", SettingType::Text).isNull());
     EXPECT_EQ(rows->count("select count(*) from Items"), 0);
+    refresh->doRefresh();
+    EXPECT_EQ(requests.requests.size(), 4) << "asked again";
+
+    // An older stamp stays as it was.
+    const QString old = now(-7200);
+    g->setSettingItemValue("system", "lastUpdate", "", old);
+    requests.answerFeeds(requests.requests[2], std::nullopt);
+    EXPECT_EQ(g->getSettingItemValue("system", "lastUpdate", "", SettingType::Text).toString(),
+              old);
 }
 
 TEST_F(HomeRefreshTest, AStampInTheFutureDoesNotBlockTheRefresh) {

@@ -242,15 +242,16 @@ TEST_P(HomeScreenTest, OpeningAnItemAndComingBackEndsTheArticle) {
 }
 
 TEST_P(HomeScreenTest, DeleteRemovesTheRowShownAndItsFiles) {
-    if (tablet())
-        GTEST_SKIP() << "the tablet's items are deleted in the item pane";
-    LibraryListView* table = home->table();
-    const int row = home->model()->rowOfItem(1);
-    table->setCurrentIndex(home->model()->index(row));
+    // The phone deletes in the home list, the tablet in its item pane.
+    LibraryListView* table = tablet() ? home->feedViewController()->table() : home->table();
+    const int row = tablet() ? 1 : home->model()->rowOfItem(1);
+    table->setCurrentIndex(table->model()->index(row, 0));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(table, &press);
     EXPECT_EQ(shownGuids(), QStringList({"newest", "rivers", "bees"}));
     EXPECT_EQ(rows->itemValue("11", "comet", "deleted"), "1");
+    if (tablet())
+        return;
 
     // The publisher and header rows delete nothing.
     home->commitDelete(home->model()->itemIndexOf(0));

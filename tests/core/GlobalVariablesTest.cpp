@@ -343,11 +343,14 @@ TEST(GlobalVariablesBackup, MarksOnlyExistingFiles) {
     env.device.systemVersion = "12";
     env.startGlobals();
     EXPECT_FALSE(GlobalVariables::addSkipBackupAttributeToItemAtURL(env.path("missing")));
-    // Where the file system keeps user attributes, the answer says the mark is there.
+    EXPECT_FALSE(hasSkipBackupMark(env.path("missing")));
     const QString file = env.path("some.file");
     QFile(file).open(QIODevice::WriteOnly);
-    const bool marked = GlobalVariables::addSkipBackupAttributeToItemAtURL(file);
-    EXPECT_EQ(marked, hasSkipBackupMark(file));
+    if (setxattr(QFile::encodeName(file).constData(), "user.probe", "1", 1, 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    EXPECT_FALSE(hasSkipBackupMark(file));
+    EXPECT_TRUE(GlobalVariables::addSkipBackupAttributeToItemAtURL(file));
+    EXPECT_TRUE(hasSkipBackupMark(file));
 }
 
 TEST(GlobalVariablesBackup, FirstStartMarksTheSettingsAndTheDatabase) {

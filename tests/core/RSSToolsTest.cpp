@@ -45,3 +45,27 @@ TEST(RSSTools, LocalDateIsWrittenInTheSystemTimeZone) {
     EXPECT_TRUE(RSSTools::convertToLocalDate("not a date").isNull());
     EXPECT_TRUE(RSSTools::convertToLocalDate("").isNull());
 }
+
+// The text is GMT: the hour that a local spring clock change skips is an
+// ordinary hour of GMT, and one the autumn change repeats is read once.
+TEST(RSSTools, DatesInTheHoursOfALocalClockChangeAreRead) {
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    TestEnvironment env;
+    env.startGlobals();
+    env.clock().setNow(QDateTime::fromMSecsSinceEpoch(utc(2024, 3, 31, 3, 30, 0)));
+    struct Case {
+        const char* date;
+        qint64 recent;
+        const char* local;
+    };
+    const Case cases[] = {
+        {"2024-03-31 02:30:00", -3600, "03/31/2024 04:30"},
+        {"2024-03-31 02:00:00", -5400, "03/31/2024 04:00"},
+        {"2024-10-27 02:30:00", 18140400, "10/27/2024 03:30"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RSSTools::howRecentOfDate(c.date), c.recent) << c.date;
+        EXPECT_EQ(RSSTools::convertToLocalDate(c.date), c.local) << c.date;
+    }
+}

@@ -4,6 +4,7 @@
 #include "platform/SilentAudioSink.h"
 #include "support/AudioFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -132,14 +133,28 @@ TEST(AudioFileEngine, AFileThatIsNotARecordingPlaysNothing) {
     }
 }
 
+// The engine's decoding thread ends with it, whether it waits for room in
+// the queue or is decoding: no thread is left behind.
 TEST(AudioFileEngine, GoesAwayWhileItsDecoderWaitsOrWorks) {
     ManualClock clock(0);
     const QString path = AudioFiles::sharedMp3(kThreeSeconds);
+    const auto threads = [] {
+        return QDir("/proc/self/task").entryList(QDir::NoDotAndDotDot | QDir::Dirs).size();
+    };
+    {
+        AudioFileEngine warmUp(path, std::make_unique<SilentAudioSink>(clock));
+        warmUp.play();
+        ASSERT_TRUE(AudioFiles::waitUntilPrimed(*warmUp.outputQueue()));
+    }
+    const qsizetype before = threads();
     for (int i = 0; i < 20; ++i) {
         AudioFileEngine engine(path, std::make_unique<SilentAudioSink>(clock));
         engine.play();
         if (i % 2)
             engine.setCurrentTime(1.5);
+        else
+            ASSERT_TRUE(AudioFiles::waitUntilPrimed(*engine.outputQueue()));
+        EXPECT_GT(threads(), before) << "the engine decodes on a thread of its own";
     }
-    SUCCEED();
+    EXPECT_EQ(threads(), before);
 }

@@ -164,18 +164,34 @@ TEST_F(LibraryFiles, TrimmedGuidSharedWithAnotherChannelLosesItsCachedMark) {
     EXPECT_EQ(scalar(*g->database, "select mediaCached from Items where guid='unrelated'"), "1");
 }
 
-TEST_F(LibraryFiles, TrimWithoutALimitDropsNothing) {
+// A missing or unusable "maxItemsInChannel" trims to the default 40: never
+// to nothing (a limit of 0 would empty the channel) and never not at all.
+TEST_F(LibraryFiles, TrimWithoutAUsableLimitKeepsTheDefaultForty) {
     g->database->exec("insert into Channels (id, publisher, title) values (7, 1, 'Seven')");
-    QVariantList general;
-    for (const QVariant& item : g->userSettings.value("general").toList())
-        if (item.toMap().value("key") != "maxItemsInChannel")
-            general << item;
-    g->userSettings.insert("general", general);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 45; ++i)
         addItem(7, QString("g%1").arg(i), minuteDate(i));
-    LibraryQueries::updateChannel(db(), caches(), 7, LibraryQueries::maxItemsInChannel(*g));
-    EXPECT_EQ(LibraryQueries::getChannelItemCount(db(), 7).value(), 3);
-    EXPECT_EQ(scalar(*g->database, "select pubDate from Channels where id=7"), minuteDate(2));
+    const QVariantList stored = g->userSettings.value("general").toList();
+    for (const char* setting : {"missing", "0", "-5", "many"}) {
+        SCOPED_TRACE(setting);
+        QVariantList general;
+        for (const QVariant& item : stored) {
+            QVariantMap entry = item.toMap();
+            if (entry.value("key") == "maxItemsInChannel") {
+                if (QString(setting) == "missing")
+                    continue;
+                entry.insert("options", QVariantList{QString(setting)});
+                entry.insert("value", 0);
+            }
+            general << entry;
+        }
+        g->userSettings.insert("general", general);
+        EXPECT_EQ(LibraryQueries::maxItemsInChannel(*g), 40);
+        LibraryQueries::updateChannel(db(), caches(), 7, LibraryQueries::maxItemsInChannel(*g));
+        EXPECT_EQ(LibraryQueries::getChannelItemCount(db(), 7).value(), 40);
+        EXPECT_EQ(scalar(*g->database, "select min(pubDate) from Items where channel=7"),
+                  minuteDate(5));
+        EXPECT_EQ(scalar(*g->database, "select pubDate from Channels where id=7"), minuteDate(44));
+    }
 }
 
 TEST_F(LibraryFiles, ExistenceBits) {
