@@ -1,5 +1,7 @@
 #include "browse/HomeViewController.h"
 
+#include <utility>
+
 #include "browse/ContentListRequests.h"
 #include "browse/FeedViewController.h"
 #include "browse/FilterBarFader.h"
@@ -33,6 +35,7 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -254,14 +257,21 @@ void HomeViewController::viewDidLoad() {
         "refresh", [this] { doRefresh(); }, this);
     m_refreshButton->setAccessibleName(localized("Refresh"));
 
+    m_shownFilter = HomeQueries::normalizedFilter(GlobalVariables::showWhichArticle());
     updateIpadHomeArticles();
     reloadData();
+    m_loadedForAppearance = true;
 
     if (gVars.observingEvent)
         connect(gVars.observingEvent, &ObservingEvent::changed, this,
-                [this](const QString& key, const QString&, const QString&) {
-                    if (key == QLatin1String(SettingBar::kFilterKey))
-                        filterChanged();
+                [this](const QString& key, const QString& value, const QString&) {
+                    if (key != QLatin1String(SettingBar::kFilterKey))
+                        return;
+                    const int filter = HomeQueries::normalizedFilter(value.toInt());
+                    if (filter == m_shownFilter)
+                        return;
+                    m_shownFilter = filter;
+                    filterChanged();
                 });
     setNavigationBarButton();
 }
@@ -474,7 +484,8 @@ void HomeViewController::viewWillAppear(bool animated) {
     if (isTablet())
         m_feedViewController->beginAppearanceTransition(true, animated);
     addSearchBar();
-    reloadData();
+    if (!std::exchange(m_loadedForAppearance, false))
+        reloadData();
     SocialHelper::beginLogPageView(kPageView);
 }
 

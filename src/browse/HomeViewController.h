@@ -116,4 +116,10 @@ private:
     BarButtonItem* m_refreshButton = nullptr;
     QPointer<ViewController> m_instructionView;
     bool m_reloading = false;
+    // The filter whose rows the list shows, so that a write of the same
+    // filter (every activation writes "0") reloads nothing.
+    int m_shownFilter = 0;
+    // Set by the load in viewDidLoad, so that the first appearance, which
+    // follows at once, does not read the same rows again.
+    bool m_loadedForAppearance = false;
 };

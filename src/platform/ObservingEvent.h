@@ -4,8 +4,10 @@
 #include <QObject>
 #include <QString>
 
-// The observed event dictionary: every set or removal of a key is reported to
-// observers with the new and the old value (null QString when absent).
+// The observed event dictionary: every change of a key (a set to another
+// value, a first set, a removal) is reported to observers with the new and
+// the old value (null QString when absent). A set to the value already held
+// is not a change.
 class ObservingEvent : public QObject {
     Q_OBJECT
 public:

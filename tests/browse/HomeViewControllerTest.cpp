@@ -30,7 +30,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimeZone>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -54,6 +56,7 @@ protected:
         rows->addItem("12", "newest", now, "Newest story", 2);
         g->database->exec("update Items set videoSize = 200000 where guid = 'comet';"
                           "update Items set mediaCached = 1 where guid = 'rivers';");
+        sqlite3_trace_v2(g->database->getHandle(), SQLITE_TRACE_STMT, countHomeLoads, &homeLoads);
         delegate = std::make_unique<AppDelegate>(*g);
         ASSERT_TRUE(delegate->didFinishLaunching());
         home = delegate->homeView();
@@ -61,7 +64,17 @@ protected:
         home->view()->resize(tablet() ? 1000 : 400, 700);
     }
 
-    void TearDown() override { delegate.reset(); }
+    void TearDown() override {
+        delegate.reset();
+        sqlite3_trace_v2(g->database->getHandle(), 0, nullptr, nullptr);
+    }
+
+    // Counts the statements that read the home list, whichever idiom shows it.
+    static int countHomeLoads(unsigned, void* counter, void*, void* sql) {
+        if (std::strstr(static_cast<const char*>(sql), "select * from Items where deleted = 0"))
+            ++*static_cast<int*>(counter);
+        return 0;
+    }
 
     bool tablet() const { return GetParam(); }
     NavigationController* navigation() const { return delegate->homeNavigationController(); }
@@ -96,6 +109,7 @@ protected:
     std::unique_ptr<LibraryFixture> rows;
     std::unique_ptr<AppDelegate> delegate;
     HomeViewController* home = nullptr;
+    int homeLoads = 0;
 };
 
 TEST_P(HomeScreenTest, ShowsThePublishersAndTheNewestItems) {
@@ -153,6 +167,21 @@ TEST_P(HomeScreenTest, TheFilterEventSetsTheSegmentAndReloadsTheList) {
     home->settingBar()->view()->findChild<QAbstractButton*>("filterSegment0")->click();
     EXPECT_EQ(g->observingEvent->value(kFilterKey), "0");
     EXPECT_EQ(shownGuids().size(), 4);
+}
+
+TEST_P(HomeScreenTest, StartingLoadsTheListOnceAndTheShownFilterReloadsNothing) {
+    EXPECT_EQ(homeLoads, 1);
+    // Every activation writes the filter "0", which the list already shows.
+    delegate->applicationDidBecomeActive();
+    g->observingEvent->setValue(kFilterKey, "0");
+    EXPECT_EQ(homeLoads, 1);
+    g->observingEvent->setValue(kFilterKey, "1");
+    EXPECT_EQ(homeLoads, 2);
+    // Coming back from an article reads the list again: it may have changed.
+    openItem(0);
+    navigation()->popViewController(false);
+    EXPECT_EQ(homeLoads, tablet() ? 2 : 3);
+    EXPECT_EQ(shownGuids(), QStringList{"comet"});
 }
 
 TEST_P(HomeScreenTest, APullShowsTheFilterBarForFiveSecondsAfterTheLastChange) {

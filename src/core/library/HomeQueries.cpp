@@ -11,18 +11,36 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QSet>
+
 namespace {
 
-// ROWIDs of the rows that stand for their guid in the filtered list.
-std::string selection(int filter) {
-    std::string where = "deleted = 0 and publisher < 901 and guid is not null";
+// The live rows that pass the filter, newest first. The unary "+" keeps the
+// planner off the publisher and size indexes, so that it walks the date index
+// and the walk can stop early instead of sorting the whole library.
+std::string walk(const char* columns, int filter) {
+    std::string sql = std::string("select ") + columns +
+                      " from Items where deleted = 0 and +publisher < 901 and guid is not null";
     if (filter == 1)
-        where += " and videoSize > 0";
+        sql += " and +videoSize > 0";
     else if (filter == 2)
-        where += " and mediaCached > 0";
-    return "select rid from (select ROWID as rid, row_number() over (partition by guid order by "
-           "pubDate desc, ROWID) as rn from Items where " +
-           where + ") where rn = 1";
+        sql += " and +mediaCached > 0";
+    // ROWID breaks ties of pubDate, so that row i is the same row every time.
+    return sql + " order by pubDate desc, ROWID";
+}
+
+// Steps `s` (a walk) and hands each row that stands for its guid to `take`,
+// up to the home list's length: walking newest first, the first row met of
+// a guid is its newest that passes the filter, and so the one that stands.
+template <typename Take> void standingRows(SQLite::Statement& s, int guidColumn, Take take) {
+    QSet<QString> seen;
+    while (seen.size() < HomeQueries::kMaxRows && s.executeStep()) {
+        const QString guid = SqlValue::text(s.getColumn(guidColumn));
+        if (seen.contains(guid))
+            continue;
+        seen.insert(guid);
+        take(s);
+    }
 }
 
 } // namespace
@@ -33,22 +51,19 @@ int HomeQueries::normalizedFilter(int filter) {
 
 LibraryResult<int> HomeQueries::count(SQLite::Database& db, int filter) {
     return Library::attempt("counting the home list", [&] {
-        const int n =
-            db.execAndGet("select count(*) from (" + selection(normalizedFilter(filter)) + ")")
-                .getInt();
-        return qMin(n, kMaxRows);
+        SQLite::Statement s(db, walk("guid", normalizedFilter(filter)));
+        int n = 0;
+        standingRows(s, 0, [&](SQLite::Statement&) { ++n; });
+        return n;
     });
 }
 
 LibraryResult<ItemRowList> HomeQueries::rows(SQLite::Database& db, int filter) {
     return Library::attempt("reading the home list", [&] {
+        SQLite::Statement s(db, walk("*", normalizedFilter(filter)));
         ItemRowList list;
-        // ROWID breaks ties of pubDate, so that row i is the same row every time.
-        SQLite::Statement s(
-            db, "select * from Items where ROWID in (" + selection(normalizedFilter(filter)) +
-                    ") order by pubDate desc, ROWID limit " + std::to_string(kMaxRows));
-        while (s.executeStep())
-            list << ItemRow::fromStatement(s);
+        standingRows(s, s.getColumnIndex("guid"),
+                     [&](SQLite::Statement& row) { list << ItemRow::fromStatement(row); });
         return list;
     });
 }
@@ -81,8 +96,10 @@ LibraryResult<bool> HomeQueries::deleteItem(SQLite::Database& db, const QString&
 LibraryResult<ItemRowList> HomeQueries::searchTitles(SQLite::Database& db, const QString& text) {
     return Library::attempt("searching the titles", [&] {
         ItemRowList list;
+        // A scan of the titles: through the guid index every row costs a seek.
         SQLite::Statement s(db, "select * from Items where ROWID in (select min(ROWID) from Items "
-                                "where title like ? escape '\\' group by guid) and publisher<901 "
+                                "not indexed where title like ? escape '\\' group by guid) and "
+                                "publisher<901 "
                                 "order by pubDate desc, ROWID limit 20");
         SqlValue::bindText(s, 1, DeviceSearch::containsPattern(text));
         while (s.executeStep())

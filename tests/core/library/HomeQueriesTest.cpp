@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -137,6 +139,49 @@ TEST_F(HomeQueriesTest, EqualDatesKeepOneOrder) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(guidsOf(HomeQueries::rows(*g->database, 0).value()).mid(0, 3),
                   QStringList({"same-a", "same-b", "same-c"}));
+}
+
+// The list's rule said over the whole table: of the live rows that pass the
+// filter, the newest of each guid stands; the list is the 40 newest of those.
+QStringList standingByRule(SQLite::Database& db, int filter) {
+    std::string where = "deleted = 0 and publisher < 901 and guid is not null";
+    if (filter == 1)
+        where += " and videoSize > 0";
+    else if (filter == 2)
+        where += " and mediaCached > 0";
+    SQLite::Statement s(db, "select guid || '/' || channel from Items where ROWID in (select rid "
+                            "from (select ROWID as rid, row_number() over (partition by guid "
+                            "order by pubDate desc, ROWID) as rn from Items where " +
+                                where + ") where rn = 1) order by pubDate desc, ROWID limit 40");
+    QStringList out;
+    while (s.executeStep())
+        out << QString::fromStdString(s.getColumn(0).getString());
+    return out;
+}
+
+TEST_F(HomeQueriesTest, TheWalkKeepsTheRuleOnAManyDuplicatedLibrary) {
+    // Few guids over many rows, with clashing dates, deleted rows, radio and
+    // rows that pass one filter only: the newest row of a guid often fails
+    // the filter while an older one passes it.
+    std::mt19937 random(21);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    SQLite::Transaction batch(*g->database);
+    for (int i = 0; i < 600; ++i)
+        add({pick(8) == 0 ? 901 : 1 + pick(3), 100 + i, QString("g%1").arg(pick(70)),
+             QString("2024-05-%1 %2:00:00")
+                 .arg(1 + pick(5), 2, 10, QChar('0'))
+                 .arg(pick(3) * 7, 2, 10, QChar('0')),
+             pick(6) == 0 ? 1 : 0, pick(3) == 0 ? 1000 : 0, pick(4) == 0 ? 1 : 0});
+    batch.commit();
+    for (int filter : {0, 1, 2}) {
+        SCOPED_TRACE(filter);
+        QStringList shown;
+        for (const ItemRow& row : HomeQueries::rows(*g->database, filter).value())
+            shown << row.guid + "/" + row.channel;
+        const QStringList expected = standingByRule(*g->database, filter);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(HomeQueries::count(*g->database, filter).value(), expected.size());
+    }
 }
 
 TEST_F(HomeQueriesTest, DeletingMarksEveryRowOfTheGuidAndRemovesItsFiles) {
