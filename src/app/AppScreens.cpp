@@ -1,5 +1,6 @@
 #include "app/AppScreens.h"
 
+#include "core/GlobalVariables.h"
 #include "radio/RadioViewController.h"
 #include "reader/ArticleViewController.h"
 #include "reader/ArticleWebView.h"
@@ -33,6 +34,6 @@ ViewController* AppScreens::settingsScreen(QObject* parent) {
 
 ViewController* AppScreens::radioScreen() {
     if (!m_radio)
-        m_radio = new RadioViewController(this);
+        m_radio = new RadioViewController(*GlobalVariables::getInstance(), this);
     return m_radio;
 }

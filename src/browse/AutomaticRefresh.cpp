@@ -1,6 +1,6 @@
 #include "browse/AutomaticRefresh.h"
 
-#include "browse/RefreshStamp.h"
+#include "core/RefreshStamp.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 
 #include "browse/AutomaticRefresh.h"
 #include "browse/HomeAddresses.h"
-#include "browse/RefreshStamp.h"
+#include "core/RefreshStamp.h"
 #include "core/GlobalVariables.h"
 #include "core/library/HomeQueries.h"
 #include "core/library/ItemUpsert.h"

@@ -1,6 +1,6 @@
 #include "browse/RefreshJob.h"
 
-#include "browse/RefreshStamp.h"
+#include "core/RefreshStamp.h"
 #include "core/GlobalVariables.h"
 #include "core/RSSClient.h"
 #include "core/library/ChannelMerge.h"

@@ -16,6 +16,7 @@ struct FeedCellContents {
     QString imageUrl;     // picture address, or an image resource name
     QString defaultImage; // the badge shown until (or instead of) the picture
     bool disclosure = true;
+    bool checkmark = false; // the chosen row of a pick-one list, in place of the arrow
     bool videoIcon = false;
     // The download badge and the four marks inside it.
     bool showDownload = false;

@@ -108,6 +108,10 @@ void FeedViewCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
             bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
             QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter);
         }
+    } else if (cell.checkmark) {
+        Images::icon("tick.png")
+            .paint(painter, l.disclosure.adjusted(0, l.disclosure.height() / 2 - 8, 0,
+                                                  -(l.disclosure.height() / 2 - 8)));
     } else if (cell.disclosure) {
         painter->setPen(option.palette.color(QPalette::Mid));
         QFont arrow = option.font;

@@ -1,6 +1,291 @@
 #include "radio/RadioViewController.h"
 
+#include "core/AudioSession.h"
+#include "core/FeedViewCell.h"
+#include "core/GlobalVariables.h"
+#include "core/library/LibraryQueries.h"
+#include "core/RSSClient.h"
+#include "core/ThumbnailLoader.h"
+#include "core/library/RadioLibrary.h"
+#include "platform/BarButtonItem.h"
+#include "platform/ImageButton.h"
+#include "platform/LibraryListView.h"
 #include "platform/Localization.h"
+#include "platform/MprisService.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/PullToRefresh.h"
+#include "radio/RadioChannelListModel.h"
+#include "radio/RadioPlayback.h"
+#include "radio/RadioRefresh.h"
 
-RadioViewController::RadioViewController(QObject* parent)
-    : PlaceholderViewController(localized("Radio"), parent) {}
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qint64 kPullDoneMs = 3000;
+constexpr const char* kPageName = "RadioPlayer";
+} // namespace
+
+RadioViewController::RadioViewController(GlobalVariables& globals, QObject* parent)
+    : ViewController(parent), gVars(globals), m_playback(new RadioPlayback(globals, this)),
+      m_refresh(new RadioRefresh(globals, this)), m_model(new RadioChannelListModel(globals, this)),
+      m_thumbnails(new ThumbnailLoader(globals.clock(), this)), m_pull(new PullToRefresh(this)),
+      m_remoteControl(new MprisService(QDBusConnection::sessionBus(), this)) {
+    setTitle(LocalizedFormat("Live Radio"));
+    m_pull->isLoading = [this] { return m_reloading; };
+    connect(m_pull, &PullToRefresh::triggered, this,
+            &RadioViewController::reloadTableViewDataSource);
+    connect(m_pull, &PullToRefresh::loadingTimeUp, this,
+            &RadioViewController::doneLoadingTableViewData);
+    connect(m_refresh, &RadioRefresh::channelsStored, m_model, &RadioChannelListModel::reload);
+    connect(m_refresh, &RadioRefresh::stationsStored, this,
+            &RadioViewController::loadDefaultStationImage);
+    connect(m_refresh, &RadioRefresh::completed, this, [this] {
+        GlobalVariables::showHudText(localized("Refreshing completed!"), overlayView(), 2);
+    });
+    connect(m_refresh, &RadioRefresh::failed, this, &RadioViewController::report);
+    connect(m_model, &RadioChannelListModel::failed, this, &RadioViewController::report);
+    connect(m_playback, &RadioPlayback::failed, this, &RadioViewController::report);
+    connect(m_playback, &RadioPlayback::panelChanged, this, &RadioViewController::showPanel);
+    m_remoteControl->setReceiver(this, [this](const RemoteControlEvent& event) {
+        m_playback->remoteControlReceived(event);
+    });
+}
+
+RadioViewController::~RadioViewController() = default;
+
+bool RadioViewController::isTablet() const {
+    return gVars.platform().device.idiom == DeviceIdiom::Tablet;
+}
+
+QWidget* RadioViewController::overlayView() {
+    NavigationController* nav = navigationController();
+    return nav ? nav->view() : view();
+}
+
+void RadioViewController::report(const QString& reason) {
+    qWarning("Live radio: %s", qUtf8Printable(reason));
+}
+
+qint64 RadioViewController::currentStationRow() const {
+    return m_model->currentRow();
+}
+
+QWidget* RadioViewController::loadView() {
+    auto* view = new QWidget;
+    view->setAccessibleName(localized("Live Radio"));
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    m_stationImage = new QPushButton(view);
+    m_stationImage->setFlat(true);
+    m_stationImage->setAccessibleName(localized("Station"));
+    m_stationImage->setIconSize(QSize(400, 200));
+    m_stationImage->setFixedHeight(0);
+    connect(m_stationImage, &QPushButton::clicked, this,
+            &RadioViewController::onStationImageButtonPressed);
+    column->addWidget(m_stationImage, 0, Qt::AlignHCenter);
+
+    auto* panel = new QHBoxLayout;
+    panel->setContentsMargins(8, 4, 8, 4);
+    m_playButton = new ImageButton("btnRadioPlay", QString(), view);
+    m_playButton->setAccessibleLabel(localized("Play"));
+    m_playButton->setIconSize(QSize(44, 44));
+    m_playButton->setFlat(true);
+    connect(m_playButton, &QPushButton::clicked, m_playback, &RadioPlayback::onPlayButtonPressed);
+    m_recordButton = new ImageButton("btnRadioRecordDisable", QString(), view);
+    m_recordButton->setAccessibleLabel(localized("Record"));
+    m_recordButton->setIconSize(QSize(44, 44));
+    m_recordButton->setFlat(true);
+    connect(m_recordButton, &QPushButton::clicked, m_playback,
+            &RadioPlayback::onRecordButtonPressed);
+    auto* texts = new QVBoxLayout;
+    m_statusLabel = new QLabel(view);
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_statusLabel->setAccessibleName(localized("Status"));
+    QFont bold = m_statusLabel->font();
+    bold.setBold(true);
+    m_statusLabel->setFont(bold);
+    m_titleLabel = new QLabel(view);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setAccessibleName(localized("Title"));
+    m_titleLabel->setWordWrap(true);
+    texts->addWidget(m_statusLabel);
+    texts->addWidget(m_titleLabel);
+    panel->addWidget(m_playButton);
+    panel->addWidget(m_recordButton);
+    panel->addLayout(texts, 1);
+    column->addLayout(panel);
+
+    m_table = new LibraryListView(*m_pull, view);
+    m_table->setAccessibleName(localized("Live Radio"));
+    m_cell = new FeedViewCell(*m_thumbnails, RadioChannelListModel::CellRole, isTablet(), m_table);
+    m_cell->setRowHeight(isTablet() ? 60 : 52);
+    m_cell->setOddRowColor(QColor::fromRgbF(0.97f, 0.97f, 0.97f));
+    m_table->setItemDelegate(m_cell);
+    m_table->setModel(m_model);
+    column->addWidget(m_table, 1);
+    connect(m_table, &LibraryListView::rowOpened, this, &RadioViewController::didSelectRow);
+    connect(m_table, &LibraryListView::deleteRequested, this, &RadioViewController::commitDelete);
+    connect(m_table, &LibraryListView::refreshRequested, this, [this] {
+        if (!m_reloading)
+            reloadTableViewDataSource();
+    });
+    connect(m_thumbnails, &ThumbnailLoader::thumbnailChanged, m_table->viewport(),
+            [this] { m_table->viewport()->update(); });
+    return view;
+}
+
+void RadioViewController::viewDidLoad() {
+    m_refreshButton = BarButtonItem::withImage(
+        "refresh", [this] { refreshCategory(); }, this);
+    m_refreshButton->setAccessibleName(localized("Refresh"));
+    m_backButton = BarButtonItem::withImage(
+        "BackWhite", [this] { backToPublisher(); }, this);
+    m_backButton->setAccessibleName(localized("Back"));
+    navigationItem()->setLeftBarButtonItem(m_backButton);
+    if (!isTablet())
+        navigationItem()->setRightBarButtonItem(m_refreshButton);
+    m_model->setCurrentRow(-1);
+    m_model->reload();
+    m_playback->start();
+    showPanel();
+}
+
+void RadioViewController::showPanel() {
+    if (!isViewLoaded())
+        return;
+    const RadioPanel& panel = m_playback->panel();
+    m_statusLabel->setText(panel.statusText);
+    m_titleLabel->setText(panel.titleText);
+    m_playButton->setImageName(panel.playImage);
+    m_playButton->setAccessibleLabel(panel.playImage == "btnRadioPause" ? localized("Pause")
+                                                                        : localized("Play"));
+    m_playButton->setEnabled(panel.playEnabled);
+    m_recordButton->setImageName(panel.recordImage);
+    m_recordButton->setEnabled(panel.recordEnabled);
+}
+
+void RadioViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (beginLogPageView)
+        beginLogPageView(kPageName);
+    gVars.audioSession().setInterruptionCallBack(
+        this, [this] { m_playback->beginInterruption(); },
+        [this](unsigned flags) { m_playback->endInterruptionWithFlags(flags); });
+    gVars.audioSession().setActiveAudioSession(true);
+    m_remoteControl->registerService();
+    m_model->reload();
+}
+
+void RadioViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    firstTimeLoadChannels();
+    loadDefaultStationImage();
+}
+
+void RadioViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    if (endLogPageView)
+        endLogPageView(kPageName);
+    m_remoteControl->unregisterService();
+}
+
+void RadioViewController::refreshCategory() {
+    m_refresh->refreshCategory();
+}
+
+void RadioViewController::backToPublisher() {
+    if (NavigationController* nav = navigationController())
+        nav->popViewController(true);
+}
+
+void RadioViewController::didSelectRow(int row) {
+    const auto channel = m_model->channelAt(row);
+    if (!channel)
+        return;
+    m_stationLink = channel->link;
+    if (!channel->link.isEmpty() && gVars.database &&
+        channel->link == RadioLibrary::downloadLink(*gVars.database)) {
+        gVars.launchUrl(channel->link);
+        return;
+    }
+    loadStationImage(channel->image);
+    m_model->setCurrentRow(row);
+    m_playback->selectChannel(channel->id);
+    m_model->reload();
+}
+
+void RadioViewController::commitDelete(int row) {
+    const auto channel = m_model->channelAt(row);
+    if (!channel || !gVars.database)
+        return;
+    LibraryQueries::removeChannelFiles(channel->id);
+    QString error;
+    if (!RadioLibrary::deleteChannel(*gVars.database, channel->id, &error))
+        report(error);
+    m_model->reload();
+}
+
+void RadioViewController::reloadTableViewDataSource() {
+    m_reloading = true;
+    refreshCategory();
+    m_pull->finishLoadingAfter(gVars.clock(), kPullDoneMs);
+}
+
+void RadioViewController::doneLoadingTableViewData() {
+    m_reloading = false;
+    m_pull->doneLoading(gVars.clock().now());
+}
+
+void RadioViewController::loadDefaultStationImage() {
+    RadioPlayer* radio = m_playback->radio();
+    if (m_model->currentRow() != -1 && radio && radio->isPlaying())
+        return;
+    if (!GlobalVariables::isAppOption(1) || !gVars.database)
+        return;
+    loadStationImage(RadioLibrary::downloadImage(*gVars.database));
+    m_stationLink = RadioLibrary::downloadLink(*gVars.database);
+}
+
+void RadioViewController::loadStationImage(const QString& address) {
+    if (address.isEmpty())
+        return;
+    QString wide = address;
+    wide.replace(".png", "_400x200.png");
+    const QImage cached =
+        RSSClient::rssLoadImage(wide, QString(), this, [this](const QImage& image, const QString&) {
+            if (!image.isNull())
+                setStationImage(image);
+        });
+    if (!cached.isNull())
+        setStationImage(cached);
+}
+
+void RadioViewController::setStationImage(const QImage& image) {
+    if (!isViewLoaded())
+        return;
+    const QSize size = image.size().scaled(QSize(400, 200), Qt::KeepAspectRatio);
+    m_stationImage->setIcon(QIcon(QPixmap::fromImage(image)));
+    m_stationImage->setIconSize(size);
+    m_stationImage->setFixedHeight(size.height() + 8);
+    auto* effect = new QGraphicsOpacityEffect(m_stationImage);
+    effect->setOpacity(0);
+    m_stationImage->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(500);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void RadioViewController::onStationImageButtonPressed() {
+    if (!m_stationLink.isEmpty())
+        gVars.launchUrl(m_stationLink);
+}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/AudioFormat.h"
-#include "reader/FfmpegHandles.h"
+#include "core/FfmpegHandles.h"
 
 #include <QByteArray>
 #include <QString>

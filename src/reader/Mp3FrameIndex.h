@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reader/FfmpegHandles.h"
+#include "core/FfmpegHandles.h"
 
 #include <QString>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "browse/FavoriteViewController.h"
 #include "browse/HomeViewController.h"
 #include "browse/RSSTabBarController.h"
-#include "browse/RefreshStamp.h"
+#include "core/RefreshStamp.h"
 #include "core/AddressLauncher.h"
 #include "core/GlobalVariables.h"
 #include "learn/VocabularyViewController.h"

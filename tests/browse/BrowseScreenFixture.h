@@ -4,7 +4,7 @@
 #include "browse/CategoryViewController.h"
 #include "browse/FeedViewController.h"
 #include "browse/RefreshJob.h"
-#include "browse/RefreshStamp.h"
+#include "core/RefreshStamp.h"
 #include "core/GlobalVariables.h"
 #include "platform/NavigationController.h"
 #include "support/LibraryFixture.h"

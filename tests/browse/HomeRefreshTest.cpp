@@ -1,7 +1,7 @@
 #include "browse/HomeRefresh.h"
 #include "ScriptedRequests.h"
 #include "browse/ContentListRequests.h"
-#include "browse/RefreshStamp.h"
+#include "core/RefreshStamp.h"
 #include "core/library/HomeQueries.h"
 #include "support/LibraryFixture.h"
 #include "support/TestEnvironment.h"

@@ -6,7 +6,7 @@
 #include "browse/HomeRefresh.h"
 #include "browse/PublishersCell.h"
 #include "browse/RSSTabBarController.h"
-#include "browse/RefreshStamp.h"
+#include "core/RefreshStamp.h"
 #include "browse/SettingBar.h"
 #include "core/library/HomeQueries.h"
 #include "platform/Accessible.h"

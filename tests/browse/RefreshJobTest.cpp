@@ -1,7 +1,7 @@
 #include "browse/RefreshJob.h"
 #include "ScriptedRequests.h"
 #include "browse/ContentListRequests.h"
-#include "browse/RefreshStamp.h"
+#include "core/RefreshStamp.h"
 #include "core/library/LibraryQueries.h"
 #include "support/LibraryFixture.h"
 #include "support/TestEnvironment.h"

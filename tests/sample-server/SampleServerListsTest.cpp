@@ -44,7 +44,7 @@ TEST_F(SampleServerTest, ChannelListOfAPublisherByShortNameOrId) {
         int channels;
     };
     const Case cases[] = {{"VOASE", "1", 3},  {"voase", "1", 3},   {"2", "2", 2},
-                          {"PBS", "3", 2},    {"RADIO", "901", 3}, {"NOPE", "", 0},
+                          {"PBS", "3", 2},    {"RADIO", "901", 4}, {"NOPE", "", 0},
                           {"1001", "1001", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.publisher);

@@ -25,6 +25,8 @@ constexpr char kJson[] = "application/json; charset=utf-8";
 constexpr char kHtml[] = "text/html; charset=utf-8";
 constexpr int kSliceMs = 100;
 constexpr size_t kRadioBytesPerSlice = 1600; // 128 kbit/s in 0.1 s slices
+constexpr size_t kIcyMetaInterval = 8192;    // audio bytes between two metadata blocks
+constexpr size_t kIcyTitleBytes = 80000;     // about ten seconds of a 64 kbit/s station
 
 std::string contentTypeFor(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -374,6 +376,11 @@ void SampleServer::setUpRoutes() {
                       record(req);
                       streamRadio(req, res);
                   });
+    m_server->Get("/radio/[^/]+\\.(pls|m3u|asx)",
+                  [this](const httplib::Request& req, httplib::Response& res) {
+                      record(req);
+                      respond(req, res, playlistReply(req));
+                  });
     m_server->Get("/.*", [this](const httplib::Request& req, httplib::Response& res) {
         record(req);
         Reply reply = pageReply(req);
@@ -528,14 +535,86 @@ void SampleServer::streamRadio(const httplib::Request& req, httplib::Response& r
     }
     const std::string path = req.path;
     res.set_header("icy-name", "Quillory Sample Radio");
-    res.set_chunked_content_provider(
-        "audio/mpeg", [this, data, path](size_t offset, httplib::DataSink& sink) {
-            // A burst to fill the player's buffers, then a steady pace.
-            if (offset > 16 * kRadioBytesPerSlice && !waitUnlessStopping(kSliceMs))
-                return false;
-            const size_t start = offset % size_t(data->size());
-            const size_t count = std::min(kRadioBytesPerSlice, size_t(data->size()) - start);
-            addBytesSent(path, static_cast<long long>(count));
-            return sink.write(data->constData() + start, count);
-        });
+    res.set_header("icy-genre", relative.contains("news") ? "News" : "Music");
+    res.set_header("icy-url", siteOf(req).toStdString());
+    res.set_header("icy-br", "64");
+    // The titles a listener who asks for ICY metadata sees, each for a few seconds.
+    auto titles = std::make_shared<QStringList>();
+    if (relative.contains("news")) {
+        for (const SampleArticle& article : m_content->articles())
+            *titles << "Quillory News: " + article.title;
+    } else {
+        *titles << "Quiet Tones: Plucked Notes"
+                << "Quiet Tones: A Slow Melody";
+    }
+    const bool icy = req.get_header_value("Icy-MetaData") == "1";
+    if (icy)
+        res.set_header("icy-metaint", std::to_string(kIcyMetaInterval));
+    struct Position {
+        size_t audio = 0;     // audio bytes sent
+        size_t untilMeta = 0; // audio bytes before the next metadata block
+    };
+    auto position = std::make_shared<Position>(Position{0, kIcyMetaInterval});
+    res.set_chunked_content_provider("audio/mpeg", [this, data, path, icy, titles, position](
+                                                       size_t offset, httplib::DataSink& sink) {
+        // A burst to fill the player's buffers, then a steady pace.
+        if (offset > 16 * kRadioBytesPerSlice && !waitUnlessStopping(kSliceMs))
+            return false;
+        const size_t start = position->audio % size_t(data->size());
+        size_t count = std::min(kRadioBytesPerSlice, size_t(data->size()) - start);
+        if (icy)
+            count = std::min(count, position->untilMeta);
+        addBytesSent(path, static_cast<long long>(count));
+        if (!sink.write(data->constData() + start, count))
+            return false;
+        position->audio += count;
+        if (!icy || (position->untilMeta -= count) > 0)
+            return true;
+        position->untilMeta = kIcyMetaInterval;
+        const QString title =
+            titles->at(qsizetype(position->audio / kIcyTitleBytes) % titles->size());
+        const QByteArray block = icyMetadata(title);
+        return sink.write(block.constData(), size_t(block.size()));
+    });
+}
+
+// One ICY metadata block: a length byte (in 16-byte units) and the padded text.
+QByteArray SampleServer::icyMetadata(const QString& title) {
+    QByteArray text = "StreamTitle='" + title.toUtf8().replace('\'', "`").left(4000) + "';";
+    const int units = int((text.size() + 15) / 16);
+    text.append(QByteArray(units * 16 - text.size(), '\0'));
+    return char(units) + text;
+}
+
+SampleServer::Reply SampleServer::playlistReply(const httplib::Request& req) {
+    const QString site = siteOf(req);
+    const QString name = QString::fromStdString(req.path).section('/', -1);
+    if (name == "news.pls")
+        return Reply{200,
+                     QString("[playlist]\nNumberOfEntries=1\nFile1=%1/radio/news.mp3\n"
+                             "Title1=Quillory News One\nLength1=-1\nVersion=2\n")
+                         .arg(site)
+                         .toStdString(),
+                     "audio/x-scpls",
+                     {}};
+    if (name == "tones.m3u")
+        return Reply{200,
+                     QString("#EXTM3U\n#EXTINF:-1,Quiet Tones\n%1/radio/tones.mp3\n")
+                         .arg(site)
+                         .toStdString(),
+                     "audio/x-mpegurl",
+                     {}};
+    if (name == "broken.pls")
+        return Reply{200,
+                     "[playlist]\nNumberOfEntries=1\nFile1=\nTitle1=(scrambled)\n",
+                     "audio/x-scpls",
+                     {}};
+    if (name == "relay.asx")
+        return Reply{200,
+                     QString("[Reference]\r\nRef1=%1/radio/relay.wma?MSWMExt=.asf\r\n")
+                         .arg(site)
+                         .toStdString(),
+                     "video/x-ms-asf",
+                     {}};
+    return Reply{404, "No such playlist.", "text/plain; charset=utf-8", {}};
 }

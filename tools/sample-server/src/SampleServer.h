@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <atomic>
@@ -115,6 +116,8 @@ private:
     Reply pageReply(const httplib::Request& req);
     Reply fileReply(const httplib::Request& req);
     void streamRadio(const httplib::Request& req, httplib::Response& res);
+    Reply playlistReply(const httplib::Request& req);
+    static QByteArray icyMetadata(const QString& title);
     void sendWithoutLength(httplib::Response& res, const std::string& path, std::string body,
                            const std::string& contentType, long rate);
     void sendEndless(httplib::Response& res, const std::string& path, std::string body,

@@ -1,4 +1,4 @@
-#include "browse/RefreshStamp.h"
+#include "core/RefreshStamp.h"
 #include "core/library/LibraryQueries.h"
 
 #include <gtest/gtest.h>

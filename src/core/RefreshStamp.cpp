@@ -1,4 +1,4 @@
-#include "browse/RefreshStamp.h"
+#include "core/RefreshStamp.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,0 +1,285 @@
+#include "core/library/RadioLibrary.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <cmath>
+
+namespace {
+
+bool fail(QString* error, const char* what, const std::exception& e) {
+    if (error)
+        *error = QString("%1: %2").arg(QLatin1String(what), QString::fromUtf8(e.what()));
+    return false;
+}
+
+// Texts and numbers as they are; anything else (a list, an object) as null.
+void bindValue(SQLite::Statement& statement, int index, const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        statement.bind(index, static_cast<int64_t>(value.toLongLong()));
+        break;
+    case QMetaType::Double:
+        statement.bind(index, value.toDouble());
+        break;
+    case QMetaType::QString:
+        statement.bind(index, value.toString().toStdString());
+        break;
+    default:
+        statement.bind(index);
+    }
+}
+
+void bindOrEmpty(SQLite::Statement& statement, int index, const QVariant& value) {
+    if (value.isValid() && !value.isNull())
+        bindValue(statement, index, value);
+    else
+        statement.bind(index, std::string());
+}
+
+QString idList(const QList<qint64>& ids) {
+    QJsonArray array;
+    for (qint64 id : ids)
+        array.append(double(id));
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QString columnText(SQLite::Statement& query, const char* name) {
+    const SQLite::Column column = query.getColumn(name);
+    return column.isNull() ? QString() : QString::fromStdString(column.getString());
+}
+
+} // namespace
+
+std::optional<qint64> RadioLibrary::idOf(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return value.toLongLong();
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+            return qint64(d);
+        return std::nullopt;
+    }
+    case QMetaType::QString: {
+        static const QRegularExpression digits("^[0-9]{1,18}$");
+        const QString text = value.toString();
+        if (!digits.match(text).hasMatch())
+            return std::nullopt;
+        return text.toLongLong();
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool RadioLibrary::mergeChannels(SQLite::Database& db, const QVariantList& reply, QString* error) {
+    QList<QVariantMap> groups;
+    QList<qint64> ids;
+    for (const QVariant& value : reply) {
+        if (value.typeId() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap element = value.toMap();
+        const auto id = idOf(element.value("id"));
+        if (!id)
+            continue;
+        if (idOf(element.value("publisher")) != kPublisherId) {
+            if (error)
+                *error = QStringLiteral("the reply lists groups of another publisher");
+            return false;
+        }
+        groups << element;
+        ids.prepend(*id);
+    }
+    if (groups.isEmpty())
+        return true;
+    try {
+        SQLite::Transaction transaction(db);
+        SQLite::Statement insert(db,
+                                 "insert or REPLACE into `Channels` VALUES (?,?,?,?,?,?,?,0,0,0);");
+        for (const QVariantMap& element : groups) {
+            insert.bind(1, static_cast<int64_t>(*idOf(element.value("id"))));
+            insert.bind(2, static_cast<int64_t>(kPublisherId));
+            bindValue(insert, 3, element.value("title"));
+            bindOrEmpty(insert, 4, element.value("link"));
+            bindOrEmpty(insert, 5, element.value("description"));
+            bindValue(insert, 6, element.value("pubDate"));
+            bindValue(insert, 7, element.value("image"));
+            insert.exec();
+            insert.reset();
+        }
+        const std::string list = idList(ids).toStdString();
+        SQLite::Statement missing(db, "update Channels set deleted = 1 where publisher = ? and id "
+                                      "not in (select value from json_each(?));");
+        missing.bind(1, static_cast<int64_t>(kPublisherId));
+        missing.bind(2, list);
+        missing.exec();
+        // A group that comes back plays again.
+        SQLite::Statement streams(db, "update RadioStations set deleted = 0 where deleted = 1 "
+                                      "and channel in (select value from json_each(?));");
+        streams.bind(1, list);
+        streams.exec();
+        transaction.commit();
+    } catch (const std::exception& e) {
+        return fail(error, "storing the station groups failed", e);
+    }
+    return true;
+}
+
+bool RadioLibrary::mergeStations(SQLite::Database& db, const QVariantList& reply, QString* error) {
+    try {
+        SQLite::Transaction transaction(db);
+        SQLite::Statement insert(
+            db, "insert or IGNORE into RadioStations(id,channel,title,streamUrl,category,"
+                "location,encode,audioChannel,bitRate,failureRatio) values(?,?,?,?,?,?,?,?,?,?)");
+        QList<qint64> ids;
+        for (const QVariant& value : reply) {
+            if (value.typeId() != QMetaType::QVariantMap)
+                continue;
+            const QVariantMap element = value.toMap();
+            const auto id = idOf(element.value("id"));
+            if (!id)
+                continue;
+            insert.bind(1, static_cast<int64_t>(*id));
+            const char* keys[] = {"channel",  "title",  "streamUrl",    "category",
+                                  "location", "encode", "audioChannel", "bitRate"};
+            int index = 2;
+            for (const char* key : keys)
+                bindValue(insert, index++, element.value(key));
+            const double ratio = element.value("failureRatio").toDouble();
+            insert.bind(10, static_cast<int64_t>(
+                                std::clamp(std::isfinite(ratio) ? ratio : 0.0, 0.0, 100.0)));
+            insert.exec();
+            insert.reset();
+            ids.prepend(*id);
+        }
+        if (!ids.isEmpty()) {
+            SQLite::Statement drop(
+                db, "delete from RadioStations where id not in (select value from json_each(?));");
+            drop.bind(1, idList(ids).toStdString());
+            drop.exec();
+        }
+        transaction.commit();
+    } catch (const std::exception& e) {
+        return fail(error, "storing the radio streams failed", e);
+    }
+    return true;
+}
+
+std::optional<QList<RadioChannel>> RadioLibrary::channels(SQLite::Database& db, QString* error) {
+    try {
+        SQLite::Statement query(db, "select * from Channels where deleted = 0 and publisher=?");
+        query.bind(1, static_cast<int64_t>(kPublisherId));
+        QList<RadioChannel> rows;
+        while (query.executeStep()) {
+            RadioChannel row;
+            row.id = query.getColumn("id").getInt64();
+            row.title = columnText(query, "title");
+            row.link = columnText(query, "link");
+            row.description = columnText(query, "description");
+            row.image = columnText(query, "image");
+            rows << row;
+        }
+        return rows;
+    } catch (const std::exception& e) {
+        fail(error, "reading the station groups failed", e);
+        return std::nullopt;
+    }
+}
+
+bool RadioLibrary::deleteChannel(SQLite::Database& db, qint64 id, QString* error) {
+    try {
+        SQLite::Transaction transaction(db);
+        SQLite::Statement streams(db, "update RadioStations set deleted = 1 where channel=?");
+        streams.bind(1, static_cast<int64_t>(id));
+        streams.exec();
+        SQLite::Statement group(db, "update Channels set deleted = 1 where id=?");
+        group.bind(1, static_cast<int64_t>(id));
+        group.exec();
+        transaction.commit();
+    } catch (const std::exception& e) {
+        return fail(error, "deleting the station group failed", e);
+    }
+    return true;
+}
+
+std::optional<QList<RadioStation>> RadioLibrary::stations(SQLite::Database& db, qint64 channelId,
+                                                          QString* error) {
+    try {
+        SQLite::Statement query(db, "select * from RadioStations where deleted = 0 and channel=? "
+                                    "order by failureRatio asc");
+        query.bind(1, static_cast<int64_t>(channelId));
+        QList<RadioStation> rows;
+        while (query.executeStep()) {
+            rows << RadioStation{columnText(query, "id"),       columnText(query, "channel"),
+                                 columnText(query, "title"),    columnText(query, "streamUrl"),
+                                 columnText(query, "category"), columnText(query, "location"),
+                                 columnText(query, "encode"),   columnText(query, "audioChannel"),
+                                 columnText(query, "bitRate"),  columnText(query, "failureRatio")};
+        }
+        return rows;
+    } catch (const std::exception& e) {
+        fail(error, "reading the radio streams failed", e);
+        return std::nullopt;
+    }
+}
+
+bool RadioLibrary::updateFailureRatio(SQLite::Database& db, qint64 stationId, bool success,
+                                      QString* error) {
+    try {
+        SQLite::Statement update(
+            db, success ? "update RadioStations set failureRatio = max(0, min(100, failureRatio - "
+                          "(100 - failureRatio) / 10)) where id = ?;"
+                        : "update RadioStations set failureRatio = max(0, min(100, failureRatio + "
+                          "(100 - failureRatio) / 10)) where id = ?;");
+        update.bind(1, static_cast<int64_t>(stationId));
+        update.exec();
+    } catch (const std::exception& e) {
+        return fail(error, "updating the stream's failure ratio failed", e);
+    }
+    return true;
+}
+
+QString RadioLibrary::downloadLink(SQLite::Database& db, QString* error) {
+    try {
+        SQLite::Statement query(db, "select link from Channels where title=? or description=?");
+        query.bind(1, kDownloadTitle);
+        query.bind(2, kDownloadTitle);
+        if (query.executeStep() && !query.getColumn(0).isNull())
+            return QString::fromStdString(query.getColumn(0).getString());
+    } catch (const std::exception& e) {
+        fail(error, "reading the download offer failed", e);
+    }
+    return QString("");
+}
+
+QString RadioLibrary::downloadImage(SQLite::Database& db, QString* error) {
+    try {
+        SQLite::Statement query(db, "select image from Channels where title like '%download%' "
+                                    "or description like '%download%' limit 1");
+        if (query.executeStep() && !query.getColumn(0).isNull())
+            return QString::fromStdString(query.getColumn(0).getString());
+    } catch (const std::exception& e) {
+        fail(error, "reading the download offer failed", e);
+    }
+    return QString("");
+}
+
+bool RadioLibrary::restoreStations(SQLite::Database& db, QString* error) {
+    try {
+        db.exec("update RadioStations set deleted = 0 where deleted = 1 and channel in "
+                "(select id from Channels where deleted = 0)");
+    } catch (const std::exception& e) {
+        return fail(error, "restoring the radio streams failed", e);
+    }
+    return true;
+}

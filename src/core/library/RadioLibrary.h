@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace SQLite {
+class Database;
+}
+
+// A station group of the radio publisher: a Channels row of publisher 901.
+struct RadioChannel {
+    qint64 id = 0;
+    QString title;
+    QString link;
+    QString description;
+    QString image;
+};
+
+// One stream of a group (a RadioStations row), every value as text.
+struct RadioStation {
+    QString id, channel, title, streamUrl, category, location, encode, audioChannel, bitRate,
+        failureRatio;
+};
+
+// Every statement of the live radio on the library database. Each call takes
+// the database, binds every outside value, and answers a failure once (false,
+// or nothing, with the reason in `error` when given) instead of hiding it.
+// Main thread only.
+class RadioLibrary {
+public:
+    static constexpr qint64 kPublisherId = 901;
+    static constexpr const char* kDownloadTitle = "Download Stand-alone Radio Player";
+
+    // Stores the groups of a channels reply. Elements that are not objects or
+    // have no whole-number id are skipped; a reply that names any other
+    // publisher is refused whole. Stored groups come back live (their
+    // streams too); the radio's groups the reply does not list are marked
+    // deleted. False when refused or when the database failed.
+    static bool mergeChannels(SQLite::Database& db, const QVariantList& reply,
+                              QString* error = nullptr);
+    // Stores the streams of a stations reply: new ones with the server's
+    // failure ratio, stored ones keep theirs; every stream the reply does not
+    // list goes.
+    static bool mergeStations(SQLite::Database& db, const QVariantList& reply,
+                              QString* error = nullptr);
+
+    // The live groups, in the database's order.
+    static std::optional<QList<RadioChannel>> channels(SQLite::Database& db,
+                                                       QString* error = nullptr);
+    // Marks the group and its streams deleted.
+    static bool deleteChannel(SQLite::Database& db, qint64 id, QString* error = nullptr);
+    // The group's live streams, lowest failure ratio first.
+    static std::optional<QList<RadioStation>> stations(SQLite::Database& db, qint64 channelId,
+                                                       QString* error = nullptr);
+    // A stream played (success) or failed: its ratio moves a tenth of the way
+    // to 0 or to 100, in whole numbers, and stays within 0..100.
+    static bool updateFailureRatio(SQLite::Database& db, qint64 stationId, bool success,
+                                   QString* error = nullptr);
+    // The link of the download offer group, or "" when there is none.
+    static QString downloadLink(SQLite::Database& db, QString* error = nullptr);
+    // The picture of the first group that mentions a download, or "".
+    static QString downloadImage(SQLite::Database& db, QString* error = nullptr);
+    // "Restore Deleted": the streams of every live group become live again.
+    static bool restoreStations(SQLite::Database& db, QString* error = nullptr);
+
+    // A whole-number id from a reply (a number or decimal digits), or nothing.
+    static std::optional<qint64> idOf(const QVariant& value);
+};
