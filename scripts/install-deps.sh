@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus-x11 fonts-dejavu-core fonts-noto-cjk
   espeak-ng zip openssl
-  dict-freedict-eng-jpn
+  dict-freedict-eng-jpn icecast2
 )
 missing=()
 for p in "${packages[@]}"; do

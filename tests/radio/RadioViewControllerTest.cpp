@@ -1,0 +1,105 @@
+#include "radio/RadioViewController.h"
+#include "core/GlobalVariables.h"
+#include "platform/ImageButton.h"
+#include "radio/RadioChannelListModel.h"
+#include "radio/RadioPlayback.h"
+#include "radio/RadioRefresh.h"
+#include "support/TestEnvironment.h"
+
+#include "SampleServer.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kNetworkWaitMs = 15000;
+
+// The radio screen against the sample site: its list, a tap that plays, the
+// download offer and a delete.
+class RadioViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(server.start(), 0);
+        env.sites = {server.baseUrl()};
+        g = &env.startGlobals();
+        screen = std::make_unique<RadioViewController>(*g);
+        screen->view()->resize(600, 800);
+        screen->beginAppearanceTransition(true, false);
+        screen->endAppearanceTransition();
+    }
+    void TearDown() override { screen.reset(); }
+
+    int rows() const { return screen->model()->rowCount(); }
+    int rowTitled(const QString& title) const {
+        for (int r = 0; r < rows(); ++r)
+            if (screen->model()->channelAt(r)->title == title)
+                return r;
+        return -1;
+    }
+
+    TestEnvironment env;
+    SampleServer server;
+    GlobalVariables* g = nullptr;
+    std::unique_ptr<RadioViewController> screen;
+};
+
+TEST_F(RadioViewControllerTest, ListsTheStationGroupsAndPlaysATappedOne) {
+    EXPECT_EQ(screen->title(), "Live Radio");
+    EXPECT_EQ(screen->statusLabel()->text(), "Radio Ready");
+    EXPECT_FALSE(screen->playButton()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 4, kNetworkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->refresh()->refreshCounter(), 0, kNetworkWaitMs);
+    EXPECT_EQ(server.requestCount("/quillory/stations.php"), 1);
+    // Within the hour neither a second appearance nor the button asks again.
+    screen->refreshCategory();
+    EXPECT_EQ(server.requestCount("/quillory/channels.php"), 1);
+
+    const int news = rowTitled("News Talk");
+    screen->didSelectRow(news);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->statusLabel()->text(), QString("Playing"), kNetworkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        screen->titleLabel()->text().startsWith("Now Playing: Quillory News: "), kNetworkWaitMs);
+    EXPECT_EQ(screen->playButton()->imageName(), "btnRadioPause");
+    EXPECT_EQ(screen->playButton()->accessibleName(), "Pause");
+    EXPECT_TRUE(screen->recordButton()->isEnabled());
+    EXPECT_EQ(g->radioPlayer.data(), screen->playback()->radio());
+    const auto cell = screen->model()
+                          ->data(screen->model()->index(news), RadioChannelListModel::CellRole)
+                          .value<FeedCellContents>();
+    EXPECT_TRUE(cell.checkmark);
+    EXPECT_EQ(screen->model()->data(screen->model()->index(news), Qt::AccessibleTextRole),
+              "News Talk");
+
+    // The download offer opens its page and leaves the radio alone.
+    RadioPlayer* playing = screen->playback()->radio();
+    screen->didSelectRow(rowTitled("Download Stand-alone Radio Player"));
+    ASSERT_EQ(env.urls().opened.size(), 1u);
+    EXPECT_TRUE(
+        env.urls().opened[0].toString().startsWith(server.baseUrl() + "/quillory/download.php"));
+    EXPECT_EQ(screen->playback()->radio(), playing);
+
+    // The play button pauses a playing stream.
+    screen->playButton()->click();
+    EXPECT_EQ(screen->statusLabel()->text(), "Stopped");
+}
+
+TEST_F(RadioViewControllerTest, ADeadStationCountsDownAndADeletedGroupLeavesTheList) {
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 4, kNetworkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->refresh()->refreshCounter(), 0, kNetworkWaitMs);
+    screen->didSelectRow(rowTitled("Off the Air"));
+    QTRY_COMPARE_WITH_TIMEOUT(screen->statusLabel()->text(), QString("Error Retry In 30 Secs"),
+                              kNetworkWaitMs);
+    EXPECT_EQ(screen->titleLabel()->text(), "Playlist could not be parsed.");
+    const int before = server.requestCount("/radio/broken.pls");
+    for (int i = 0; i < 30; ++i)
+        env.clock().advance(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/radio/broken.pls") > before, kNetworkWaitMs);
+
+    screen->commitDelete(rowTitled("Off the Air"));
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(rowTitled("Off the Air"), -1);
+}
+
+} // namespace
