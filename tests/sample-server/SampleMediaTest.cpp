@@ -124,7 +124,7 @@ TEST_F(SampleMediaTest, PublisherChannelAndStationPicturesExist) {
                 pictures << channel["image"].toString().replace(".png", "_400x200.png");
         }
     }
-    EXPECT_EQ(pictures.size(), 5 + 10 + 3);
+    EXPECT_EQ(pictures.size(), 5 + 11 + 4);
     for (const QString& picture : pictures) {
         auto file = client->Get(picture.mid(server.baseUrl().size()).toStdString());
         ASSERT_TRUE(file) << picture.toStdString();
