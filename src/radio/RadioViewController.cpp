@@ -3,9 +3,10 @@
 #include "core/AudioSession.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
-#include "core/library/LibraryQueries.h"
 #include "core/RSSClient.h"
+#include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
+#include "core/library/LibraryQueries.h"
 #include "core/library/RadioLibrary.h"
 #include "platform/BarButtonItem.h"
 #include "platform/ImageButton.h"
@@ -37,6 +38,10 @@ RadioViewController::RadioViewController(GlobalVariables& globals, QObject* pare
       m_thumbnails(new ThumbnailLoader(globals.clock(), this)), m_pull(new PullToRefresh(this)),
       m_remoteControl(new MprisService(QDBusConnection::sessionBus(), this)) {
     setTitle(LocalizedFormat("Live Radio"));
+    beginLogPageView = &SocialHelper::beginLogPageView;
+    endLogPageView = &SocialHelper::endLogPageView;
+    m_playback->beginEvent = &SocialHelper::beginEvent;
+    m_playback->endEvent = &SocialHelper::endEvent;
     m_pull->isLoading = [this] { return m_reloading; };
     connect(m_pull, &PullToRefresh::triggered, this,
             &RadioViewController::reloadTableViewDataSource);

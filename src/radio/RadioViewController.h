@@ -34,7 +34,7 @@ public:
     QString stringPublisher = "RADIO";
     QString stringPublisherId = "901";
 
-    // Page views of the usage analytics ("RadioPlayer"); empty: none.
+    // Page views of the usage analytics ("RadioPlayer"); SocialHelper's by default.
     std::function<void(const QString&)> beginLogPageView;
     std::function<void(const QString&)> endLogPageView;
 
