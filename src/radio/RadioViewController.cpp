@@ -231,7 +231,8 @@ void RadioViewController::commitDelete(int row) {
     const auto channel = m_model->channelAt(row);
     if (!channel || !gVars.database)
         return;
-    LibraryQueries::removeChannelFiles(channel->id);
+    LibraryQueries::removeChannelFiles(*gVars.database, gVars.stringCachesPath,
+                                       QString::number(channel->id));
     QString error;
     if (!RadioLibrary::deleteChannel(*gVars.database, channel->id, &error))
         report(error);
