@@ -88,12 +88,6 @@ TEST_F(RadioLibraryTest, ADeletedGroupThatComesBackPlaysAgain) {
     EXPECT_TRUE(liveStations(9).isEmpty());
     ASSERT_TRUE(RadioLibrary::mergeChannels(*db, {group(9), group(8)}));
     EXPECT_EQ(liveStations(9), QStringList{"1:0"});
-
-    // "Restore Deleted" brings the groups back; their streams follow.
-    ASSERT_TRUE(RadioLibrary::deleteChannel(*db, 8));
-    db->exec("update Channels set deleted = 0");
-    ASSERT_TRUE(RadioLibrary::restoreStations(*db));
-    EXPECT_EQ(liveStations(8), QStringList{"2:0"});
 }
 
 TEST_F(RadioLibraryTest, FailureRatioMovesATenthOfTheWayAndStaysWithinBounds) {

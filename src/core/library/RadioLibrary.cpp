@@ -273,13 +273,3 @@ QString RadioLibrary::downloadImage(SQLite::Database& db, QString* error) {
     }
     return QString("");
 }
-
-bool RadioLibrary::restoreStations(SQLite::Database& db, QString* error) {
-    try {
-        db.exec("update RadioStations set deleted = 0 where deleted = 1 and channel in "
-                "(select id from Channels where deleted = 0)");
-    } catch (const std::exception& e) {
-        return fail(error, "restoring the radio streams failed", e);
-    }
-    return true;
-}

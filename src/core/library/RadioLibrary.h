@@ -62,8 +62,6 @@ public:
     static QString downloadLink(SQLite::Database& db, QString* error = nullptr);
     // The picture of the first group that mentions a download, or "".
     static QString downloadImage(SQLite::Database& db, QString* error = nullptr);
-    // "Restore Deleted": the streams of every live group become live again.
-    static bool restoreStations(SQLite::Database& db, QString* error = nullptr);
 
     // A whole-number id from a reply (a number or decimal digits), or nothing.
     static std::optional<qint64> idOf(const QVariant& value);
