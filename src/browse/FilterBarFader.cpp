@@ -15,12 +15,19 @@ bool FilterBarFader::isFadeOutArmed() const {
     return m_fadeOutTimer->isActive();
 }
 
-void FilterBarFader::filterChanged() {
-    armFadeOut();
+void FilterBarFader::filterChanged(bool filtering) {
+    m_held = filtering;
+    if (!filtering) {
+        armFadeOut();
+        return;
+    }
+    m_fadeOutTimer->stop();
+    if (m_alpha < kShownAlpha)
+        setAlpha(kShownAlpha, kFadeInMs);
 }
 
 void FilterBarFader::onFadeOutTimer() {
-    if (m_alpha > 0)
+    if (m_alpha > 0 && !m_held)
         setAlpha(0.0, kFadeOutMs);
 }
 
@@ -28,9 +35,10 @@ void FilterBarFader::dragged(int offset) {
     if (offset < -kDragThreshold) {
         if (m_alpha < kShownAlpha) {
             setAlpha(kShownAlpha, kFadeInMs);
-            armFadeOut();
+            if (!m_held)
+                armFadeOut();
         }
-    } else if (offset > kDragThreshold) {
+    } else if (offset > kDragThreshold && !m_held) {
         if (m_alpha >= kShownAlpha) {
             setAlpha(0.0, kFadeOutMs);
             m_fadeOutTimer->stop();

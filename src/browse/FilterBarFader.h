@@ -10,7 +10,9 @@ class Timer;
 // until the list is pulled down, then shown (alpha 0.9) until 5 seconds after
 // the last filter change or pull, or until the list is pushed up. `alpha()` is
 // the value the bar is at or animating to; every change is reported with the
-// animation's length. Main thread; the fade-out runs on `clock`.
+// animation's length. While a filter other than "all" is on, the bar stays
+// shown, so that the reason for a short (or empty) list stays in sight.
+// Main thread; the fade-out runs on `clock`.
 class FilterBarFader : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +29,10 @@ public:
     double alpha() const { return m_alpha; }
     bool isFadeOutArmed() const;
 
-    // The filter changed: the bar fades out 5 seconds from now.
-    void filterChanged();
+    // The filter changed: back to "all", the bar fades out 5 seconds from
+    // now; to another filter (`filtering`), it shows and stays.
+    void filterChanged(bool filtering = false);
+    bool isHeld() const { return m_held; }
     // The fade-out timer fired.
     void onFadeOutTimer();
     // The list is dragged to the vertical content offset `offset` (negative:
@@ -46,5 +50,6 @@ private:
     void armFadeOut();
 
     double m_alpha = 0.0;
+    bool m_held = false;
     std::unique_ptr<Timer> m_fadeOutTimer;
 };

@@ -331,11 +331,13 @@ void HomeViewController::setNavigationBarButton() {
 void HomeViewController::filterChanged() {
     reloadData();
     updateIpadHomeArticles();
-    m_fader->filterChanged();
+    m_fader->filterChanged(GlobalVariables::showWhichArticle() != 0);
 }
 
 void HomeViewController::doRefresh() {
     setNavigationBarButton();
+    // Refreshing means the newest articles: a search result in the pane gives way.
+    updateIpadHomeArticles();
     m_refresh->doRefresh();
 }
 
@@ -397,21 +399,35 @@ void HomeViewController::showSearchBox(bool focus) {
         m_searchBox->installEventFilter(this);
         connect(m_searchBox, &QLineEdit::returnPressed, this,
                 &HomeViewController::searchBarSearchButtonClicked);
+        // Clearing the search (its clear button, or by hand) brings the newest back.
+        connect(m_searchBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (text.isEmpty())
+                updateIpadHomeArticles();
+        });
         static_cast<QVBoxLayout*>(m_listColumn->layout())->insertWidget(0, m_searchBox);
     }
     if (focus)
         m_searchBox->setFocus();
 }
 
+// Escape gives the search up: its text goes, and the pane shows the newest.
 void HomeViewController::searchBarCancelButtonClicked() {
-    if (m_searchBox)
-        m_searchBox->clearFocus();
+    if (!m_searchBox)
+        return;
+    m_searchBox->clearFocus();
+    m_searchBox->clear();
+    updateIpadHomeArticles();
 }
 
 void HomeViewController::searchBarSearchButtonClicked() {
     if (!m_searchBox)
         return;
     m_searchBox->clearFocus();
+    // Nothing to look for: the newest articles, not an empty "Result for ".
+    if (m_searchBox->text().trimmed().isEmpty()) {
+        updateIpadHomeArticles();
+        return;
+    }
     m_refresh->search(m_searchBox->text());
 }
 
@@ -478,6 +494,9 @@ void HomeViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     gVars.updateDisableIdleTimer();
     setNavigationBarButton();
+    // A filter still on shows its bar again.
+    if (m_fader->isHeld())
+        m_fader->filterChanged(true);
     // Coming back from the article ends its playback.
     if (ScreenFactory* screens = gVars.screens())
         screens->releaseArticle(articleView);

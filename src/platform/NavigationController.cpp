@@ -3,6 +3,7 @@
 #include "platform/Localization.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
+#include "platform/ProgressHud.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -132,6 +133,10 @@ void NavigationController::replaceStack(const QList<ViewController*>& stack, boo
     view();
     ViewController* oldTop = topViewController();
     ViewController* newTop = stack.isEmpty() ? nullptr : stack.last();
+    // An overlay belongs to the screen that showed it: it does not stay over
+    // the next one.
+    if (oldTop != newTop)
+        ProgressHud::hideAllHUDsForView(view());
     const QList<ViewController*> old = viewControllers();
 
     for (ViewController* controller : stack) {

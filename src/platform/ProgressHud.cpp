@@ -36,6 +36,7 @@ ProgressHud::ProgressHud(QWidget* view, Clock& clock) : QWidget(view), m_clock(c
 }
 
 ProgressHud* ProgressHud::showHUDAddedTo(QWidget* view, Clock& clock) {
+    hideAllHUDsForView(view);
     auto* hud = new ProgressHud(view, clock);
     hud->place();
     hud->show();
@@ -94,6 +95,14 @@ void ProgressHud::hideAfterDelay(double seconds) {
         if (generation == m_hideGeneration)
             hideNow();
     });
+}
+
+void ProgressHud::hideAllHUDsForView(QWidget* view) {
+    if (!view)
+        return;
+    for (ProgressHud* hud : view->findChildren<ProgressHud*>(Qt::FindDirectChildrenOnly))
+        if (hud->isVisibleTo(view))
+            hud->hideNow();
 }
 
 void ProgressHud::hideNow() {

@@ -18,8 +18,11 @@ class ProgressHud : public QWidget {
 public:
     enum class Mode { Indeterminate, Text };
 
-    // Creates the overlay on `view` and shows it.
+    // Creates the overlay on `view` and shows it. One overlay at a time on a
+    // view: those already there go (two texts over each other read as none).
     static ProgressHud* showHUDAddedTo(QWidget* view, Clock& clock);
+    // Hides every overlay on `view` at once.
+    static void hideAllHUDsForView(QWidget* view);
 
     void setMode(Mode mode);
     Mode mode() const { return m_mode; }

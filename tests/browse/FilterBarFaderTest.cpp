@@ -53,6 +53,26 @@ TEST_F(FilterBarFaderTest, ChoosingAFilterKeepsTheBarFiveSecondsAfterTheChoice) 
     EXPECT_EQ(fader.alpha(), 0.0);
 }
 
+// With "Video" or "Downloaded" on, the bar keeps the chosen segment in sight
+// (an empty list would otherwise give no reason); "all" lets it go again.
+TEST_F(FilterBarFaderTest, AFilterOtherThanAllKeepsTheBarShown) {
+    fader.filterChanged(true);
+    EXPECT_EQ(fader.alpha(), FilterBarFader::kShownAlpha);
+    clock.advance(60000);
+    fader.dragged(200); // pushing the list up
+    clock.advance(60000);
+    EXPECT_EQ(fader.alpha(), FilterBarFader::kShownAlpha);
+    fader.hideNow();           // the screen goes
+    fader.filterChanged(true); // and comes back with the filter on
+    EXPECT_EQ(fader.alpha(), FilterBarFader::kShownAlpha);
+
+    fader.filterChanged(false);
+    clock.advance(4999);
+    EXPECT_EQ(fader.alpha(), FilterBarFader::kShownAlpha);
+    clock.advance(1);
+    EXPECT_EQ(fader.alpha(), 0.0);
+}
+
 TEST_F(FilterBarFaderTest, PushingTheListUpHidesTheBarAndDisarmsTheFadeOut) {
     fader.dragged(-60);
     fader.dragged(51);

@@ -162,6 +162,9 @@ TEST_P(HomeScreenTest, TheFilterEventSetsTheSegmentAndReloadsTheList) {
     g->observingEvent->setValue(kFilterKey, "0");
     g->observingEvent->setValue(kFilterKey, "2");
     EXPECT_TRUE(shownGuids().isEmpty());
+    env.clock().advanceSeconds(30);
+    EXPECT_EQ(home->settingBar()->alpha(), FilterBarFader::kShownAlpha)
+        << "the chosen segment stays in sight beside the empty list";
 
     // A tap on a segment writes the key, which every observer follows.
     home->settingBar()->view()->findChild<QAbstractButton*>("filterSegment0")->click();
@@ -197,6 +200,9 @@ TEST_P(HomeScreenTest, APullShowsTheFilterBarForFiveSecondsAfterTheLastChange) {
 
     env.clock().advance(4000);
     g->observingEvent->setValue(kFilterKey, "1");
+    env.clock().advance(60000);
+    EXPECT_EQ(bar->alpha(), FilterBarFader::kShownAlpha) << "a filter on stays in sight";
+    g->observingEvent->setValue(kFilterKey, "0");
     env.clock().advance(4000);
     EXPECT_EQ(bar->alpha(), FilterBarFader::kShownAlpha);
     env.clock().advance(1000);
@@ -242,6 +248,49 @@ TEST_P(HomeScreenTest, SearchOnTheDeviceShowsItsResult) {
     home->searchBarSearchButtonClicked();
     EXPECT_EQ(feed->items().value(0).guid, "comet");
     EXPECT_EQ(navigation()->viewControllers().size(), tablet() ? 1 : 2);
+}
+
+// Once a search has run, the newest articles come back: Escape, the clear
+// button (the text emptied), Refresh; an empty search looks nothing up.
+TEST_P(HomeScreenTest, GivingASearchUpShowsTheNewestArticlesAgain) {
+    ProgressHudRecorder huds;
+    g->stringNetwork = "NO";
+    g->setSettingItemValue("general", "showSearchBar", "", 1);
+    home->addSearchBar();
+    ASSERT_NE(home->searchBox(), nullptr);
+    FeedViewController* feed = home->feedViewController();
+    const QStringList newest{"newest", "comet", "rivers", "bees"};
+    const auto guids = [feed] {
+        QStringList list;
+        for (const ItemRow& row : feed->items())
+            list << row.guid;
+        return list;
+    };
+    const auto search = [&](const QString& text) {
+        home->searchBox()->setText(text);
+        QTest::keyClick(home->searchBox(), Qt::Key_Return);
+    };
+    const std::function<void()> giveUps[] = {
+        [&] { QTest::keyClick(home->searchBox(), Qt::Key_Escape); },
+        [&] { home->searchBox()->clear(); },
+        [&] { home->doRefresh(); },
+    };
+    for (const auto& giveUp : giveUps) {
+        search("city");
+        ASSERT_EQ(guids(), QStringList({"rivers", "bees"}));
+        giveUp();
+        if (tablet()) {
+            EXPECT_EQ(guids(), newest);
+            EXPECT_TRUE(feed->stringSectionTitle.startsWith("Last updated "));
+        }
+    }
+    huds.shown.clear();
+    search("   ");
+    EXPECT_TRUE(huds.texts().isEmpty()) << "nothing was searched";
+    if (tablet()) {
+        EXPECT_EQ(guids(), newest);
+        EXPECT_FALSE(feed->stringSectionTitle.startsWith("Result for"));
+    }
 }
 
 TEST_P(HomeScreenTest, FindKeyBringsTheSearchBarUpWhileTheSettingIsOff) {

@@ -1,5 +1,6 @@
 #include "core/Overlays.h"
 #include "core/AddressLauncher.h"
+#include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
 #include "platform/ProgressHudRecorder.h"
 #include "support/TestEnvironment.h"
@@ -123,6 +124,36 @@ TEST(Overlays, SpinnerOverlayStaysCentredUntilItsDelay) {
     EXPECT_TRUE(hud->isVisibleTo(&view));
     env.clock().advanceSeconds(0.1);
     EXPECT_FALSE(hud->isVisibleTo(&view));
+}
+
+// Two texts over each other read as none: the newer overlay replaces the
+// older one on the same view, and an overlay does not stay over the next
+// screen of a navigation.
+TEST(Overlays, OneOverlayAtATimeOnAViewAndNoneOverTheNextScreen) {
+    TestEnvironment env;
+    env.startGlobals();
+    QWidget view;
+    view.resize(600, 400);
+    QWidget other;
+    QPointer<ProgressHud> spinner = Overlays::showHudLabel("Refreshing category...", &view, 10);
+    QPointer<ProgressHud> elsewhere = Overlays::showHudText("Elsewhere", &other, 10);
+    QPointer<ProgressHud> text = Overlays::showHudText("Refresh completed!", &view, 2);
+    ASSERT_TRUE(text);
+    processDeferredDeletes();
+    EXPECT_TRUE(spinner.isNull() || !spinner->isVisibleTo(&view));
+    EXPECT_TRUE(text->isVisibleTo(&view));
+    ASSERT_TRUE(elsewhere);
+    EXPECT_TRUE(elsewhere->isVisibleTo(&other)) << "another view keeps its own";
+
+    ViewController list;
+    list.setTitle("List");
+    ViewController article;
+    article.setTitle("Article");
+    NavigationController nav(&list);
+    QPointer<ProgressHud> listHud = Overlays::showHudLabel("Refreshing...", nav.view(), 10);
+    nav.pushViewController(&article, false);
+    processDeferredDeletes();
+    EXPECT_TRUE(listHud.isNull() || !listHud->isVisibleTo(nav.view()));
 }
 
 TEST(Overlays, ShowModalAnswersTheTappedButtonAndKeepsIt) {
