@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg lame
   libcpp-httplib-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus-x11 fonts-dejavu-core fonts-noto-cjk
-  espeak-ng zip openssl
+  espeak-ng zip openssl desktop-file-utils appstream
   dict-freedict-eng-jpn icecast2
 )
 missing=()

@@ -19,9 +19,12 @@
 #include "platform/Timer.h"
 #include "platform/UrlOpener.h"
 #include "platform/Window.h"
+#include "platform/WindowGeometry.h"
 #include "settings/InstructionViewController.h"
 #include "settings/SettingViewController.h"
 
+#include <QDir>
+#include <QScreen>
 #include <QUrl>
 
 namespace {
@@ -60,8 +63,11 @@ AppDelegate::~AppDelegate() {
     // Closing the window is no background entry for a delegate being destroyed.
     if (ApplicationState* state = gVars.platform().applicationState.get())
         state->disconnect(this);
-    if (m_window)
+    if (m_window) {
+        if (const QString path = windowGeometryPath(); !path.isEmpty())
+            WindowGeometry::save(path, m_window->normalGeometry());
         m_window->setRootViewController(nullptr);
+    }
     m_window.reset();
     if (gVars.screens() == m_screens)
         gVars.setScreens(nullptr);
@@ -80,6 +86,10 @@ bool AppDelegate::didFinishLaunching() {
     if (gVars.activityIndicator)
         gVars.activityIndicator->moveToBar(m_homeNavigationController->navigationBar());
     m_window->setRootViewController(m_homeNavigationController);
+    if (QScreen* screen = m_window->screen())
+        m_window->setGeometry(WindowGeometry::clamped(WindowGeometry::load(windowGeometryPath()),
+                                                      screen->availableGeometry(),
+                                                      Window::kDefaultSize));
     m_window->makeKeyAndVisible();
     gVars.platform().notifications->setIconBadgeNumber(0);
     gVars.mainView = m_window.get();
@@ -95,6 +105,11 @@ bool AppDelegate::didFinishLaunching() {
         state->watch(m_window.get());
     }
     return true;
+}
+
+QString AppDelegate::windowGeometryPath() const {
+    const QString home = gVars.platform().device.homePath;
+    return home.isEmpty() ? QString() : QDir(home).filePath("window.ini");
 }
 
 QString AppDelegate::redirectAddress(const QString& code) const {

@@ -94,6 +94,8 @@ signals:
     void shareAppRequested(QWidget* view);
 
 private:
+    // The window's size and place across starts, in the data folder.
+    QString windowGeometryPath() const;
     // An alert whose second button opens the stored download page, if any.
     AlertViewPtr showDownloadAlert(const QString& title, const QString& message,
                                    const QString& cancelButtonTitle,

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 #include <QUrl>
 #include <cstdio>
 #include <unistd.h>
@@ -91,7 +92,32 @@ void ApplicationOptions::applyTo(DeviceInfo& device) const {
     }
 }
 
+namespace {
+
+void nameApplication() {
+    QCoreApplication::setApplicationName("quillory");
+    QCoreApplication::setOrganizationName("quillory");
+    QCoreApplication::setApplicationVersion(QUILLORY_VERSION);
+}
+
+// Reads the options before any display is needed, so that --help, --version
+// and a mistake answer on a terminal without one. Nothing on success.
+std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
+    QCoreApplication probe(argc, argv);
+    nameApplication();
+    QString error;
+    if (!ApplicationOptions::parse(QCoreApplication::arguments(), &error)) {
+        std::fprintf(stderr, "quillory: %s\nTry 'quillory --help'.\n", qPrintable(error));
+        return 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int Application::run(int argc, char* argv[]) {
+    if (const std::optional<int> rc = answerWithoutDisplay(argc, argv))
+        return *rc;
     // Chromium refuses to start its sandbox for root; the web view would
     // then end the process at the first article.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -99,9 +125,11 @@ int Application::run(int argc, char* argv[]) {
     ArticleSchemes::registerBeforeApplication();
     MediaBackend::chooseBeforeUse();
     QApplication app(argc, argv);
-    QApplication::setApplicationName("quillory");
-    QApplication::setOrganizationName("quillory");
-    QApplication::setApplicationVersion(QUILLORY_VERSION);
+    nameApplication();
+    QGuiApplication::setApplicationDisplayName("Quillory");
+    QGuiApplication::setDesktopFileName("com.quillory.Quillory");
+    QApplication::setWindowIcon(
+        QIcon(QDir(DeviceInfo::installedResourcesPath()).filePath("images/appIcon.svg")));
 
     QString error;
     const std::optional<ApplicationOptions> options =

@@ -1,8 +1,10 @@
 #include "platform/DeviceInfo.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -48,6 +50,16 @@ QString DeviceInfo::phoneLanguageCode(const QString& localeName) {
     return lang;
 }
 
+QString DeviceInfo::installedResourcesPath() {
+    // An installed program finds its files beside it in share/quillory; one
+    // run from the build tree reads them from the sources.
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).filePath("../share/quillory");
+    if (QFileInfo(installed + "/dbSql.sql").isFile())
+        return QDir(installed).canonicalPath();
+    return QUILLORY_RESOURCES_DIR;
+}
+
 DeviceInfo DeviceInfo::fromSystem() {
     DeviceInfo info;
     info.name = QSysInfo::machineHostName();
@@ -56,12 +68,13 @@ DeviceInfo DeviceInfo::fromSystem() {
     info.model = QSysInfo::prettyProductName();
     info.localizedModel = info.model;
     const QStringList languages = QLocale::system().uiLanguages();
-    info.preferredLanguage = phoneLanguageCode(languages.isEmpty() ? QLocale::system().name()
-                                                                   : languages.first());
-    info.timeZoneOffsetSeconds = QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::currentDateTime());
+    info.preferredLanguage =
+        phoneLanguageCode(languages.isEmpty() ? QLocale::system().name() : languages.first());
+    info.timeZoneOffsetSeconds =
+        QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::currentDateTime());
     info.bundleVersion = QUILLORY_VERSION;
     info.bundleIdentifier = "com.quillory.news";
-    info.resourcesPath = QUILLORY_RESOURCES_DIR;
+    info.resourcesPath = installedResourcesPath();
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     info.homePath = data;
     info.documentsPath = data + "/Documents";

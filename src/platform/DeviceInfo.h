@@ -6,25 +6,27 @@ enum class DeviceIdiom { Phone, Tablet };
 
 // Facts about the device, the bundle and its folders, gathered once at start.
 struct DeviceInfo {
-    QString name;              // host name
-    QString systemName;        // e.g. "Debian GNU/Linux"
-    QString systemVersion;     // e.g. "12"
-    QString model;             // raw model name; may contain blanks
+    QString name;          // host name
+    QString systemName;    // e.g. "Debian GNU/Linux"
+    QString systemVersion; // e.g. "12"
+    QString model;         // raw model name; may contain blanks
     QString localizedModel;
     QString preferredLanguage; // first preferred language, phone form (zh-Hans)
     int timeZoneOffsetSeconds = 0;
     DeviceIdiom idiom = DeviceIdiom::Tablet;
 
-    QString bundleVersion;     // short version string, "1.0.0"
-    QString bundleIdentifier;  // selects the edition
-    QString resourcesPath;     // bundle resources
-    QString homePath;          // parent of documentsPath and cachesPath
-    QString documentsPath;     // user data: database, settings, vocabulary
-    QString cachesPath;        // pages, recordings, pictures
-    QString deviceIdentifier;  // stable id of this installation
+    QString bundleVersion;    // short version string, "1.0.0"
+    QString bundleIdentifier; // selects the edition
+    QString resourcesPath;    // bundle resources
+    QString homePath;         // parent of documentsPath and cachesPath
+    QString documentsPath;    // user data: database, settings, vocabulary
+    QString cachesPath;       // pages, recordings, pictures
+    QString deviceIdentifier; // stable id of this installation
 
     // Facts of this machine, with the folders under QStandardPaths.
     static DeviceInfo fromSystem();
+    // share/quillory beside an installed program, else the source tree's resources.
+    static QString installedResourcesPath();
     // Maps a locale name to the phone's language form: zh_CN -> zh-Hans,
     // zh_TW / zh_HK -> zh-Hant, en_US -> en.
     static QString phoneLanguageCode(const QString& localeName);

@@ -3,6 +3,7 @@
 #include "platform/ViewController.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -15,7 +16,7 @@ Window::Window(QWidget* parent) : QWidget(parent) {
     m_layout->setSpacing(0);
     const QString platform = QGuiApplication::platformName();
     m_transitionsEnabled = platform != "offscreen" && platform != "minimal";
-    resize(1024, 768);
+    resize(kDefaultSize);
     updateTitle();
 }
 
@@ -84,29 +85,21 @@ bool Window::setRootViewController(ViewController* controller, Transition transi
 }
 
 void Window::startTransition(Transition transition, const QPixmap& oldScreen) {
-    // The new screen is in place; a picture of the old one leaves over it
-    // (curl up), or a picture of the new one comes down over the old (curl down).
+    // Both page turns become a cross-fade on a desktop: the new screen is in
+    // place and a picture of the old one fades out over it.
+    Q_UNUSED(transition)
     m_layout->activate();
-    const QRect full = rect();
-    QRect from = full;
-    QRect to = full.translated(0, -full.height());
-    if (transition == Transition::CurlDown) {
-        m_under = new QLabel(this);
-        m_under->setPixmap(oldScreen);
-        m_under->setGeometry(full);
-        m_under->show();
-        m_under->raise();
-        std::swap(from, to);
-    }
     m_overlay = new QLabel(this);
-    m_overlay->setPixmap(transition == Transition::CurlDown ? m_root->view()->grab() : oldScreen);
-    m_overlay->setGeometry(from);
+    m_overlay->setPixmap(oldScreen);
+    m_overlay->setGeometry(rect());
+    auto* fade = new QGraphicsOpacityEffect(m_overlay);
+    m_overlay->setGraphicsEffect(fade);
     m_overlay->show();
     m_overlay->raise();
-    auto* animation = new QPropertyAnimation(m_overlay, "geometry", this);
+    auto* animation = new QPropertyAnimation(fade, "opacity", this);
     animation->setDuration(kTransitionMSecs);
-    animation->setStartValue(from);
-    animation->setEndValue(to);
+    animation->setStartValue(1.0);
+    animation->setEndValue(0.0);
     connect(animation, &QPropertyAnimation::finished, this, &Window::endTransition);
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
@@ -132,10 +125,6 @@ void Window::endTransition() {
     // The animation animates the overlay: let it go first.
     m_overlay->deleteLater();
     m_overlay = nullptr;
-    if (m_under) {
-        m_under->deleteLater();
-        m_under = nullptr;
-    }
     QPointer<ViewController> oldRoot = m_leaving;
     m_leaving = nullptr;
     if (oldRoot)
@@ -188,9 +177,12 @@ void Window::updateTitle() {
     if (m_root)
         if (ViewController* visible = m_root->visibleViewController())
             title = visible->displayTitle();
-    if (title.isEmpty())
-        title = QCoreApplication::applicationName();
-    setWindowTitle(title);
+    // "<screen> — <application>", as desktops name windows.
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (title.isEmpty() || title == application)
+        setWindowTitle(application);
+    else
+        setWindowTitle(title + QStringLiteral(" — ") + application);
     if (title != m_screenTitle) {
         m_screenTitle = title;
         emit screenTitleChanged(title);

@@ -17,10 +17,10 @@ class QVBoxLayout;
 class Window : public QWidget {
     Q_OBJECT
 public:
-    // A page-curl stand-in: the old screen slides up (CurlUp) or the new one
-    // slides down over it (CurlDown).
+    // The phone's page curls (up and down), shown as a cross-fade.
     enum class Transition { None, CurlUp, CurlDown };
     static constexpr int kTransitionMSecs = 500;
+    static constexpr QSize kDefaultSize{1024, 768};
 
     explicit Window(QWidget* parent = nullptr);
     ~Window() override;
@@ -41,7 +41,8 @@ public:
     // Ends a running transition at once (its hooks fire).
     void finishTransition();
 
-    // The title of the screen shown, as the window title shows it.
+    // The title of the screen shown; the window's title is this followed by
+    // " — " and the application's display name.
     QString screenTitle() const;
 
 signals:
@@ -63,7 +64,6 @@ private:
     QPointer<ViewController> m_leaving; // the old root while a transition runs
     QVBoxLayout* m_layout;
     QLabel* m_overlay = nullptr; // set while a transition runs
-    QLabel* m_under = nullptr;
     QPointer<QPropertyAnimation> m_animation;
     bool m_transitionsEnabled;
     bool m_shown = false;

@@ -46,7 +46,7 @@ protected:
     void expectScreen(const QString& title) {
         Window* window = delegate->window();
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(window->screenTitle(), title);
         EXPECT_EQ(Accessible::unnamedControls(window).join(", ").toStdString(), "")
             << title.toStdString();
         EXPECT_EQ(untitledRows(window).join(", ").toStdString(), "") << title.toStdString();
@@ -57,7 +57,7 @@ protected:
 TEST_P(ScreensAccessibilityTest, EveryScreenNamesItsControlsRowsAndItself) {
     delegate->window()->resize(1024, 768);
     const QString home = delegate->homeView()->title();
-    EXPECT_EQ(delegate->window()->windowTitle(), home);
+    EXPECT_EQ(delegate->window()->screenTitle(), home);
     EXPECT_EQ(Accessible::unnamedControls(delegate->window()).join(", ").toStdString(), "");
 
     enter();

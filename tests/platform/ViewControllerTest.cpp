@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -149,7 +150,7 @@ TEST_F(NavigationFixture, ADestroyedControllerLeavesTheStackAndTheNextOneAppears
     temporary.reset();
     EXPECT_EQ(nav.viewControllers(), QList<ViewController*>({&home}));
     EXPECT_EQ(log.take(), QStringList({"home:will-appear", "home:did-appear"}));
-    EXPECT_EQ(window.windowTitle(), "home");
+    EXPECT_EQ(window.screenTitle(), "home");
 }
 
 TEST_F(NavigationFixture, HooksThatPushDoNotBreakTheOrder) {
@@ -196,7 +197,8 @@ TEST_F(NavigationFixture, TheBarShowsTitleBackButtonAndItems) {
 
     article.navigationItem()->setTitle("Reading");
     EXPECT_EQ(bar->title(), "Reading");
-    EXPECT_EQ(window.windowTitle(), "Reading") << "the window names the screen shown";
+    EXPECT_EQ(window.screenTitle(), "Reading") << "the window names the screen shown";
+    EXPECT_EQ(window.windowTitle(), "Reading — " + QGuiApplication::applicationDisplayName());
 
     home.navigationItem()->setBackBarButtonItem(new BarButtonItem("Library", {}));
     EXPECT_EQ(bar->backButton()->text(), "Library");
@@ -204,7 +206,7 @@ TEST_F(NavigationFixture, TheBarShowsTitleBackButtonAndItems) {
     bar->backButton()->click();
     EXPECT_EQ(nav.topViewController(), &home);
     EXPECT_EQ(bar->widgetForItem(refresh), nullptr) << "the popped screen's items leave the bar";
-    EXPECT_EQ(window.windowTitle(), "home");
+    EXPECT_EQ(window.screenTitle(), "home");
 }
 
 TEST_F(NavigationFixture, TitlesWithAnAmpersandShowItAndMakeNoShortcut) {
@@ -323,7 +325,7 @@ TEST_F(TabFixture, SwitchingTabsFiresBothTabsInThePhoneOrder) {
                            "favorites:will-appear", "nav1:did-disappear", "channels:did-disappear",
                            "nav2:did-appear", "favorites:did-appear"}));
     EXPECT_EQ(tabs.selectedIndex(), 1);
-    EXPECT_EQ(window.windowTitle(), "favorites");
+    EXPECT_EQ(window.screenTitle(), "favorites");
     tabs.setSelectedIndex(1);
     EXPECT_TRUE(log.entries.isEmpty()) << "selecting the selected tab fires nothing";
     tabs.setSelectedIndex(7);
@@ -418,7 +420,7 @@ TEST(WindowRoot, SwappingTheRootFiresOldAndNewInOrderAndRenamesTheWindow) {
     Window window;
     window.setRootViewController(&homeNav);
     window.show();
-    EXPECT_EQ(window.windowTitle(), "home");
+    EXPECT_EQ(window.screenTitle(), "home");
     log.take();
 
     EXPECT_TRUE(window.setRootViewController(&tabs, Window::Transition::CurlUp));
@@ -428,7 +430,7 @@ TEST(WindowRoot, SwappingTheRootFiresOldAndNewInOrderAndRenamesTheWindow) {
                            "nav1:will-appear", "channels:will-appear", "homeNav:did-disappear",
                            "home:did-disappear", "tabs:did-appear", "nav1:did-appear",
                            "channels:did-appear"}));
-    EXPECT_EQ(window.windowTitle(), "channels");
+    EXPECT_EQ(window.screenTitle(), "channels");
     EXPECT_EQ(homeNav.window(), nullptr);
     EXPECT_EQ(channels.window(), &window);
 
@@ -438,7 +440,7 @@ TEST(WindowRoot, SwappingTheRootFiresOldAndNewInOrderAndRenamesTheWindow) {
 
     window.setRootViewController(&homeNav, Window::Transition::CurlDown);
     EXPECT_EQ(log.take().first(), "tabs:will-disappear");
-    EXPECT_EQ(window.windowTitle(), "home");
+    EXPECT_EQ(window.screenTitle(), "home");
 }
 
 TEST(WindowRoot, ATransitionDelaysTheDidHooksUntilItEnds) {

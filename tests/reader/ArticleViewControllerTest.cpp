@@ -383,7 +383,7 @@ TEST_F(ArticleScreenTest, AppearanceCountsThePageViewAndKeepsTheScreenAwake) {
     open("se-health-sleep", sampleItem("se-health-sleep"));
     EXPECT_TRUE(env.keepAwake().idleTimerDisabled());
     EXPECT_EQ(social.log, QStringList{"begin page ArticleReader"});
-    EXPECT_EQ(window->windowTitle(), "Title of se-health-sleep");
+    EXPECT_EQ(window->screenTitle(), "Title of se-health-sleep");
 
     nav->popViewController();
     EXPECT_EQ(social.log, QStringList({"begin page ArticleReader", "end page ArticleReader"}));
