@@ -6,13 +6,13 @@
 
 namespace {
 
-struct Run {
+struct ProcessRun {
     int exitCode = -1;
     QString output;
 };
 
 // Runs a program to its end with no display at all.
-Run runWithoutDisplay(const QString& program, const QStringList& arguments) {
+ProcessRun runWithoutDisplay(const QString& program, const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -32,20 +32,20 @@ const QString kBuild = QStringLiteral(QUILLORY_BINARY_DIR);
 
 TEST(DesktopInstall, HelpAndVersionAnswerWithoutADisplay) {
     const QString quillory = kBuild + "/src/quillory";
-    const Run help = runWithoutDisplay(quillory, {"--help"});
+    const ProcessRun help = runWithoutDisplay(quillory, {"--help"});
     EXPECT_EQ(help.exitCode, 0) << help.output.toStdString();
     EXPECT_TRUE(help.output.contains("--site")) << help.output.toStdString();
-    const Run version = runWithoutDisplay(quillory, {"--version"});
+    const ProcessRun version = runWithoutDisplay(quillory, {"--version"});
     EXPECT_EQ(version.exitCode, 0) << version.output.toStdString();
     EXPECT_TRUE(version.output.contains(QUILLORY_VERSION)) << version.output.toStdString();
-    const Run wrong = runWithoutDisplay(quillory, {"--idiom", "watch"});
+    const ProcessRun wrong = runWithoutDisplay(quillory, {"--idiom", "watch"});
     EXPECT_EQ(wrong.exitCode, 2) << wrong.output.toStdString();
     EXPECT_TRUE(wrong.output.contains("--idiom")) << wrong.output.toStdString();
 }
 
 TEST(DesktopInstall, InstallGivesADesktopEntryWithItsIconAndDescription) {
     QTemporaryDir prefix;
-    const Run install =
+    const ProcessRun install =
         runWithoutDisplay("cmake", {"--install", kBuild, "--prefix", prefix.path()});
     ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
     const QDir root(prefix.path());
@@ -59,12 +59,12 @@ TEST(DesktopInstall, InstallGivesADesktopEntryWithItsIconAndDescription) {
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
     EXPECT_FALSE(QFileInfo::exists(root.filePath("share/quillory/desktop")));
 
-    const Run entry = runWithoutDisplay("desktop-file-validate", {desktop});
+    const ProcessRun entry = runWithoutDisplay("desktop-file-validate", {desktop});
     EXPECT_EQ(entry.exitCode, 0) << entry.output.toStdString();
-    const Run appstream = runWithoutDisplay("appstreamcli", {"validate", "--no-net", metainfo});
+    const ProcessRun appstream = runWithoutDisplay("appstreamcli", {"validate", "--no-net", metainfo});
     EXPECT_EQ(appstream.exitCode, 0) << appstream.output.toStdString();
 
     // The installed program answers from its own place.
-    const Run version = runWithoutDisplay(root.filePath("bin/quillory"), {"--version"});
+    const ProcessRun version = runWithoutDisplay(root.filePath("bin/quillory"), {"--version"});
     EXPECT_EQ(version.exitCode, 0) << version.output.toStdString();
 }
