@@ -129,7 +129,7 @@ int Application::run(int argc, char* argv[]) {
     QGuiApplication::setApplicationDisplayName("Quillory");
     QGuiApplication::setDesktopFileName("com.quillory.Quillory");
     QApplication::setWindowIcon(
-        QIcon(QDir(DeviceInfo::installedResourcesPath()).filePath("images/appIcon.svg")));
+        QIcon(QDir(DeviceInfo::installedResourcesPath()).filePath("appIcon.svg")));
 
     QString error;
     const std::optional<ApplicationOptions> options =

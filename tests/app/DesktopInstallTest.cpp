@@ -55,7 +55,7 @@ TEST(DesktopInstall, InstallGivesADesktopEntryWithItsIconAndDescription) {
          {root.filePath("bin/quillory"), desktop, metainfo,
           root.filePath("share/icons/hicolor/scalable/apps/com.quillory.Quillory.svg"),
           root.filePath("share/quillory/dbSql.sql"), root.filePath("share/quillory/ja.sqlite"),
-          root.filePath("share/quillory/images/appIcon.svg")})
+          root.filePath("share/quillory/appIcon.svg")})
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
     EXPECT_FALSE(QFileInfo::exists(root.filePath("share/quillory/desktop")));
 
