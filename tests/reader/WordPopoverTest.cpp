@@ -218,6 +218,12 @@ TEST_F(WordPopoverTest, ASecondRequestWhileShownHidesItAndTheNextShowsItAgain) {
     QTest::mousePress(view->focusProxy(), Qt::LeftButton, {}, QPoint(500, 500));
     QTest::mouseRelease(view->focusProxy(), Qt::LeftButton, {}, QPoint(500, 500));
     EXPECT_FALSE(popoverShown());
+    // The page takes the press in its own time; it clears the selection then.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return eval("window.getSelection().toString()").isEmpty(); },
+                                kWaitMs));
+    // Pressed and released at once, the release may be checked before the
+    // page took the press and still see the old selection.
+    view->dismissPopover();
     select("hello");
     view->showDictionary();
     ASSERT_TRUE(popoverShown());
@@ -346,6 +352,9 @@ TEST_F(WordPopoverTest, DoubleClickOutsideTheTextIsTheDoubleTapOnAWordALookup) {
     eval("window.getSelection().removeAllRanges()");
     const QPoint onWord(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2);
     doubleClick(page, onWord);
+    // The page selects the word in its own time, well within the settling delay.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return eval("window.getSelection().toString()").trimmed() == "hello"; }, kWaitMs));
     env.clock().advance(ArticleWebView::kSelectionSettleMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown(); }, kWaitMs));
     EXPECT_EQ(english(), "hello");
