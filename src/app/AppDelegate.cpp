@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 
 namespace {
@@ -90,6 +91,10 @@ bool AppDelegate::didFinishLaunching() {
         m_window->setGeometry(WindowGeometry::clamped(WindowGeometry::load(windowGeometryPath()),
                                                       screen->availableGeometry(),
                                                       Window::kDefaultSize));
+    // Quitting closes the window, the same path as its close button.
+    auto* quit = new QShortcut(QKeySequence::Quit, m_window.get());
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, m_window.get(), &QWidget::close);
     m_window->makeKeyAndVisible();
     gVars.platform().notifications->setIconBadgeNumber(0);
     gVars.mainView = m_window.get();

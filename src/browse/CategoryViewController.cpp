@@ -14,6 +14,7 @@
 #include "core/library/LibraryQueries.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/BarButtonItem.h"
+#include "platform/KeyShortcuts.h"
 #include "platform/LibraryListView.h"
 #include "platform/Localization.h"
 #include "platform/NavigationController.h"
@@ -23,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -131,6 +133,10 @@ QWidget* CategoryViewController::loadView() {
         m_listColumn->setFixedWidth(kChannelColumnWidth);
         layout->addWidget(m_feedViewController->view(), 1);
     }
+    // The desktop's usual Find key brings the search bar up even while the
+    // setting keeps it hidden.
+    auto* find = new QShortcut(QKeySequence::Find, view);
+    connect(find, &QShortcut::activated, this, [this] { showSearchBox(true); });
     return view;
 }
 
@@ -138,9 +144,11 @@ void CategoryViewController::viewDidLoad() {
     m_refreshButton = BarButtonItem::withImage(
         "refresh", [this] { refreshCategory(); }, this);
     m_refreshButton->setAccessibleName(localized("Refresh"));
+    m_refreshButton->setShortcuts(KeyShortcuts::refresh());
     m_backButton = BarButtonItem::withImage(
         "BackWhite", [this] { backToPublisher(); }, this);
     m_backButton->setAccessibleName(localized("Publishers"));
+    m_backButton->setShortcuts(KeyShortcuts::back());
     navigationItem()->setLeftBarButtonItem(m_backButton);
     // On a tablet the right-hand side of the bar belongs to the item pane.
     if (!isTablet())
@@ -225,17 +233,26 @@ void CategoryViewController::addSearchBar() {
     const bool wanted =
         gVars.getSettingItemValue("general", "showSearchBar", "", SettingType::Number).toInt() != 0;
     if (wanted && !m_searchBox) {
+        showSearchBox(false);
+    } else if (!wanted && m_searchBox) {
+        m_searchBox->deleteLater();
+        m_searchBox = nullptr;
+    }
+}
+
+void CategoryViewController::showSearchBox(bool focus) {
+    if (!m_searchBox) {
         m_searchBox = new QLineEdit(m_listColumn);
+        m_searchBox->setObjectName("channelSearch");
         m_searchBox->setPlaceholderText(localized("Search Articles"));
         m_searchBox->setAccessibleName(localized("Search Articles"));
         m_searchBox->setClearButtonEnabled(true);
         connect(m_searchBox, &QLineEdit::returnPressed, this,
                 &CategoryViewController::searchBarSearchButtonClicked);
         static_cast<QVBoxLayout*>(m_listColumn->layout())->insertWidget(0, m_searchBox);
-    } else if (!wanted && m_searchBox) {
-        m_searchBox->deleteLater();
-        m_searchBox = nullptr;
     }
+    if (focus)
+        m_searchBox->setFocus();
 }
 
 void CategoryViewController::searchBarCancelButtonClicked() {

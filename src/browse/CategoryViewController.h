@@ -87,6 +87,7 @@ private:
     void showText(const QString& text, int delay = 2);
     void setActivity(bool animating);
     void addSearchBar();
+    void showSearchBox(bool focus);
 
     GlobalVariables& gVars;
     std::unique_ptr<ContentListRequests> m_requests;

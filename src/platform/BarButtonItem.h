@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,6 +35,10 @@ public:
     QWidget* customView() const { return m_customView; }
     void setCustomView(QWidget* view);
     void setAction(std::function<void()> action) { m_action = std::move(action); }
+    // Keys that press its button while the bar shows it (see KeyShortcuts);
+    // set before the item is shown.
+    QList<QKeySequence> shortcuts() const { return m_shortcuts; }
+    void setShortcuts(const QList<QKeySequence>& keys) { m_shortcuts = keys; }
 
     // What a click on its button does: runs the action, then emits triggered().
     void trigger();
@@ -47,5 +53,6 @@ private:
     QString m_accessibleName;
     bool m_enabled = true;
     QPointer<QWidget> m_customView;
+    QList<QKeySequence> m_shortcuts;
     std::function<void()> m_action;
 };

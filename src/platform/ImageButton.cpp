@@ -2,6 +2,7 @@
 
 #include "platform/ButtonText.h"
 #include "platform/Images.h"
+#include "platform/KeyShortcuts.h"
 
 ImageButton::ImageButton(const QString& imageName, const QString& title, QWidget* parent)
     : QPushButton(parent), m_imageName(imageName), m_title(title) {
@@ -27,6 +28,11 @@ void ImageButton::setAccessibleLabel(const QString& name) {
     refresh();
 }
 
+void ImageButton::setShortcutKeys(const QList<QKeySequence>& keys) {
+    m_keys = keys;
+    refresh();
+}
+
 void ImageButton::refresh() {
     const QIcon icon = Images::icon(m_imageName);
     setIcon(icon);
@@ -35,6 +41,6 @@ void ImageButton::refresh() {
                          : !m_title.isEmpty()         ? m_title
                                                       : m_imageName;
     setAccessibleName(name);
-    if (m_title.isEmpty() && !name.isEmpty())
-        setToolTip(name);
+    if ((m_title.isEmpty() || !m_keys.isEmpty()) && !name.isEmpty())
+        setToolTip(KeyShortcuts::toolTip(name, m_keys));
 }

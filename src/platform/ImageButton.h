@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QPushButton>
 
 // A button that shows an image of the application (Images) and an optional
@@ -18,6 +20,8 @@ public:
     void setTitle(const QString& title);
     // An explicit accessible name, kept over the automatic one.
     void setAccessibleLabel(const QString& name);
+    // Keys that press it, named in its tooltip (see KeyShortcuts).
+    void setShortcutKeys(const QList<QKeySequence>& keys);
 
 private:
     void refresh();
@@ -25,4 +29,5 @@ private:
     QString m_imageName;
     QString m_title;
     QString m_accessibleLabel;
+    QList<QKeySequence> m_keys;
 };

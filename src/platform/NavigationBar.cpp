@@ -3,6 +3,7 @@
 #include "platform/BarButtonItem.h"
 #include "platform/ButtonText.h"
 #include "platform/ImageButton.h"
+#include "platform/KeyShortcuts.h"
 #include "platform/Localization.h"
 #include "platform/NavigationItem.h"
 
@@ -19,6 +20,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     m_back->setFlat(true);
     m_back->hide();
     connect(m_back, &QPushButton::clicked, this, &NavigationBar::backRequested);
+    KeyShortcuts::add(m_back, KeyShortcuts::back(), [this] { emit backRequested(); });
     m_leftLayout = new QHBoxLayout;
     m_rightLayout = new QHBoxLayout;
     m_title = new QLabel(this);
@@ -76,6 +78,7 @@ QWidget* NavigationBar::makeItemWidget(BarButtonItem* item) {
         auto* button = new ImageButton(item->imageName(), item->title(), this);
         button->setFlat(true);
         connect(button, &QPushButton::clicked, item, &BarButtonItem::trigger);
+        KeyShortcuts::attach(button, item->shortcuts());
         widget = button;
     }
     m_itemWidgets.insert(item, widget);
@@ -89,13 +92,14 @@ void NavigationBar::updateButton(BarButtonItem* item) {
     QWidget* widget = m_itemWidgets.value(item);
     if (!widget)
         return;
+    widget->setEnabled(item->isEnabled());
     if (auto* button = qobject_cast<ImageButton*>(widget)) {
         button->setImageName(item->imageName());
         button->setTitle(item->title());
-    }
-    widget->setEnabled(item->isEnabled());
-    if (!item->accessibleName().isEmpty())
+        button->setAccessibleLabel(item->accessibleName());
+    } else if (!item->accessibleName().isEmpty()) {
         widget->setAccessibleName(item->accessibleName());
+    }
 }
 
 void NavigationBar::showItem(NavigationItem* item, const QString& title, const QString& backTitle) {
@@ -107,6 +111,7 @@ void NavigationBar::showItem(NavigationItem* item, const QString& title, const Q
     const bool showBack = !left && !backTitle.isEmpty() && !(item && item->hidesBackButton());
     m_back->setText(ButtonText::escaped(backTitle));
     m_back->setAccessibleName(backTitle);
+    m_back->setToolTip(KeyShortcuts::toolTip(backTitle, KeyShortcuts::back()));
     m_back->setVisible(showBack);
     if (left)
         m_leftLayout->addWidget(makeItemWidget(left));

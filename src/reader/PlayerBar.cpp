@@ -2,9 +2,11 @@
 
 #include "platform/ImageButton.h"
 #include "platform/Images.h"
+#include "platform/KeyShortcuts.h"
 #include "platform/Localization.h"
 #include "reader/PlayerBarController.h"
 #include "reader/PlayerBarLayout.h"
+#include "reader/PlayerBarNames.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPropertyAnimation>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QTransform>
 #include <QVariantAnimation>
@@ -30,6 +33,17 @@ QLabel* makeOverlayLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+// A click on the slider's track moves the knob there, as on a touch screen.
+class JumpToClickStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
 PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
@@ -41,8 +55,15 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
         // The image fills its button: the seconds and the repeat count are drawn over it.
         button->setIconSize(button->size());
         button->setFlat(true);
+        button->setCheckable(PlayerBarNames::isToggle(id));
+        button->setAccessibleLabel(PlayerBarNames::name(id, m_state));
+        button->setShortcutKeys(PlayerBarNames::keys(id));
         button->hide();
-        connect(button, &QAbstractButton::clicked, this, [this, id] { emit buttonPressed(id); });
+        connect(button, &QAbstractButton::clicked, this, [this, id] {
+            emit buttonPressed(id);
+            // A toggle shows what was decided, not the click's own flip.
+            m_buttons[id]->setChecked(PlayerBarNames::isChecked(id, m_state));
+        });
         m_buttons.insert(id, button);
     }
     const QList<std::pair<QString, QString>> rewinds{
@@ -64,7 +85,7 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
 
     auto* setting = new ImageButton("playerSetting", QString(), this);
     setting->setObjectName("settingButton");
-    setting->setAccessibleLabel(localized("Settings"));
+    setting->setAccessibleLabel(PlayerBarNames::name("setting", m_state));
     setting->setFixedSize(36, kTopRowHeight);
     setting->setIconSize(QSize(kTopRowHeight, kTopRowHeight));
     setting->setFlat(true);
@@ -76,13 +97,16 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     m_slider->setAccessibleName(localized("Playing position"));
     m_slider->setRange(0, kSliderSteps);
     m_slider->setEnabled(false);
+    auto* jumpStyle = new JumpToClickStyle;
+    jumpStyle->setParent(m_slider);
+    m_slider->setStyle(jumpStyle);
     connect(m_slider, &QSlider::sliderPressed, this, [this] { emit sliderTouchDown(); });
     connect(m_slider, &QSlider::sliderMoved, this,
             [this](int value) { emit sliderValueChanged(double(value) / kSliderSteps); });
     connect(m_slider, &QSlider::sliderReleased, this,
             [this] { emit sliderTouchUp(sliderValue()); });
-    // Clicks on the groove and the keyboard move the slider in steps: each
-    // step is a whole touch, as a drag is.
+    // The keyboard moves the slider in steps: each step is a whole touch, as
+    // a drag is.
     m_slider->setSingleStep(kSliderSteps / 100);
     m_slider->setPageStep(kSliderSteps / 20);
     connect(m_slider, &QAbstractSlider::actionTriggered, this, [this](int action) {
@@ -117,6 +141,7 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     pauseLayout->addWidget(m_pauseSeconds);
     auto* skipPause = new ImageButton("skipPause", QString(), m_pauseView);
     skipPause->setObjectName("skipPauseButton");
+    skipPause->setAccessibleLabel(PlayerBarNames::name("skipPause", m_state));
     skipPause->setFlat(true);
     pauseLayout->addWidget(skipPause);
     m_pauseView->hide();
@@ -130,6 +155,24 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     m_state.layout = PlayerBarLayout::defaultIds();
     placeTopRow();
     placeButtons();
+    addKeys();
+}
+
+void PlayerBar::addKeys() {
+    for (const QString& id : {QStringLiteral("play"), QStringLiteral("rewind5")})
+        KeyShortcuts::add(this, PlayerBarNames::keys(id), [this, id] {
+            if (m_state.isEnabled(id))
+                emit buttonPressed(id);
+        });
+    // Only where the bar offers the next article.
+    KeyShortcuts::add(this, PlayerBarNames::keys("next"), [this] {
+        if (m_state.layout.contains("next") && m_state.isEnabled("next"))
+            emit buttonPressed("next");
+    });
+    KeyShortcuts::add(this, {QKeySequence(Qt::Key_Right)}, [this] {
+        if (m_slider->isEnabled())
+            m_slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    });
 }
 
 PlayerBar::~PlayerBar() = default;
@@ -148,8 +191,12 @@ void PlayerBar::apply(const PlayerBarState& state) {
     for (auto it = state.images.begin(); it != state.images.end(); ++it)
         if (ImageButton* button = m_buttons.value(it.key()))
             button->setImageName(it.value());
-    for (const QString& id : PlayerBarLayout::buttonIds())
-        m_buttons[id]->setEnabled(state.isEnabled(id));
+    for (const QString& id : PlayerBarLayout::buttonIds()) {
+        ImageButton* button = m_buttons[id];
+        button->setEnabled(state.isEnabled(id));
+        button->setAccessibleLabel(PlayerBarNames::name(id, state));
+        button->setChecked(PlayerBarNames::isChecked(id, state));
+    }
     m_replayLabel->setText(state.replayLabel);
     m_replayLabel->setVisible(!state.replayLabelHidden);
 

@@ -19,7 +19,7 @@ class QSlider;
 // two time labels, the download bar, the paragraph-pause panel, the sleep
 // label and the settings shortcut. It draws a PlayerBarState and reports
 // presses as signals; PlayerBarController decides. A button's accessible
-// name is its image name, so it names its state.
+// name and checked state say what it does now (PlayerBarNames).
 class PlayerBar : public QWidget {
     Q_OBJECT
 public:
@@ -56,6 +56,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Space plays and pauses, Left rewinds 5 seconds, Right steps the slider
+    // on, Ctrl+Down opens the next article.
+    void addKeys();
     void placeButtons();
     void placeTopRow();
     void setSettingButtonFaded(bool faded);

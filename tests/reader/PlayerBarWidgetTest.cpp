@@ -45,12 +45,49 @@ TEST_F(PlayerBarWidgetTest, ShowsTheSevenButtonsOfTheSettingInTheirSlots) {
     EXPECT_EQ(bar->button("favorite")->x(), qRound(PlayerBarLayout::slotFrames(640)[0].x()));
 }
 
-TEST_F(PlayerBarWidgetTest, ButtonsAreNamedByTheirStateImage) {
+TEST_F(PlayerBarWidgetTest, ButtonsAreNamedByWhatTheyDoNow) {
     EXPECT_TRUE(Accessible::unnamedControls(bar.get()).isEmpty())
         << Accessible::unnamedControls(bar.get()).join(", ").toStdString();
-    ImageButton* play = bar->button("play");
-    EXPECT_EQ(play->accessibleName(), "play");
-    EXPECT_EQ(bar->button("setting")->accessibleName(), "Settings");
+    const QMap<QString, QString> names{{"play", "Play"},
+                                       {"favorite", "Add to favorites"},
+                                       {"translate", "Show translation"},
+                                       {"video", "Play video"},
+                                       {"startLoop", "Start of loop"},
+                                       {"endLoop", "End of loop"},
+                                       {"next", "Next article"},
+                                       {"replay", "Repeat"},
+                                       {"rewind5", "Rewind 5 seconds"},
+                                       {"rewind10", "Rewind 10 seconds"},
+                                       {"rewind20", "Rewind 20 seconds"},
+                                       {"setting", "Settings"}};
+    for (auto it = names.begin(); it != names.end(); ++it)
+        EXPECT_EQ(bar->button(it.key())->accessibleName(), it.value()) << it.key().toStdString();
+    EXPECT_EQ(bar->button("play")->toolTip(), "Play (Space)");
+    EXPECT_EQ(bar->button("rewind5")->toolTip(), "Rewind 5 seconds (Left)");
+}
+
+TEST_F(PlayerBarWidgetTest, TogglesExposeTheirStateAndTheRepeatCountIsSaid) {
+    for (const char* id : {"favorite", "translate", "startLoop", "endLoop"}) {
+        ImageButton* toggle = bar->button(id);
+        EXPECT_TRUE(toggle->isCheckable()) << id;
+        EXPECT_FALSE(toggle->isChecked()) << id;
+        toggle->setEnabled(true);
+        toggle->click();
+        EXPECT_TRUE(toggle->isChecked()) << id;
+        toggle->click();
+        EXPECT_FALSE(toggle->isChecked()) << id;
+    }
+    // The state decides, not the click: a favorite set by the screen shows checked.
+    controller->setFavorite(true);
+    EXPECT_TRUE(bar->button("favorite")->isChecked());
+    EXPECT_FALSE(bar->button("play")->isCheckable());
+
+    const QStringList replays{"Repeat once", "Repeat 2 times", "Repeat 4 times",
+                              "Repeat without end", "Repeat"};
+    for (const QString& name : replays) {
+        bar->button("replay")->click();
+        EXPECT_EQ(bar->button("replay")->accessibleName(), name);
+    }
 }
 
 TEST_F(PlayerBarWidgetTest, PressesReachTheControllerAndItsStateComesBack) {
@@ -58,13 +95,13 @@ TEST_F(PlayerBarWidgetTest, PressesReachTheControllerAndItsStateComesBack) {
     ASSERT_TRUE(play->isEnabled());
     QTest::mouseClick(play, Qt::LeftButton);
     EXPECT_EQ(play->imageName(), "pause");
-    EXPECT_EQ(play->accessibleName(), "pause");
+    EXPECT_EQ(play->accessibleName(), "Pause");
     ASSERT_NE(current(), nullptr);
 
     controller->replayButtonPressed();
     EXPECT_TRUE(bar->replayLabel()->isVisibleTo(bar.get()));
     EXPECT_EQ(bar->replayLabel()->text(), "1");
-    EXPECT_EQ(bar->button("replay")->accessibleName(), "replayX");
+    EXPECT_EQ(bar->button("replay")->imageName(), "replayX");
 
     current()->reportTime(50);
     EXPECT_EQ(bar->currentPlayTime()->text(), "00:50");
@@ -84,4 +121,45 @@ TEST_F(PlayerBarWidgetTest, KeysOnTheSliderSeekLikeADrag) {
     EXPECT_EQ(log->calls.last(), "1 seek 55.0");
     QTest::keyClick(slider, Qt::Key_Home);
     EXPECT_EQ(log->calls.last(), "1 seek 0.0");
+}
+
+TEST_F(PlayerBarWidgetTest, AClickOnTheTrackSeeksThere) {
+    controller->playButtonPressed();
+    current()->reportTime(10);
+    QSlider* slider = bar->progressSlider();
+    const QRect groove = slider->rect();
+    QTest::mouseClick(slider, Qt::LeftButton, {},
+                      QPoint(groove.left() + groove.width() * 3 / 4, groove.center().y()));
+    ASSERT_TRUE(log->calls.last().startsWith("1 seek ")) << log->calls.last().toStdString();
+    const double seconds = log->calls.last().mid(7).toDouble();
+    EXPECT_NEAR(seconds, 75, 6) << "a click three quarters along a 100-second recording";
+}
+
+TEST_F(PlayerBarWidgetTest, KeysOfTheArticleScreenWorkWhileTheBarIsShown) {
+    bar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bar.get()));
+    QTest::keyClick(bar.get(), Qt::Key_Space);
+    EXPECT_EQ(play(), "pause");
+    current()->reportTime(50);
+    QTest::keyClick(bar.get(), Qt::Key_Left);
+    EXPECT_EQ(log->calls.last(), "1 seek 45.0");
+    QTest::keyClick(bar.get(), Qt::Key_Right);
+    EXPECT_EQ(log->calls.last(), "1 seek 46.0") << "one step of the slider";
+
+    // Ctrl+Down only where the bar offers the next article.
+    nextArticles = 5;
+    gVars->setSettingItemValue("general", "playerBar", QString(), 11); // next article in slot 5
+    controller->layoutPlayerBar();
+    QTest::keyClick(bar.get(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_TRUE(hooksCalled.contains("jumpToNextArticle"));
+    hooksCalled.clear();
+    gVars->setSettingItemValue("general", "playerBar", QString(), 1); // no next article
+    controller->layoutPlayerBar();
+    QTest::keyClick(bar.get(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_FALSE(hooksCalled.contains("jumpToNextArticle"));
+
+    const QString before = play();
+    bar->hide();
+    QTest::keyClick(bar.get(), Qt::Key_Space);
+    EXPECT_EQ(play(), before) << "a hidden bar takes no keys";
 }

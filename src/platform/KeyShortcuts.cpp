@@ -1,0 +1,52 @@
+#include "platform/KeyShortcuts.h"
+
+#include "platform/ImageButton.h"
+
+#include <QAbstractButton>
+#include <QShortcut>
+#include <QStringList>
+
+QList<QKeySequence> KeyShortcuts::back() {
+    return {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace),
+            QKeySequence(Qt::Key_Escape)};
+}
+
+QList<QKeySequence> KeyShortcuts::refresh() {
+    return {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)};
+}
+
+void KeyShortcuts::attach(QAbstractButton* button, const QList<QKeySequence>& keys) {
+    if (!button)
+        return;
+    add(button, keys, [button] {
+        if (button->isEnabled())
+            button->click();
+    });
+    if (auto* image = qobject_cast<ImageButton*>(button)) {
+        image->setShortcutKeys(keys);
+        return;
+    }
+    const QString name =
+        button->accessibleName().isEmpty() ? button->text().remove('&') : button->accessibleName();
+    button->setToolTip(toolTip(name, keys));
+}
+
+void KeyShortcuts::add(QWidget* owner, const QList<QKeySequence>& keys,
+                       std::function<void()> action) {
+    if (!owner)
+        return;
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, owner);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, owner, action);
+    }
+}
+
+QString KeyShortcuts::toolTip(const QString& name, const QList<QKeySequence>& keys) {
+    if (keys.isEmpty())
+        return name;
+    QStringList texts;
+    for (const QKeySequence& key : keys)
+        texts << key.toString(QKeySequence::NativeText);
+    return QStringLiteral("%1 (%2)").arg(name, texts.join(QStringLiteral(", ")));
+}

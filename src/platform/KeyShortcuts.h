@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QShortcut;
+class QWidget;
+
+// The desktop's keys for actions the screens already offer. A key made here
+// works while its owner is shown and enabled in the active window, so a
+// screen that is covered or on another tab answers none; the tooltip of the
+// control names its keys.
+class KeyShortcuts {
+public:
+    // Alt+Left, Backspace and Escape.
+    static QList<QKeySequence> back();
+    // F5 and Ctrl+R.
+    static QList<QKeySequence> refresh();
+
+    // Each key clicks `button` (nothing while it is disabled); its tooltip
+    // becomes "<accessible name> (<keys>)".
+    static void attach(QAbstractButton* button, const QList<QKeySequence>& keys);
+    // Each key runs `action` while `owner` is shown.
+    static void add(QWidget* owner, const QList<QKeySequence>& keys, std::function<void()> action);
+
+    // "Name (Key, Key)", or the name alone without keys.
+    static QString toolTip(const QString& name, const QList<QKeySequence>& keys);
+};
