@@ -122,6 +122,10 @@ int Application::run(int argc, char* argv[]) {
     // then end the process at the first article.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Screen readers reach the article page's text only with the web
+    // engine's Linux accessibility on; it is read when the engine starts.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     ArticleSchemes::registerBeforeApplication();
     MediaBackend::chooseBeforeUse();
     QApplication app(argc, argv);

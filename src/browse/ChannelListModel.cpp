@@ -36,8 +36,9 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
     const ChannelRow& row = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return row.title;
+    case Qt::AccessibleTextRole:
+        return FeedCellData::accessibleText(FeedCellData::channelCell(row, m_counts[index.row()]));
     case CellRole:
         return QVariant::fromValue(FeedCellData::channelCell(row, m_counts[index.row()]));
     default:

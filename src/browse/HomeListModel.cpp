@@ -60,8 +60,9 @@ QVariant HomeListModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return m_items[item].title;
+    case Qt::AccessibleTextRole:
+        return FeedCellData::accessibleText(cellAt(item));
     case CellRole:
         return QVariant::fromValue(cellAt(item));
     default:

@@ -17,6 +17,7 @@
 #include "core/ThumbnailLoader.h"
 #include "core/library/LibraryQueries.h"
 #include "platform/BarButtonItem.h"
+#include "platform/KeyShortcuts.h"
 #include "platform/LibraryListView.h"
 #include "platform/Localization.h"
 #include "platform/NavigationController.h"
@@ -25,6 +26,7 @@
 #include "platform/PullToRefresh.h"
 #include "platform/TabBarItem.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -205,7 +207,11 @@ QWidget* HomeViewController::loadView() {
     m_table->setModel(m_model);
     column->addWidget(m_table);
 
-    m_publishersCell = new PublishersCell(gVars.platform().device.idiom, m_table->viewport());
+    // Over the list's first row, but a sibling of the list: screen readers
+    // walk a list's rows only, never widgets laid on its viewport.
+    m_publishersCell = new PublishersCell(gVars.platform().device.idiom, m_listColumn);
+    m_publishersCell->installEventFilter(this);
+    m_table->installEventFilter(this);
     m_publishersCell->parentDelegate = this;
     m_publishersCell->enterChannel = [this](const QString& shortName, QWidget* button) {
         if (enterChannel)
@@ -256,6 +262,7 @@ void HomeViewController::viewDidLoad() {
     m_refreshButton = BarButtonItem::withImage(
         "refresh", [this] { doRefresh(); }, this);
     m_refreshButton->setAccessibleName(localized("Refresh"));
+    m_refreshButton->setShortcuts(KeyShortcuts::refresh());
 
     m_shownFilter = HomeQueries::normalizedFilter(GlobalVariables::showWhichArticle());
     updateIpadHomeArticles();
@@ -277,6 +284,13 @@ void HomeViewController::viewDidLoad() {
 }
 
 bool HomeViewController::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel over the publishers row scrolls the list under it.
+    if (watched == m_publishersCell && event->type() == QEvent::Wheel && m_table) {
+        QCoreApplication::sendEvent(m_table->viewport(), event);
+        return true;
+    }
+    if (watched == m_table && event->type() == QEvent::Move)
+        layoutPublishersRow();
     if (isViewLoaded() && watched == view() && event->type() == QEvent::Resize && m_settingBar)
         m_settingBar->placeIn(view()->width());
     if (watched == m_searchBox && event->type() == QEvent::KeyPress &&
@@ -291,9 +305,22 @@ void HomeViewController::layoutPublishersRow() {
     if (!m_publishersCell || !m_table)
         return;
     const QRect row = m_table->visualRect(m_model->index(HomeListModel::kPublishersRow));
-    m_publishersCell->setGeometry(
-        0, row.y(), m_table->viewport()->width(),
-        PublishersCell::rowHeight(int(publiserButtons.size()), gVars.platform().device.idiom));
+    QWidget* viewport = m_table->viewport();
+    const QRect cell(
+        viewport->mapTo(m_listColumn, QPoint(0, row.y())),
+        QSize(viewport->width(), PublishersCell::rowHeight(int(publiserButtons.size()),
+                                                           gVars.platform().device.idiom)));
+    m_publishersCell->setGeometry(cell);
+    // Only the part of the row inside the list's viewport shows and takes clicks.
+    const QRect shown =
+        QRect(viewport->mapTo(m_listColumn, QPoint(0, 0)), viewport->size()).intersected(cell);
+    if (shown.isEmpty()) {
+        m_publishersCell->hide();
+        return;
+    }
+    m_publishersCell->setMask(QRegion(shown.translated(-cell.topLeft())));
+    m_publishersCell->show();
+    m_publishersCell->raise();
 }
 
 void HomeViewController::loadPublisherItems() {

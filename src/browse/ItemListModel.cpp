@@ -57,15 +57,18 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     const ItemRow& item = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return item.title;
+    case Qt::AccessibleTextRole:
     case CellRole: {
         const MediaDownloadEntry* entry =
             m_entryOf && !item.guid.isEmpty() ? m_entryOf(item.guid) : nullptr;
         const int cached = item.guid.isEmpty()
                                ? 0
                                : LibraryQueries::mediaFileExist(gVars.stringCachesPath, item.guid);
-        return QVariant::fromValue(FeedCellData::itemCell(item, m_badge, entry, cached));
+        const FeedCellContents cell = FeedCellData::itemCell(item, m_badge, entry, cached);
+        if (role == Qt::AccessibleTextRole)
+            return FeedCellData::accessibleText(cell);
+        return QVariant::fromValue(cell);
     }
     default:
         return {};

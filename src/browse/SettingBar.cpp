@@ -1,5 +1,6 @@
 #include "browse/SettingBar.h"
 
+#include "platform/Accessible.h"
 #include "platform/ButtonText.h"
 #include "platform/Localization.h"
 #include "platform/ObservingEvent.h"
@@ -45,6 +46,7 @@ QWidget* SettingBar::loadView() {
         const QString title = LocalizedFormat(titles[i]);
         auto* segment = new QPushButton(ButtonText::escaped(title), frame);
         segment->setObjectName(QString("filterSegment%1").arg(i));
+        Accessible::setRole(segment, QAccessible::RadioButton);
         segment->setCheckable(true);
         segment->setAccessibleName(title);
         segment->setMinimumHeight(42);

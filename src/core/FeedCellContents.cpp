@@ -4,6 +4,8 @@
 #include "core/RSSTools.h"
 #include "platform/Localization.h"
 
+#include <QStringList>
+
 FeedCellContents FeedCellData::channelCell(const ChannelRow& channel, int itemCount) {
     FeedCellContents cell;
     cell.cellType = 0;
@@ -76,4 +78,25 @@ FeedCellContents FeedCellData::itemCell(const ItemRow& item, const QString& badg
         cell.tick = true;
     }
     return cell;
+}
+
+QString FeedCellData::accessibleText(const FeedCellContents& cell) {
+    QStringList parts{cell.title};
+    for (const QString& detail : cell.detail.split('|', Qt::SkipEmptyParts))
+        if (!detail.trimmed().isEmpty())
+            parts << detail.trimmed();
+    if (cell.videoIcon)
+        parts << localized("video");
+    if (cell.showDownload) {
+        if (cell.tick)
+            parts << localized("downloaded");
+        else if (cell.cross)
+            parts << localized("download failed");
+        else if (cell.wait)
+            parts << localized("waiting to download");
+        else if (cell.progressVisible)
+            parts << localized("downloading %1%").arg(qRound(cell.progress * 100));
+    }
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
 }

@@ -62,4 +62,9 @@ public:
 
     // The marks of a download-all entry's state.
     static void applyDownloadState(FeedCellContents& cell, double precent);
+
+    // What a screen reader says of the row: its title, its detail (date,
+    // size, length) and its marks, e.g. "Title, 12/01/2026, 5.3MB, 03:05
+    // mins, video, downloaded".
+    static QString accessibleText(const FeedCellContents& cell);
 };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QAccessible>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
 class QStandardItem;
 class QWidget;
 
@@ -25,4 +27,24 @@ public:
     // accessible name and no text of their own, as "ClassName objectName" entries; empty
     // when every control is named. For tests of screens.
     static QStringList unnamedControls(const QWidget* root);
+
+    // Makes `button` show to screen readers as `role` (a tab bar's page tab,
+    // a segment as a radio button), with its checked state and its press
+    // action. Call before anything asks for the button's accessible interface.
+    static void setRole(QAbstractButton* button, QAccessible::Role role);
+
+    // One shown object as a screen reader's walk of the accessibility tree
+    // meets it.
+    struct Node {
+        QAccessible::Role role;
+        QString name;
+        QAccessible::State state;
+        QObject* object;
+    };
+    // The shown objects under `root`, walked through QAccessible (the way
+    // AT-SPI walks them), `root` excluded.
+    static QList<Node> walk(QWidget* root);
+    // The focusable objects of that walk without a name, or named by an
+    // image name of the application, as "Role name" entries. For tests.
+    static QStringList unnamedInTree(QWidget* root);
 };

@@ -1,5 +1,6 @@
 #include "platform/TabBarController.h"
 
+#include "platform/Accessible.h"
 #include "platform/ButtonText.h"
 #include "platform/Images.h"
 #include "platform/Localization.h"
@@ -189,6 +190,7 @@ void TabBarController::rebuildButtons() {
     auto* layout = static_cast<QHBoxLayout*>(m_tabBar->layout());
     for (int i = 0; i < m_controllers.size(); ++i) {
         auto* button = new QToolButton(m_tabBar);
+        Accessible::setRole(button, QAccessible::PageTab);
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

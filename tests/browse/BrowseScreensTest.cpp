@@ -23,7 +23,7 @@ namespace {
 QStringList titles(QAbstractItemModel* model) {
     QStringList out;
     for (int i = 0; i < model->rowCount(); ++i)
-        out << model->index(i, 0).data(Qt::AccessibleTextRole).toString();
+        out << model->index(i, 0).data(Qt::DisplayRole).toString();
     return out;
 }
 

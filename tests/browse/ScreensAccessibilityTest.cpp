@@ -1,6 +1,7 @@
 #include "BrowseScreenFixture.h"
 #include "browse/HomeViewController.h"
 #include "browse/ItemListModel.h"
+#include "browse/PublishersCell.h"
 #include "platform/Accessible.h"
 #include "platform/BarButtonItem.h"
 #include "platform/ImageButton.h"
@@ -11,6 +12,7 @@
 #include "reader/PlayerBar.h"
 
 #include <QListView>
+#include <QPushButton>
 
 namespace {
 
@@ -51,6 +53,16 @@ protected:
             << title.toStdString();
         EXPECT_EQ(untitledRows(window).join(", ").toStdString(), "") << title.toStdString();
         EXPECT_EQ(namesInPlaceOfImages(window).join(", ").toStdString(), "") << title.toStdString();
+        // The same through QAccessible, as a screen reader walks the tree.
+        EXPECT_EQ(Accessible::unnamedInTree(window).join(", ").toStdString(), "")
+            << title.toStdString();
+    }
+
+    static QList<QObject*> walked(QWidget* root) {
+        QList<QObject*> objects;
+        for (const Accessible::Node& node : Accessible::walk(root))
+            objects << node.object;
+        return objects;
     }
 };
 
@@ -59,6 +71,13 @@ TEST_P(ScreensAccessibilityTest, EveryScreenNamesItsControlsRowsAndItself) {
     const QString home = delegate->homeView()->title();
     EXPECT_EQ(delegate->window()->screenTitle(), home);
     EXPECT_EQ(Accessible::unnamedControls(delegate->window()).join(", ").toStdString(), "");
+    EXPECT_EQ(Accessible::unnamedInTree(delegate->window()).join(", ").toStdString(), "");
+    // The publisher buttons lie over the list's first row, yet in the tree.
+    const QList<QPushButton*> publishers = delegate->homeView()->publishersCell()->buttons();
+    ASSERT_FALSE(publishers.isEmpty());
+    const QList<QObject*> reached = walked(delegate->window());
+    for (QPushButton* button : publishers)
+        EXPECT_TRUE(reached.contains(button)) << button->accessibleName().toStdString();
 
     enter();
     expectScreen("VOA Special English");

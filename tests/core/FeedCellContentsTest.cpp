@@ -111,6 +111,35 @@ TEST_F(FeedCellContentsTest, DownloadEntriesShowTheirState) {
     }
 }
 
+// Screen readers hear what the row shows: title, date, size, length and marks.
+TEST_F(FeedCellContentsTest, RowsAreReadWithTheirDetailAndMarks) {
+    const QString date = local("2024-02-03 04:05:06");
+    struct Case {
+        double precent; // below -1: no download entry
+        int cachedBits;
+        QString videoSize;
+        QString said;
+    } cases[] = {
+        {-2, 0, "0", "A title, " + date + ", 5.3MB, 03:05 mins"},
+        {-2, 1, "200000", "A title, " + date + ", 5.3MB, 03:05 mins, video, downloaded"},
+        {0, 0, "0", "A title, " + date + ", 5.3MB, 03:05 mins, waiting to download"},
+        {0.25, 0, "0", "A title, " + date + ", 5.3MB, 03:05 mins, downloading 25%"},
+        {-1, 0, "0", "A title, " + date + ", 5.3MB, 03:05 mins, download failed"},
+    };
+    for (const Case& c : cases) {
+        MediaDownloadEntry entry;
+        entry.guid = "g1";
+        entry.precent = c.precent;
+        const FeedCellContents cell =
+            FeedCellData::itemCell(item("5300000", "185", c.videoSize), "x",
+                                   c.precent < -1 ? nullptr : &entry, c.cachedBits);
+        EXPECT_EQ(FeedCellData::accessibleText(cell), c.said) << c.said.toStdString();
+    }
+    const ChannelRow channel{"11", "Health", "2024-02-03 04:05:06", QString()};
+    EXPECT_EQ(FeedCellData::accessibleText(FeedCellData::channelCell(channel, 0)),
+              "Health, No Articles Item, Please refresh!");
+}
+
 TEST_F(FeedCellContentsTest, BadgeFollowsThePublisher) {
     const std::pair<QString, QString> cases[] = {
         {"101", "sENZH.png"}, {"3", "sPBS.png"},     {"1", "sVOA.png"},

@@ -131,3 +131,33 @@ TEST(ActivityIndicator, HiddenWhileStoppedAndPlacedOnTheBar) {
     indicator.stopAnimating();
     EXPECT_TRUE(indicator.isHidden());
 }
+
+// A screen reader hears the tab bar's buttons as page tabs with their
+// selection, and can press one through its action.
+TEST(Accessibility, TabsArePageTabsWithTheirSelection) {
+    HookLog log;
+    LoggedController first{"Home", log}, second{"Words", log};
+    LoggedTabs tabs{"tabs", log};
+    tabs.setViewControllers({&first, &second});
+    QWidget* view = tabs.view();
+    view->resize(400, 300);
+    view->show();
+
+    QList<Accessible::Node> pageTabs;
+    for (const Accessible::Node& node : Accessible::walk(view))
+        if (node.role == QAccessible::PageTab)
+            pageTabs << node;
+    ASSERT_EQ(pageTabs.size(), 2);
+    EXPECT_EQ(pageTabs[0].name, "Home");
+    EXPECT_TRUE(pageTabs[0].state.checkable);
+    EXPECT_TRUE(pageTabs[0].state.checked);
+    EXPECT_FALSE(pageTabs[1].state.checked);
+
+    QAccessibleInterface* words = QAccessible::queryAccessibleInterface(pageTabs[1].object);
+    ASSERT_NE(words->actionInterface(), nullptr);
+    words->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(tabs.selectedViewController(), &second);
+    EXPECT_TRUE(words->state().checked);
+    EXPECT_TRUE(Accessible::unnamedInTree(view).isEmpty())
+        << Accessible::unnamedInTree(view).join(", ").toStdString();
+}
