@@ -3,15 +3,28 @@
 #include "platform/MprisService.h"
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
-    : QDBusAbstractAdaptor(service), m_service(service) {}
+    : QDBusAbstractAdaptor(service), m_service(service) {
+    connect(service, &MprisService::seeked, this, &MprisPlayerAdaptor::Seeked);
+}
 
 QString MprisPlayerAdaptor::playbackStatus() const {
     return m_service->isPlaying() ? QStringLiteral("Playing") : QStringLiteral("Paused");
 }
 
 QVariantMap MprisPlayerAdaptor::metadata() const {
-    return {{"mpris:trackid",
-             QVariant::fromValue(QDBusObjectPath("/org/mpris/MediaPlayer2/TrackList/NoTrack"))}};
+    return m_service->metadata();
+}
+
+qlonglong MprisPlayerAdaptor::position() const {
+    return m_service->position();
+}
+
+void MprisPlayerAdaptor::Seek(qlonglong offset) {
+    m_service->seekBy(offset);
+}
+
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
+    m_service->setPosition(trackId.path(), position);
 }
 
 void MprisPlayerAdaptor::Play() {

@@ -8,8 +8,8 @@ class MprisService;
 
 // org.mpris.MediaPlayer2.Player: each control becomes the phone's
 // remote-control subtype (Play 100, Pause 101, Stop 102, PlayPause 103,
-// Next 104, Previous 105) for the screen to interpret. Positions are not
-// offered: seeking and opening addresses do nothing.
+// Next 104, Previous 105) for the screen to interpret. The track, its
+// position and seeks are the service's; opening addresses does nothing.
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -33,9 +33,9 @@ public:
     double rate() const { return 1.0; }
     double volume() const { return 1.0; }
     QVariantMap metadata() const;
-    qlonglong position() const { return 0; }
+    qlonglong position() const;
     bool canControl() const { return true; }
-    bool canSeek() const { return false; }
+    bool canSeek() const { return true; }
 
 public slots:
     void Play();
@@ -44,8 +44,8 @@ public slots:
     void Stop();
     void Next();
     void Previous();
-    void Seek(qlonglong) {}
-    void SetPosition(const QDBusObjectPath&, qlonglong) {}
+    void Seek(qlonglong offset);
+    void SetPosition(const QDBusObjectPath& trackId, qlonglong position);
     void OpenUri(const QString&) {}
 
 signals:

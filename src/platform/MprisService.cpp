@@ -4,6 +4,9 @@
 #include "platform/MprisRootAdaptor.h"
 
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QFileInfo>
+#include <QUrl>
 
 MprisService::MprisService(const QDBusConnection& connection, QObject* parent)
     : QObject(parent), m_connection(connection) {
@@ -42,18 +45,85 @@ void MprisService::setReceiver(QObject* receiver,
                                std::function<void(const RemoteControlEvent&)> handler) {
     m_receiver = receiver;
     m_handler = std::move(handler);
+    if (!receiver) {
+        m_position = nullptr;
+        m_seek = nullptr;
+    }
+}
+
+void MprisService::setTrack(const Track& track) {
+    m_track = track;
+    propertiesChanged({{"Metadata", metadata()}});
+}
+
+QString MprisService::trackPath() const {
+    if (m_track.id.isEmpty())
+        return QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+    // An object path takes letters, digits and "_" only.
+    return QStringLiteral("/org/quillory/track/t") +
+           QString::fromLatin1(m_track.id.toUtf8().toHex());
+}
+
+QVariantMap MprisService::metadata() const {
+    QVariantMap map{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(trackPath()))}};
+    if (m_track.id.isEmpty())
+        return map;
+    map.insert("xesam:title", m_track.title);
+    if (!m_track.artist.isEmpty())
+        map.insert("xesam:artist", QStringList{m_track.artist});
+    if (m_track.lengthUs > 0)
+        map.insert("mpris:length", m_track.lengthUs);
+    if (!m_track.artPath.isEmpty() && QFileInfo(m_track.artPath).isFile())
+        map.insert("mpris:artUrl", QUrl::fromLocalFile(m_track.artPath).toString());
+    return map;
+}
+
+void MprisService::setPositionHandlers(std::function<qint64()> position,
+                                       std::function<void(qint64)> seek) {
+    m_position = std::move(position);
+    m_seek = std::move(seek);
+}
+
+qint64 MprisService::position() const {
+    return m_receiver && m_position ? std::max<qint64>(0, m_position()) : 0;
+}
+
+void MprisService::seekBy(qint64 offsetUs) {
+    seekTo(position() + offsetUs);
+}
+
+void MprisService::setPosition(const QString& path, qint64 positionUs) {
+    // A position for another track, or outside this one, is ignored.
+    if (path != trackPath() || positionUs < 0 ||
+        (m_track.lengthUs > 0 && positionUs > m_track.lengthUs))
+        return;
+    seekTo(positionUs);
+}
+
+void MprisService::seekTo(qint64 positionUs) {
+    if (!m_receiver || !m_seek || m_track.id.isEmpty())
+        return;
+    qint64 target = std::max<qint64>(0, positionUs);
+    if (m_track.lengthUs > 0)
+        target = std::min(target, m_track.lengthUs);
+    auto seek = m_seek;
+    seek(target);
+    emit seeked(target);
 }
 
 void MprisService::setPlaying(bool playing) {
     if (m_playing == playing)
         return;
     m_playing = playing;
+    propertiesChanged({{"PlaybackStatus", playing ? "Playing" : "Paused"}});
+}
+
+void MprisService::propertiesChanged(const QVariantMap& properties) {
     if (!m_registered)
         return;
     QDBusMessage changed = QDBusMessage::createSignal(
         kObjectPath, "org.freedesktop.DBus.Properties", "PropertiesChanged");
-    changed << QString(kPlayerInterface)
-            << QVariantMap{{"PlaybackStatus", playing ? "Playing" : "Paused"}} << QStringList();
+    changed << QString(kPlayerInterface) << properties << QStringList();
     m_connection.send(changed);
 }
 

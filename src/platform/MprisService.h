@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
 #include <functional>
 
 // The desktop's media controls and media keys (MPRIS2 on the session bus):
@@ -12,6 +13,9 @@
 // remote-control events and hands each call to it as the phone's event
 // subtype. Without a bus, or with the name taken, registering answers false
 // and nothing else happens; deliver() is the same path without a bus.
+// It also shows the playing article (title, publisher, length, picture) and
+// the position, and hands seeks to the screen. Positions on the bus are in
+// microseconds.
 class MprisService : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +41,40 @@ public:
     // A remote-control event of `subtype`, as the adaptors send it.
     void deliver(int subtype);
 
+    struct Track {
+        QString id; // the article's guid
+        QString title;
+        QString artist; // the publisher
+        qint64 lengthUs = 0;
+        QString artPath; // a picture file, or none
+    };
+    // The track shown; "Metadata" changes with it.
+    void setTrack(const Track& track);
+    const Track& track() const { return m_track; }
+    // The "mpris:trackid" of the track shown: an object path made from its id.
+    QString trackPath() const;
+    QVariantMap metadata() const;
+
+    // Where "Position" comes from, and where seeks go (an absolute position,
+    // already clamped to the track). Both are dropped with `receiver`.
+    void setPositionHandlers(std::function<qint64()> position, std::function<void(qint64)> seek);
+    qint64 position() const;
+    // "Seek": relative to the position. "SetPosition": only for the track shown.
+    void seekBy(qint64 offsetUs);
+    void setPosition(const QString& trackPath, qint64 positionUs);
+
+signals:
+    // After a seek, the new position (the adaptor's "Seeked").
+    void seeked(qint64 positionUs);
+
 private:
+    void seekTo(qint64 positionUs);
+    void propertiesChanged(const QVariantMap& properties);
+
     QDBusConnection m_connection;
+    Track m_track;
+    std::function<qint64()> m_position;
+    std::function<void(qint64)> m_seek;
     bool m_registered = false;
     bool m_playing = false;
     QPointer<QObject> m_receiver;

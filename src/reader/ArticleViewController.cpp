@@ -5,10 +5,12 @@
 #include "core/Overlays.h"
 #include "core/RSSClient.h"
 #include "core/dictionary/DictionarySetup.h"
+#include "core/library/HomeQueries.h"
 #include "core/library/ItemUpsert.h"
 #include "core/library/LibraryQueries.h"
 #include "core/library/VocabularyStore.h"
 #include "platform/BarButtonItem.h"
+#include "platform/KeyShortcuts.h"
 #include "platform/Localization.h"
 #include "platform/MprisService.h"
 #include "platform/NavigationBar.h"
@@ -149,6 +151,7 @@ QWidget* ArticleViewController::loadView() {
     backLayout->addWidget(m_backView);
     backLayout->addStretch(1);
     connect(m_backView, &QPushButton::clicked, this, [this] { backButtonPressed(); });
+    KeyShortcuts::attach(m_backView, KeyShortcuts::back());
     setBackViewHidden(true);
     layout->addWidget(m_backBar);
 
@@ -279,6 +282,23 @@ void ArticleViewController::loadArticle() {
     if (gVars.database)
         ItemUpsert::storeArticle(*gVars.database, m_item);
     setShareInfo();
+    showRemoteControlTrack();
+}
+
+void ArticleViewController::showRemoteControlTrack() {
+    if (!m_remoteControl)
+        return;
+    MprisService::Track track;
+    track.id = m_item.guid;
+    track.title = m_item.title;
+    track.artist = stringPublisher;
+    if (gVars.database)
+        for (const PublisherRecord& record : HomeQueries::publishers(*gVars.database).value())
+            if (record.shortName == stringPublisher && !record.name.isEmpty())
+                track.artist = record.name;
+    track.lengthUs = qint64(m_item.audioLength.toDouble() * 1e6);
+    track.artPath = m_shareInfo.imagePath;
+    m_remoteControl->setTrack(track);
 }
 
 void ArticleViewController::onCompletedDownloadFile(const std::optional<QByteArray>& data) {

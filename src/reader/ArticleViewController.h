@@ -171,6 +171,8 @@ private:
     // The loading page, filled for the current item.
     void showLoadingPage();
     void installPlayerBarHooks();
+    // The desktop's media controls show the article on screen.
+    void showRemoteControlTrack();
     void openSettings();
 
     GlobalVariables& gVars;

@@ -493,11 +493,24 @@ void PlayerBarController::setRemoteControl(MprisService* service) {
     service->setReceiver(
         this, [this](const RemoteControlEvent& remote) { remoteControlReceived(remote); });
     service->setPlaying(isPlayPressed());
+    service->setPositionHandlers([this] { return qint64(double(m_currentTime) * 1e6); },
+                                 [this](qint64 us) { seekTo(double(us) / 1e6); });
     connect(this, &PlayerBarController::playingChanged, service, &MprisService::setPlaying,
             Qt::UniqueConnection);
 }
 
 // ---- position ----
+
+void PlayerBarController::seekTo(double seconds) {
+    const float length = getDuration();
+    if (length <= 0)
+        return;
+    // The same path as a drag of the slider to there.
+    const double value = std::clamp(seconds / double(length), 0.0, 1.0);
+    sliderTouchDown();
+    sliderValueChanged(value);
+    sliderTouchUp(value);
+}
 
 float PlayerBarController::getCurrentTime() {
     if (m_currentTime == 0 && hooks.pageCurrentTime)

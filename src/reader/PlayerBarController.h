@@ -133,6 +133,8 @@ public:
     void setRemoteControl(MprisService* service);
 
     // ---- position ----
+    // Plays on from `seconds`, as a drag of the slider there does.
+    void seekTo(double seconds);
     // The last known position; asks the page when it is 0.
     float getCurrentTime();
     // The player's length, or the last known one without a player.

@@ -3,11 +3,18 @@
 
 #include "PrivateBus.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +29,18 @@ struct Received {
         });
     }
 };
+
+// A call to the service, answered on this same thread: never block on it.
+QDBusMessage call(PrivateBus& bus, const QString& interface, const QString& method,
+                  const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        MprisService::kServiceName, MprisService::kObjectPath, interface, method);
+    message.setArguments(arguments);
+    QDBusPendingCall pending = bus.client().asyncCall(message);
+    if (!QTest::qWaitFor([&pending] { return pending.isFinished(); }, 5000))
+        return QDBusMessage();
+    return pending.reply();
+}
 
 } // namespace
 
@@ -73,16 +92,9 @@ TEST(MprisServiceTest, MediaKeysArriveOverTheBus) {
     ASSERT_TRUE(service.registerService());
     service.setPlaying(true);
 
-    // The service answers on this same thread: never block on a call.
     auto send = [&bus](const QString& interface, const QString& method,
                        const QVariantList& arguments = {}) {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            MprisService::kServiceName, MprisService::kObjectPath, interface, method);
-        message.setArguments(arguments);
-        QDBusPendingCall pending = bus.client().asyncCall(message);
-        if (!QTest::qWaitFor([&pending] { return pending.isFinished(); }, 5000))
-            return QDBusMessage();
-        return pending.reply();
+        return call(bus, interface, method, arguments);
     };
     for (const char* method : {"PlayPause", "Next", "Previous"})
         EXPECT_EQ(send(MprisService::kPlayerInterface, method).type(), QDBusMessage::ReplyMessage)
@@ -97,4 +109,71 @@ TEST(MprisServiceTest, MediaKeysArriveOverTheBus) {
 
     service.unregisterService();
     EXPECT_FALSE(bus.client().interface()->isServiceRegistered(MprisService::kServiceName));
+}
+
+// The desktop's media controls show the article and move in it: metadata,
+// position and seeks read over the bus as a desktop shell reads them.
+TEST(MprisServiceTest, TheTrackItsPositionAndSeeksOverTheBus) {
+    PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "no dbus-daemon";
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("cover.jpg");
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+    }
+    MprisService service(bus.service());
+    Received received;
+    received.attach(service);
+    qint64 position = 30'000'000;
+    QList<qint64> seeks;
+    service.setPositionHandlers([&position] { return position; },
+                                [&seeks, &position](qint64 us) { seeks << (position = us); });
+    service.setTrack({"guid/1 é", "Sleep and health", "VOA Special English", 185'000'000, picture});
+    ASSERT_TRUE(service.registerService());
+
+    auto send = [&bus](const QString& interface, const QString& method,
+                       const QVariantList& arguments = {}) {
+        return call(bus, interface, method, arguments);
+    };
+    auto property = [&send](const QString& name) {
+        const QDBusMessage reply = send("org.freedesktop.DBus.Properties", "Get",
+                                        {QString(MprisService::kPlayerInterface), name});
+        return reply.arguments().size() == 1 ? reply.arguments()[0].value<QDBusVariant>().variant()
+                                             : QVariant();
+    };
+
+    const QVariantMap metadata = qdbus_cast<QVariantMap>(property("Metadata"));
+    EXPECT_EQ(metadata.value("xesam:title").toString(), "Sleep and health");
+    EXPECT_EQ(metadata.value("xesam:artist").toStringList(), QStringList{"VOA Special English"});
+    EXPECT_EQ(metadata.value("mpris:length").toLongLong(), 185'000'000);
+    EXPECT_EQ(metadata.value("mpris:artUrl").toString(), QUrl::fromLocalFile(picture).toString());
+    const QString trackId = qdbus_cast<QDBusObjectPath>(metadata.value("mpris:trackid")).path();
+    EXPECT_EQ(trackId, service.trackPath());
+    EXPECT_TRUE(QDBusObjectPath(trackId).path() == trackId) << "a valid object path";
+    EXPECT_EQ(property("Position").toLongLong(), 30'000'000);
+    EXPECT_TRUE(property("CanSeek").toBool());
+
+    QSignalSpy seeked(&service, &MprisService::seeked);
+    EXPECT_EQ(send(MprisService::kPlayerInterface, "Seek", {qlonglong(-5'000'000)}).type(),
+              QDBusMessage::ReplyMessage);
+    send(MprisService::kPlayerInterface, "Seek", {qlonglong(-60'000'000)}); // before the start
+    send(MprisService::kPlayerInterface, "Seek", {qlonglong(900'000'000)}); // past the end
+    send(MprisService::kPlayerInterface, "SetPosition",
+         {QVariant::fromValue(QDBusObjectPath(trackId)), qlonglong(42'000'000)});
+    send(MprisService::kPlayerInterface, "SetPosition",
+         {QVariant::fromValue(QDBusObjectPath("/org/quillory/track/other")), qlonglong(1)});
+    send(MprisService::kPlayerInterface, "SetPosition",
+         {QVariant::fromValue(QDBusObjectPath(trackId)), qlonglong(999'000'000)});
+    EXPECT_EQ(seeks, (QList<qint64>{25'000'000, 0, 185'000'000, 42'000'000}));
+    EXPECT_EQ(seeked.size(), 4);
+    EXPECT_EQ(property("Position").toLongLong(), 42'000'000);
+
+    // Without a receiver nothing moves.
+    service.setReceiver(nullptr, nullptr);
+    send(MprisService::kPlayerInterface, "Seek", {qlonglong(1'000'000)});
+    EXPECT_EQ(seeks.size(), 4);
+    EXPECT_EQ(property("Position").toLongLong(), 0);
 }

@@ -4,7 +4,9 @@
 #include "browse/FeedViewController.h"
 #include "core/LiveRadioPlayer.h"
 #include "platform/BarButtonItem.h"
+#include "platform/ImageButton.h"
 #include "platform/Images.h"
+#include "platform/MprisService.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
 #include "platform/ProgressHud.h"
@@ -657,4 +659,59 @@ TEST_F(ArticleScreenTest, TheItemListOpensAnArticleThatShowsItsPageFromTheServer
     nav->popViewController();
     EXPECT_EQ(list.articleView, nullptr) << "the list lets the article go";
     g->setScreens(nullptr);
+}
+
+// The article screen to the keyboard: Space plays and pauses whatever button
+// has the focus, Escape leaves also while the bar is hidden.
+TEST_F(ArticleScreenTest, KeysPlayAndLeaveWhateverHasTheFocus) {
+    g->platform().device.idiom = DeviceIdiom::Phone;
+    cachePage("se-health-sleep", articlePage("se-health-sleep", "keys"));
+    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    PlayerBarController& bar = article.playerBarController();
+    const bool playing = bar.isPlayPressed();
+
+    // Any shown button other than play takes the focus.
+    ImageButton* focused = nullptr;
+    for (const QString& id : bar.state().layout)
+        if (id != "play" && article.playerBar()->button(id)->isVisible() &&
+            article.playerBar()->button(id)->isEnabled())
+            focused = article.playerBar()->button(id);
+    ASSERT_NE(focused, nullptr);
+    focused->setFocus();
+    ASSERT_TRUE(focused->hasFocus());
+    const auto images = bar.state().images;
+    QTest::keyClick(focused, Qt::Key_Space);
+    EXPECT_EQ(bar.isPlayPressed(), !playing);
+    auto after = bar.state().images;
+    after["play"] = images["play"];
+    EXPECT_EQ(after, images) << "Space pressed the focused button";
+    QTest::keyClick(focused, Qt::Key_Space);
+    EXPECT_EQ(bar.isPlayPressed(), playing);
+
+    ASSERT_TRUE(article.backView()->isVisible()) << "on a phone the bar starts hidden";
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(nav->topViewController(), root.get());
+}
+
+// The desktop's media controls name the article shown and seek in its recording.
+TEST_F(ArticleScreenTest, MediaControlsShowTheArticleAndSeekInIt) {
+    cachePage("se-health-sleep", articlePage("se-health-sleep", "controls"));
+    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+    auto* controls = article.findChild<MprisService*>();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->track().id, "se-health-sleep");
+    EXPECT_EQ(controls->track().title, article.item().title);
+    EXPECT_FALSE(controls->track().artist.isEmpty());
+
+    PlayerBarController& bar = article.playerBarController();
+    if (!bar.isPlayPressed())
+        bar.playButtonPressed();
+    ASSERT_NE(bar.player(), nullptr);
+    controls->setPosition(controls->trackPath(), 30'000'000);
+    EXPECT_TRUE(players->calls.last().endsWith("seek 30.0")) << players->calls.last().toStdString();
+    EXPECT_EQ(controls->position(), 30'000'000);
+    controls->seekBy(-10'000'000);
+    EXPECT_TRUE(players->calls.last().endsWith("seek 20.0")) << players->calls.last().toStdString();
 }
