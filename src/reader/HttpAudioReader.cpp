@@ -170,6 +170,11 @@ void HttpAudioReader::onHeadersReceived() {
         m_handlers.headersReceived();
 }
 
+void HttpAudioReader::onReceived() {
+    if (!m_failed && m_handlers.received)
+        m_handlers.received();
+}
+
 void HttpAudioReader::onFailed(Failure failure) {
     if (m_failed)
         return;

@@ -48,6 +48,9 @@ public:
         // The body ended without a network error; `cached` when the cache file
         // was written.
         std::function<void(bool complete, bool cached)> finished;
+        // More of the body is in the file (receivedLength() grew); not after
+        // a failure.
+        std::function<void()> received;
     };
 
     HttpAudioReader(const QString& address, const QString& cachePath, Handlers handlers,
@@ -113,6 +116,7 @@ private:
     friend class HttpReadStream; // raises the events below through Shared::post
     void onOpened();
     void onHeadersReceived();
+    void onReceived();
     void onFailed(Failure failure);
     void onFinished(bool complete, bool cached);
 

@@ -129,6 +129,7 @@ void HttpReadStream::onReadyRead() {
     onMetaDataChanged();
     if (!m_accepted || m_done)
         return;
+    const qint64 before = m_written;
     while (m_reply && m_reply->bytesAvailable() > 0) {
         const QByteArray chunk = m_reply->read(HttpAudioReader::kReadChunk);
         if (chunk.isEmpty())
@@ -147,6 +148,8 @@ void HttpReadStream::onReadyRead() {
         QMutexLocker locker(&m_shared->mutex);
         m_shared->received = m_written;
     }
+    if (m_written > before)
+        m_shared->post([](HttpAudioReader& reader) { reader.onReceived(); });
 }
 
 void HttpReadStream::onFinished() {

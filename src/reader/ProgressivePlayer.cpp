@@ -57,6 +57,7 @@ void ProgressivePlayer::start() {
     m_state = StartingThread;
     HttpAudioReader::Handlers handlers;
     handlers.opened = [this] { onReaderOpened(); };
+    handlers.received = [this] { receiveDataTimer(); };
     handlers.failed = [this](HttpAudioReader::Failure failure) { onReaderFailed(failure); };
     handlers.finished = [this](bool complete, bool cached) { onReaderFinished(complete, cached); };
     m_reader = std::make_unique<HttpAudioReader>(url(), filePath(), std::move(handlers));

@@ -23,12 +23,14 @@ class Timer;
 // writes the cache file once the download is complete.
 //
 // The reader (HttpAudioReader, on its own thread) writes every byte to a
-// file as it arrives, never keeping the recording in memory. Every 0.1 s on the clock, at most 2048
-// received bytes go to the MP3 frame parser; its frames fill 16 buffers of the parser's largest
-// frame size (at most 512 frames each); a filled buffer is decoded into the output queue, and the
-// sink starts once 15 buffers are queued. A queue that runs dry pauses the sink (buffering) until
-// 15 buffers are queued again. The player cannot seek: it always reads the recording from its first
-// byte.
+// file as it arrives, never keeping the recording in memory. What has arrived goes to the MP3 frame
+// parser as soon as the reader reports it (and every 0.1 s on the clock), at most 64 KiB at a time,
+// so that first sound follows the network and no bit rate outruns the feed; its frames fill 16
+// buffers of the parser's largest frame size (at most 512 frames each); a filled buffer is decoded
+// into the output queue, and the sink starts once 15 buffers are queued. Frames waiting for a free
+// buffer hold the bytes back, so memory holds at most one feed of the recording. A queue that runs
+// dry pauses the sink (buffering) until 15 buffers are queued again. The player cannot seek: it
+// always reads the recording from its first byte.
 //
 // When the reader wrote the cache file, the completion callback is raised and
 // the owner (the facade) switches to the cached file. Every failure shows one
@@ -78,7 +80,8 @@ public:
     static constexpr int kBuffersToStart = kBufferCount - 1;
     static constexpr int kMaxPacketDescriptions = 512;
     static constexpr int kDefaultBufferSize = 2048;
-    static constexpr qint64 kFeedBytes = 2048;
+    // A bound on memory, not a rate: 64 KiB per 0.1 s is 5 Mbit/s.
+    static constexpr qint64 kFeedBytes = 64 * 1024;
     static constexpr qint64 kFeedIntervalMs = 100;
     static constexpr quint64 kBitRateSamplePackets = 5000;
     static constexpr quint64 kBitRateMinPackets = 50;

@@ -15,6 +15,8 @@ struct Events {
     int finished = 0;
     bool complete = false;
     bool cached = false;
+    int received = 0;
+    int receivedAtFinish = -1;
 
     HttpAudioReader::Handlers handlers() {
         return {[this] { ++opened; }, [this] { ++headers; },
@@ -23,7 +25,9 @@ struct Events {
                     ++finished;
                     complete = c;
                     cached = k;
-                }};
+                    receivedAtFinish = received;
+                },
+                [this] { ++received; }};
     }
     bool ended() const { return finished > 0 || !failures.empty(); }
 };
@@ -63,6 +67,9 @@ TEST_F(HttpAudioReaderTest, ThrottledRecordingIsReceivedWholeAndCached) {
     EXPECT_TRUE(events.failures.empty());
     EXPECT_TRUE(events.complete);
     EXPECT_TRUE(events.cached);
+    // The owner hears of the body piece by piece as it arrives, all before the end.
+    EXPECT_GT(events.received, 1);
+    EXPECT_EQ(events.receivedAtFinish, events.received);
     EXPECT_EQ(reader->expectedLength(), recording.size());
     EXPECT_EQ(reader->received(), recording);
     QFile file(cacheFile());

@@ -39,22 +39,17 @@ TEST_F(ProgressivePlayerTest, GoesThroughItsStatesWhilePlayingPausingStarvingAnd
     ASSERT_TRUE(waitFor([&] { return player->state() == ProgressivePlayer::WaitingForData; }));
     EXPECT_TRUE(player->isWaiting());
 
-    // Fewer than 15 buffers: nothing starts.
-    ASSERT_TRUE(waitFor([&] { return player->receivedLength() >= 3000; }));
-    advance(100); // one slice: some 9 frames
-    EXPECT_EQ(player->bufferReadOffset(), ProgressivePlayer::kFeedBytes);
-    EXPECT_EQ(player->state(), ProgressivePlayer::WaitingForData);
-    EXPECT_LT(player->buffersUsed(), ProgressivePlayer::kBuffersToStart);
+    // What arrives is parsed at once, without the clock; fewer than 15
+    // buffers start nothing.
+    ASSERT_TRUE(waitFor([&] { return player->bufferReadOffset() > 0; }));
+    EXPECT_EQ(player->state() == ProgressivePlayer::WaitingForData,
+              player->buffersUsed() < ProgressivePlayer::kBuffersToStart);
     EXPECT_EQ(player->packetBufferSize(), 72 * 160000 / 22050 + 1);
 
-    ASSERT_TRUE(waitFor([&] { return player->receivedLength() >= 12000; }));
-    // The clock alone (no queued calls) shows the sink starting.
-    for (int i = 0; i < 500 && player->state() == ProgressivePlayer::WaitingForData; ++i)
-        env.clock().advance(20);
-    EXPECT_EQ(player->state(), ProgressivePlayer::WaitingForQueueToStart);
-    EXPECT_GE(player->buffersUsed(), ProgressivePlayer::kBuffersToStart);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(player->state(), ProgressivePlayer::Playing);
+    // 15 buffers start the sink, still without the clock: first sound
+    // follows the network.
+    ASSERT_TRUE(waitFor([&] { return player->state() == ProgressivePlayer::Playing; }));
+    EXPECT_GE(player->receivedLength(), 14 * 2 * 208);
     EXPECT_TRUE(player->isPlaying());
     EXPECT_FALSE(player->isWaiting());
 
@@ -117,7 +112,7 @@ TEST_F(ProgressivePlayerTest, ABodyFasterThanTheFirstFeedTickIsStillCachedAndPla
     auto player = makePlayer();
     player->start();
     ASSERT_TRUE(waitFor([&] { return completions > 0; }));
-    EXPECT_EQ(player->bufferReadOffset(), 0) << "the clock has not moved";
+    EXPECT_GT(player->bufferReadOffset(), 0) << "fed as it arrived; the clock has not moved";
     EXPECT_TRUE(QFileInfo::exists(cacheFile()));
     advance(100);
     EXPECT_EQ(player->fileLength(), recording.size());
@@ -172,8 +167,8 @@ TEST_F(ProgressivePlayerTest, ABodyThatIsNotAudioFailsToParse) {
                      }));
     auto player = makePlayer();
     player->start();
-    ASSERT_TRUE(waitFor([&] { return player->receivedLength() == 100000; }));
-    ASSERT_TRUE(advanceUntil([&] { return player->errorCode() != 0; }));
+    // Parsed as it arrives: the failure need not wait for the whole body.
+    ASSERT_TRUE(waitFor([&] { return player->errorCode() != 0; }));
     EXPECT_EQ(player->errorCode(), ProgressivePlayer::ParseFailed);
     EXPECT_EQ(env.alerts().shown.size(), 1u);
     QTest::qWait(50);
@@ -198,13 +193,28 @@ TEST_F(ProgressivePlayerTest, StopWhileConnectingTearsDownQuietly) {
     EXPECT_EQ(completions, 0);
 }
 
+TEST_F(ProgressivePlayerTest, ARecordingAboveOneSixtyFourKbitPerSecondPlaysThrough) {
+    // 320 kbit/s, all of it downloaded: only the feed could hold it back (2048
+    // bytes every 0.1 s would feed half of what it plays).
+    recording = sharedMp3(3, 320);
+    address = serve("rich.mp3", recording);
+    auto player = makePlayer("rich");
+    player->start();
+    ASSERT_TRUE(waitFor([&] { return completions > 0; }));
+    ASSERT_TRUE(advanceUntil([&] { return player->isPlaying(); }));
+    for (int i = 0; i < 150 && player->getCurrentTime() < 2.0f; ++i) {
+        advance(20);
+        ASSERT_NE(player->state(), ProgressivePlayer::Buffering) << player->getCurrentTime();
+    }
+    EXPECT_GE(player->getCurrentTime(), 2.0f);
+}
+
 TEST_F(ProgressivePlayerTest, DurationIsUnknownUntilTheBitRateIs) {
     server->setFault("/media/rec.mp3", throttled(40000));
     auto player = makePlayer();
     player->start();
-    ASSERT_TRUE(waitFor([&] { return player->receivedLength() >= 4000; }));
-    advance(100); // 2048 bytes: some 9 frames
-    EXPECT_GT(player->bufferReadOffset(), 0);
+    // The first bytes to arrive hold fewer than 51 frames.
+    ASSERT_TRUE(waitFor([&] { return player->bufferReadOffset() > 0; }));
     EXPECT_EQ(player->getDruation(), 0.0f);
     EXPECT_EQ(player->calculatedBitRate(), 0.0);
     ASSERT_TRUE(waitFor([&] { return player->receivedLength() >= 16000; }));

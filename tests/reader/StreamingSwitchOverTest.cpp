@@ -23,7 +23,7 @@ protected:
         player->setUpdateDownloadCallback(&screen, [this, p = player.get()](float f) {
             downloads.push_back(f);
             if (f == 1.0f)
-                innerPlayingAtOne = p->player() && p->player()->isPlaying();
+                localPlayerAtOne = qobject_cast<AudioPlayerLocal*>(p->player()) != nullptr;
         });
         return player;
     }
@@ -34,7 +34,7 @@ protected:
 
     QObject screen;
     std::vector<float> downloads;
-    bool innerPlayingAtOne = true;
+    bool localPlayerAtOne = true;
 };
 
 TEST_F(StreamingSwitchOverTest, AQuickDownloadPlaysOnFromTheCacheFile) {
@@ -46,7 +46,7 @@ TEST_F(StreamingSwitchOverTest, AQuickDownloadPlaysOnFromTheCacheFile) {
     EXPECT_TRUE(QFileInfo::exists(cacheFile()));
     ASSERT_FALSE(downloads.empty());
     EXPECT_EQ(downloads.back(), 1.0f);
-    EXPECT_FALSE(innerPlayingAtOne) << "1.0 is sent before the cached file plays";
+    EXPECT_FALSE(localPlayerAtOne) << "1.0 is sent before the cached file plays";
     EXPECT_TRUE(player->player()->isPlaying()) << "it had barely begun, so it plays";
     EXPECT_EQ(gVars->backgroundTaskCounter, 0);
     // The cached file's decoder fills its queue ahead of the clock.
