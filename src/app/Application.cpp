@@ -1,9 +1,11 @@
 #include "app/Application.h"
+#include "app/StartupMark.h"
 
 #include "app/AppDelegate.h"
 #include "core/GlobalVariables.h"
 #include "platform/MediaBackend.h"
 #include "reader/ArticleSchemes.h"
+#include "reader/ArticleWebRendering.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -126,6 +128,7 @@ int Application::run(int argc, char* argv[]) {
     // engine's Linux accessibility on; it is read when the engine starts.
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
         qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+    ArticleWebRendering::chooseBeforeApplication();
     ArticleSchemes::registerBeforeApplication();
     MediaBackend::chooseBeforeUse();
     QApplication app(argc, argv);
@@ -151,6 +154,7 @@ int Application::run(int argc, char* argv[]) {
     gVars.startUp();
     GlobalVariables::setInstance(&gVars);
 
+    StartupMark::installFromEnvironment();
     AppDelegate delegate(gVars);
     delegate.didFinishLaunching();
     const int rc = QApplication::exec();
