@@ -1,12 +1,18 @@
 // The channel refresh as the application runs it (a JSON items reply parsed
 // and merged into the library database file) against a baseline that inserts
-// the same rows with one prepared statement in one transaction.
+// the same rows with one prepared statement in one transaction. Then the
+// usual refresh: a reply of 200 items of which 190 are stored already,
+// merged into a library of 10k and 100k items, against the same rows given
+// to one prepared "insert or ignore"; both take the reply parsed before the
+// timed part, and each is repeated and printed as min and median.
 
-#include "support/LibraryFixture.cpp"
+#include "BenchFigures.h"
 #include "core/JsonValues.h"
 #include "core/RSSClient.h"
 #include "core/library/ItemUpsert.h"
+#include "support/LibraryFixture.cpp"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,9 +25,9 @@
 
 namespace {
 
-QByteArray itemsReply(int count) {
+QByteArray itemsReply(int count, int first = 0) {
     QJsonArray items;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < first + count; ++i) {
         const QString guid = QString("20240101%1").arg(i, 8, 10, QChar('0'));
         items.append(QJsonObject{
             {"guid", guid},
@@ -93,14 +99,10 @@ struct PlainRow {
     int64_t imageSize, audioSize, audioLength, videoSize;
 };
 
-void BM_BaselineInsert(benchmark::State& state) {
-    const int count = int(state.range(0));
+std::vector<PlainRow> plainRows(const QByteArray& reply) {
     std::vector<PlainRow> rows;
-    for (const QVariant& v : QJsonDocument::fromJson(itemsReply(count))
-                                 .object()
-                                 .toVariantMap()
-                                 .value("items")
-                                 .toList()) {
+    for (const QVariant& v :
+         QJsonDocument::fromJson(reply).object().toVariantMap().value("items").toList()) {
         const QVariantMap m = v.toMap();
         rows.push_back({m["guid"].toString().toStdString(), m["pubDate"].toString().toStdString(),
                         m["title"].toString().toStdString(), m["link"].toString().toStdString(),
@@ -109,37 +111,129 @@ void BM_BaselineInsert(benchmark::State& state) {
                         m["audioSize"].toLongLong(), m["audioLength"].toLongLong(),
                         m["videoSize"].toLongLong()});
     }
+    return rows;
+}
+
+// The floor of a merge: every row through one prepared statement in one
+// transaction; rows already stored are ignored.
+void insertPlain(SQLite::Database& db, const std::vector<PlainRow>& rows) {
+    SQLite::Transaction transaction(db);
+    SQLite::Statement insert(db, "insert or IGNORE into Items "
+                                 "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0)");
+    for (const PlainRow& r : rows) {
+        insert.bind(1, "0");
+        insert.bind(2, 1);
+        insert.bind(3, "10");
+        insert.bind(4, r.guid);
+        insert.bind(5, r.pubDate);
+        insert.bind(6, r.title);
+        insert.bind(7, r.link);
+        insert.bind(8, r.audio);
+        insert.bind(9, r.video);
+        insert.bind(10, r.image);
+        insert.bind(11, r.imageSize);
+        insert.bind(12, r.audioSize);
+        insert.bind(13, r.audioLength);
+        insert.bind(14, r.videoSize);
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+void BM_BaselineInsert(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const std::vector<PlainRow> rows = plainRows(itemsReply(count));
     LibraryFixture library;
     for (auto _ : state) {
         state.PauseTiming();
         emptyItems(library.db());
         state.ResumeTiming();
-        SQLite::Transaction transaction(library.db());
-        SQLite::Statement insert(library.db(), "insert or IGNORE into Items "
-                                               "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0)");
-        for (const PlainRow& r : rows) {
-            insert.bind(1, "0");
-            insert.bind(2, 1);
-            insert.bind(3, "10");
-            insert.bind(4, r.guid);
-            insert.bind(5, r.pubDate);
-            insert.bind(6, r.title);
-            insert.bind(7, r.link);
-            insert.bind(8, r.audio);
-            insert.bind(9, r.video);
-            insert.bind(10, r.image);
-            insert.bind(11, r.imageSize);
-            insert.bind(12, r.audioSize);
-            insert.bind(13, r.audioLength);
-            insert.bind(14, r.videoSize);
-            insert.exec();
-            insert.reset();
-        }
-        transaction.commit();
+        insertPlain(library.db(), rows);
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The usual refresh: the library holds `size` items, among them 190 of the
+// reply's 200 (stored by the refresh itself); the 10 new ones are removed
+// again before each timed merge.
+constexpr int kReplyItems = 200;
+constexpr int kNewItems = 10;
+
+struct StoredLibrary {
+    LibraryFixture library;
+    QVariantList reply;
+    std::vector<PlainRow> plain;
+
+    explicit StoredLibrary(int size) {
+        const QByteArray json = itemsReply(kReplyItems, size);
+        reply = parsedFeed(json)->items;
+        plain = plainRows(json);
+        SQLite::Transaction batch(library.db());
+        SQLite::Statement insert(library.db(),
+                                 "insert into Items (id, publisher, channel, guid, pubDate, title) "
+                                 "values (0, 1 + ? % 4, 100 + ? % 60, ?, ?, ?)");
+        for (int i = 0; i < size - (kReplyItems - kNewItems); ++i) {
+            insert.bind(1, i);
+            insert.bind(2, i);
+            insert.bind(3, QString("L%1").arg(i, 8, 10, QChar('0')).toStdString());
+            insert.bind(
+                4, QString("2023-%1-01 00:00:00").arg(1 + i % 12, 2, 10, QChar('0')).toStdString());
+            insert.bind(5, "Stored story " + std::to_string(i));
+            insert.exec();
+            insert.reset();
+        }
+        batch.commit();
+        ItemUpsert::storeChannelItems(library.db(), reply, QString("1"), "10", kReplyItems);
+    }
+    void removeNewItems() {
+        SQLite::Statement remove(library.db(), "delete from Items where guid in (select guid "
+                                               "from Items where channel = 10 order by guid desc "
+                                               "limit ?)");
+        remove.bind(1, kNewItems);
+        remove.exec();
+    }
+};
+
+std::map<std::string, BenchFigures> g_refresh;
+
+template <typename Merge> void timeRefresh(benchmark::State& state, const char* name, Merge merge) {
+    StoredLibrary stored(int(state.range(0)));
+    BenchFigures& figures = g_refresh[name + std::to_string(state.range(0))];
+    for (auto _ : state) {
+        stored.removeNewItems();
+        QElapsedTimer clock;
+        clock.start();
+        merge(stored);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        figures.add(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+}
+
+void BM_UsualRefresh(benchmark::State& state) {
+    timeRefresh(state, "ours/", [](StoredLibrary& s) {
+        benchmark::DoNotOptimize(ItemUpsert::storeChannelItems(s.library.db(), s.reply,
+                                                               QString("1"), "10", kReplyItems));
+    });
+}
+
+void BM_UsualRefreshFloor(benchmark::State& state) {
+    timeRefresh(state, "floor/", [](StoredLibrary& s) { insertPlain(s.library.db(), s.plain); });
+}
+
+BENCHMARK(BM_UsualRefresh)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UsualRefreshFloor)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshMerge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeParsed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineInsert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -186,6 +280,11 @@ int main(int argc, char** argv) {
                         "ratio %.2f\n",
                         size, parsed->second.real, parsed->second.real / b.real);
     }
+    for (const char* size : {"10000", "100000"})
+        BenchFigures::printRatio(std::string("usual refresh (200 items, 190 stored) into ") + size +
+                                     " items",
+                                 g_refresh[std::string("ours/") + size],
+                                 g_refresh[std::string("floor/") + size], "ms", "at most 3");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,11 +1,11 @@
 // Time to first sound of the streaming player on loopback: from start() to
 // the first buffers handed to the sink, for a 64 and a 128 kbps recording
 // (made here with ffmpeg's LAME encoder) served by the sample server with
-// its body throttled to twice the bit rate. Printed beside the floor that
-// the feed sets: the bytes needed to fill the first 15 buffers divided by the
-// feed rate (2048 bytes every 0.1 s, so in whole slices), and beside the same
-// bytes over the throttled rate.
+// its body throttled to twice the bit rate. Printed as min and median against
+// the network floor: the bytes that fill the first 15 buffers over the
+// throttled rate, the soonest any player could start.
 
+#include "BenchFigures.h"
 #include "SampleServer.h"
 #include "core/GlobalVariables.h"
 #include "platform/AudioOutputQueue.h"
@@ -126,7 +126,7 @@ struct Bench {
 };
 
 Bench* g_bench = nullptr;
-std::map<int, double> g_best;
+std::map<int, BenchFigures> g_samples;
 
 void BM_TimeToFirstSound(benchmark::State& state) {
     const int kbps = int(state.range(0));
@@ -157,7 +157,7 @@ void BM_TimeToFirstSound(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(seconds);
-        g_best[kbps] = std::min(g_best.count(kbps) ? g_best[kbps] : 1e9, seconds);
+        g_samples[kbps].add(seconds * 1000);
         player.stop();
     }
 }
@@ -169,7 +169,7 @@ BENCHMARK(BM_TimeToFirstSound)
     ->Arg(128)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(7);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -179,18 +179,16 @@ int main(int argc, char** argv) {
     g_bench = &bench;
     benchmark::RunSpecifiedBenchmarks();
     for (const auto& [kbps, recording] : bench.recordings) {
-        if (!g_best.count(kbps))
+        if (!g_samples.count(kbps))
             continue;
         const int throttle = kbps * 1000 / 8 * 2;
-        const qint64 bytes = recording.bytesToStart;
-        const qint64 slices =
-            (bytes + ProgressivePlayer::kFeedBytes - 1) / ProgressivePlayer::kFeedBytes;
-        std::printf("%d kbps: first sound after %.0f ms (best of 3); the first 15 buffers need "
-                    "%lld bytes: feed floor %.0f ms (%lld slices of 2048 bytes every 100 ms), "
-                    "network floor %.0f ms (body throttled to %d B/s)\n",
-                    kbps, g_best[kbps] * 1000, static_cast<long long>(bytes),
-                    double(slices * ProgressivePlayer::kFeedIntervalMs),
-                    static_cast<long long>(slices), double(bytes) / throttle * 1000, throttle);
+        BenchFigures floor;
+        floor.add(double(recording.bytesToStart) / throttle * 1000);
+        std::printf("%d kbps: the first 15 buffers need %lld bytes; at %d B/s that is the "
+                    "network floor\n",
+                    kbps, static_cast<long long>(recording.bytesToStart), throttle);
+        BenchFigures::printRatio(std::to_string(kbps) + " kbps, first sound", g_samples[kbps],
+                                 floor, "ms", "close to 1");
     }
     g_bench = nullptr;
     benchmark::Shutdown();
