@@ -45,6 +45,33 @@ QString FeedViewCell::elided(const QFontMetrics& metrics, const QString& text, i
     return metrics.elidedText(text.left(end) + QChar(0x2026), Qt::ElideRight, width);
 }
 
+QString FeedViewCell::titleText(const QFontMetrics& metrics, const QString& text, int width,
+                                int lines) {
+    QString rest = elided(metrics, text, std::max(width, 0) * std::max(lines, 1) + width);
+    QStringList shown;
+    while (lines-- > 1 && !rest.isEmpty()) {
+        // The words of one line: break at the last blank that still fits.
+        qsizetype end = 0;
+        for (qsizetype i = 0; i <= rest.size(); ++i) {
+            if (i < rest.size() && !rest[i].isSpace())
+                continue;
+            if (metrics.horizontalAdvance(rest.left(i)) > width)
+                break;
+            end = i;
+            if (i == rest.size())
+                break;
+        }
+        if (end == rest.size())
+            break;
+        if (end == 0) // one word wider than the line: it goes on the last line
+            break;
+        shown << rest.left(end);
+        rest = rest.mid(end).trimmed();
+    }
+    shown << elided(metrics, rest, width);
+    return shown.join('\n');
+}
+
 QSize FeedViewCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return QSize(option.rect.width(), m_height);
 }
@@ -83,7 +110,8 @@ void FeedViewCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
     if (cell.showDownload)
         titleRect.setRight(qMin(titleRect.right(), l.download.left() - 4));
     painter->drawText(titleRect, titleFlags,
-                      elided(painter->fontMetrics(), cell.title, titleRect.width() * 2));
+                      titleText(painter->fontMetrics(), cell.title, titleRect.width(),
+                                cell.cellType == 0 ? 1 : 2));
     QFont detailFont = option.font;
     detailFont.setPixelSize(12);
     painter->setFont(detailFont);

@@ -31,6 +31,11 @@ public:
     // `text` elided to `width` pixels, measuring only a prefix that can
     // fill them: a text of megabytes costs no more than a line.
     static QString elided(const QFontMetrics& metrics, const QString& text, int width);
+    // A title as it fits `lines` lines of `width` pixels, word-wrapped; what
+    // does not fit ends in an ellipsis instead of being cut off. The lines
+    // are joined with line breaks.
+    static QString titleText(const QFontMetrics& metrics, const QString& text, int width,
+                             int lines);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -75,8 +75,9 @@ ThumbnailLoader::Thumbnail ThumbnailLoader::thumbnail(const QString& address,
         break;
     }
     Entry& entry = m_entries[address];
-    if (!entry.requested) {
-        entry.requested = true;
+    const qint64 now = m_clock.currentMSecsSinceEpoch();
+    if (entry.image.isNull() && (entry.requestedAt < 0 || now - entry.requestedAt >= kRetryMs)) {
+        entry.requestedAt = now;
         const QImage cached = RSSClient::rssLoadImage(
             address, QString(), this, [this, address](const QImage&, const QString& fileName) {
                 onCompleteLoadImageFile(address, fileName);

@@ -9,14 +9,18 @@ class Clock;
 class Timer;
 
 // The square thumbnails of the list rows. An address that begins with
-// "http://" is fetched once through the content client's picture cache; any
-// other text names an image resource. While a picture is on its way the row
+// "http://" is fetched through the content client's picture cache; a picture
+// still missing kRetryMs after it was asked for is asked again when its row
+// is drawn (the client reports no failure), which also picks up a picture
+// that another list cached meanwhile. Any other text
+// names an image resource. While a picture is on its way the row
 // shows its default image (or nothing); once it has arrived it fades in over
 // half a second. Main thread only.
 class ThumbnailLoader : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kFadeMs = 500;
+    static constexpr qint64 kRetryMs = 10000;
 
     enum class Source { Fetch, Resource, Default, None };
     // Where the thumbnail of `address` comes from, without looking at files
@@ -44,8 +48,8 @@ signals:
 private:
     struct Entry {
         QImage image;
-        qint64 fadeStart = -1; // -1: no fade
-        bool requested = false;
+        qint64 fadeStart = -1;   // -1: no fade
+        qint64 requestedAt = -1; // the clock's time of the last request; -1: none
     };
     static QImage resourceImage(const QString& name);
     void fadeTick();

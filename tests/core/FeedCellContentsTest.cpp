@@ -151,6 +151,34 @@ TEST_F(FeedCellContentsTest, BadgeFollowsThePublisher) {
 
 } // namespace
 
+// A title that does not fit its one line (a channel) or two lines (an item)
+// ends in an ellipsis: it is never cut off in the middle of a word.
+TEST(FeedViewCellText, TitlesThatDoNotFitEndInAnEllipsis) {
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance("Words and Their Stori");
+    struct Case {
+        const char* text;
+        int lines;
+        bool elided;
+    } cases[] = {
+        {"Words and Their Stories", 1, true},
+        {"Words", 1, false},
+        {"Scientists Count Fewer Bees in Cities and Towns Across the Whole Country", 2, true},
+        {"Old Phones Find New Life", 2, false},
+        {"Supercalifragilisticexpialidocious-and-more-without-any-blank", 2, true},
+    };
+    for (const Case& c : cases) {
+        const QString shown = FeedViewCell::titleText(metrics, c.text, width, c.lines);
+        const QStringList lines = shown.split('\n');
+        EXPECT_LE(lines.size(), c.lines) << c.text;
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << c.text;
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.elided) << c.text;
+        if (!c.elided)
+            EXPECT_EQ(QString(shown).replace('\n', ' '), c.text);
+    }
+}
+
 TEST(FeedViewCellText, LongTextsShowTheSameAsWhenElidedWhole) {
     const QFontMetrics metrics(QApplication::font());
     const QString words = QString("Bees return to the meadow ").repeated(40);

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +58,58 @@ TEST(ThumbnailLoader, APictureFadesInOnceItHasArrived) {
     const ThumbnailLoader::Thumbnail cached = again.thumbnail(address, QString());
     EXPECT_FALSE(cached.image.isNull());
     EXPECT_DOUBLE_EQ(cached.opacity, 1.0);
+}
+
+// A picture that failed to arrive is asked for again (not on every drawing,
+// a while later); and one that another list cached meanwhile is then shown.
+TEST(ThumbnailLoader, AFailedPictureIsAskedAgainAndOneCachedMeanwhileIsPickedUp) {
+    SampleServer server;
+    ASSERT_GT(server.start(), 0);
+    TestEnvironment env;
+    env.sites = {server.baseUrl()};
+    GlobalVariables& g = env.startGlobals();
+    const QString address = server.baseUrl() + "/media/2024/se-health-walking.jpg";
+    const std::string path = "/media/2024/se-health-walking.jpg";
+    ReplyFault broken;
+    broken.status = 500;
+    broken.body = "no picture";
+    broken.times = 1;
+    server.setFault(path, broken);
+
+    ThumbnailLoader loader(g.clock());
+    const auto settle = [] {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    EXPECT_TRUE(loader.thumbnail(address, QString()).image.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount(path) == 1; }, 10000));
+    settle();
+    EXPECT_TRUE(loader.thumbnail(address, QString()).image.isNull());
+    settle();
+    EXPECT_EQ(server.requestCount(path), 1) << "not asked on every drawing";
+
+    env.clock().advance(ThumbnailLoader::kRetryMs);
+    loader.thumbnail(address, QString());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !loader.thumbnail(address, QString()).image.isNull(); }, 10000))
+        << "asked again and shown";
+    EXPECT_EQ(server.requestCount(path), 2);
+
+    // Another list's loader finds its failed picture in the cache folder now.
+    const QString other = server.baseUrl() + "/media/2024/se-science-bees.jpg";
+    ThumbnailLoader first(g.clock());
+    const int port = server.port();
+    server.stop(); // the site is down for the first list
+    EXPECT_TRUE(first.thumbnail(other, QString()).image.isNull());
+    settle();
+    ASSERT_EQ(server.start(port), port);
+    ThumbnailLoader second(g.clock());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !second.thumbnail(other, QString()).image.isNull(); }, 10000));
+    env.clock().advance(ThumbnailLoader::kRetryMs);
+    EXPECT_FALSE(first.thumbnail(other, QString()).image.isNull());
 }
 
 } // namespace
