@@ -99,6 +99,10 @@ bool AppDelegate::didFinishLaunching() {
     gVars.platform().notifications->setIconBadgeNumber(0);
     gVars.mainView = m_window.get();
     gVars.mainViewController = m_homeNavigationController;
+    // Opening the study reminder brings the application forward.
+    gVars.platform().notifications->didReceiveLocalNotification = [this](const LocalNotification&) {
+        didReceiveLocalNotification();
+    };
     gVars.startLocalNotification();
 
     // The window being shown is the first activation.
@@ -269,6 +273,13 @@ void AppDelegate::endBackgroundTask() {
 
 void AppDelegate::didReceiveLocalNotification() {
     gVars.platform().notifications->setIconBadgeNumber(0);
+    if (!m_window)
+        return;
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload) {

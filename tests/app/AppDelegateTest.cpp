@@ -3,9 +3,9 @@
 #include "browse/FavoriteViewController.h"
 #include "browse/HomeViewController.h"
 #include "browse/RSSTabBarController.h"
-#include "core/RefreshStamp.h"
 #include "core/AddressLauncher.h"
 #include "core/GlobalVariables.h"
+#include "core/RefreshStamp.h"
 #include "learn/VocabularyViewController.h"
 #include "platform/NavigationController.h"
 #include "platform/ObservingEvent.h"
@@ -425,4 +425,19 @@ TEST_F(AppDelegateFixture, LocalNotificationClearsTheBadge) {
     env.notifications().setIconBadgeNumber(3);
     delegate->didReceiveLocalNotification();
     EXPECT_EQ(env.notifications().badge, 0);
+}
+
+// A click on the delivered reminder reaches the delegate, which brings the
+// window forward (shown again when it was minimised).
+TEST_F(AppDelegateFixture, OpeningTheReminderBringsTheWindowForward) {
+    Window* window = delegate->window();
+    ASSERT_NE(window, nullptr);
+    window->showMinimized();
+    env.notifications().setIconBadgeNumber(2);
+    LocalNotification reminder;
+    reminder.alertBody = "It's time to learn english";
+    env.notifications().open(reminder);
+    EXPECT_EQ(env.notifications().badge, 0);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
 }
