@@ -88,12 +88,8 @@ void CategoryViewController::showText(const QString& text, int delay) {
 }
 
 void CategoryViewController::setActivity(bool animating) {
-    if (!gVars.activityIndicator)
-        return;
-    if (animating)
-        gVars.activityIndicator->startAnimating();
-    else
-        gVars.activityIndicator->stopAnimating();
+    if (gVars.activityIndicator)
+        gVars.activityIndicator->setAnimating(animating);
 }
 
 BarButtonItem* CategoryViewController::getRightBarItem() {
@@ -207,7 +203,6 @@ void CategoryViewController::didSelectRow(int row) {
     feed->stringChannelId = channel->id;
     feed->stringPublisher = stringPublisher;
     feed->setItems({});
-    feed->filesToDownload.clear();
     if (isTablet()) {
         navigationItem()->setTitle(channel->title);
     } else {

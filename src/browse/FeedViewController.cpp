@@ -1,15 +1,18 @@
 #include "browse/FeedViewController.h"
 
 #include "browse/CategoryViewController.h"
+#include "browse/DownloadAllJob.h"
 #include "browse/ItemListModel.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
 #include "core/ScreenFactory.h"
 #include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
+#include "platform/BarButtonItem.h"
 #include "platform/LibraryListView.h"
 #include "platform/Localization.h"
 #include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
 #include "platform/PullToRefresh.h"
 
 #include <QLabel>
@@ -23,8 +26,13 @@ FeedViewController::FeedViewController(const ItemRowList&, qint64 index, const Q
                                        QObject* parent)
     : ViewController(parent), itemIndex(index), gVars(*GlobalVariables::getInstance()),
       m_initialTitle(title), m_model(new ItemListModel(gVars, this)),
-      m_thumbnails(new ThumbnailLoader(gVars.clock(), this)), m_pull(new PullToRefresh(this)) {
-    m_model->setDownloadEntries([this](const QString& guid) { return entryOf(guid); });
+      m_thumbnails(new ThumbnailLoader(gVars.clock(), this)), m_pull(new PullToRefresh(this)),
+      m_download(new DownloadAllJob(gVars, false, this)) {
+    m_download->listItems = [this] { return downloadItems(); };
+    m_download->rightBarItem = [this] { return getRightBarItem(); };
+    m_model->setDownloadEntries([this](const QString& guid) { return m_download->entryOf(guid); });
+    m_download->showIn(
+        this, [this] { reloadData(); }, [this] { return m_table ? m_table->viewport() : nullptr; });
     m_pull->isLoading = [this] { return m_reloading; };
     connect(m_pull, &PullToRefresh::triggered, this,
             &FeedViewController::reloadTableViewDataSource);
@@ -74,13 +82,6 @@ void FeedViewController::setItems(const ItemRowList& items) {
     m_items = items;
 }
 
-const MediaDownloadEntry* FeedViewController::entryOf(const QString& guid) const {
-    for (const MediaDownloadEntry& entry : filesToDownload)
-        if (entry.guid == guid)
-            return &entry;
-    return nullptr;
-}
-
 void FeedViewController::reloadData() {
     m_model->setChannelId(stringChannelId);
     m_model->setItems(m_items);
@@ -128,12 +129,30 @@ void FeedViewController::commitDelete(int row) {
     m_items = m_model->items();
 }
 
+void FeedViewController::viewDidLoad() {
+    m_downloadButton = BarButtonItem::withImage(
+        "download", [this] { downloadFeeds(); }, this);
+    m_downloadButton->setAccessibleName(localized("Download All"));
+    // On a tablet the list is a pane: its button sits in the owner's bar.
+    ViewController* host = isTablet() && parentDelegate ? parentDelegate.data() : this;
+    host->navigationItem()->setRightBarButtonItem(m_downloadButton);
+}
+
+BarButtonItem* FeedViewController::getRightBarItem() {
+    ViewController* host = isTablet() && parentDelegate ? parentDelegate.data() : this;
+    return host->navigationItem()->rightBarButtonItem();
+}
+
+ItemRowList FeedViewController::downloadItems() const {
+    return isGivenListMode() ? m_items : m_model->channelItems();
+}
+
+void FeedViewController::downloadFeeds() {
+    m_download->downloadFeeds();
+}
+
 void FeedViewController::stopDownloadQueue() {
-    if (!bDownloading)
-        return;
-    bDownloading = false;
-    filesToDownload.clear();
-    reloadData();
+    m_download->stopDownloadQueue();
 }
 
 void FeedViewController::reloadTableViewDataSource() {
@@ -167,7 +186,6 @@ void FeedViewController::viewDidAppear(bool animated) {
 
 void FeedViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    if (bDownloading)
-        stopDownloadQueue();
+    stopDownloadQueue();
     SocialHelper::endLogPageView(stringChannelName);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/ItemRow.h"
-#include "core/MediaDownloadEntry.h"
 #include "platform/ViewController.h"
 
 #include <QList>
@@ -9,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class BarButtonItem;
+class DownloadAllJob;
 class FeedViewCell;
 class GlobalVariables;
 class ItemListModel;
@@ -38,13 +39,11 @@ public:
     QPointer<ViewController> parentDelegate;
     std::function<void()> onOwnerRefresh;
 
-    qint64 itemIndex = -1;                     // row of the shown channel in the channel list
-    QString stringPublisher;                   // short name: the rows' badge, handed to the article
-    QString stringChannelId;                   // the shown channel (channel mode)
-    QString stringChannelName;                 // page name for usage reports
-    QString stringSectionTitle;                // section header, shown on a tablet only
-    QList<MediaDownloadEntry> filesToDownload; // the download-all list
-    bool bDownloading = false;
+    qint64 itemIndex = -1;                // row of the shown channel in the channel list
+    QString stringPublisher;              // short name: the rows' badge, handed to the article
+    QString stringChannelId;              // the shown channel (channel mode)
+    QString stringChannelName;            // page name for usage reports
+    QString stringSectionTitle;           // section header, shown on a tablet only
     QPointer<ViewController> articleView; // opened from here, until the list shows again
 
     void setItems(const ItemRowList& items);
@@ -57,8 +56,15 @@ public:
     void didSelectRow(int row);
     // Deletes the row's item (context menu and Delete key).
     void commitDelete(int row);
+    // The download button: the download-all of the shown list, or its stop.
+    void downloadFeeds();
     // Ends a running download-all.
     void stopDownloadQueue();
+    DownloadAllJob* downloadJob() const { return m_download; }
+    // The bar item of the download button: on a tablet the owner's right
+    // item (the list is its pane), on a phone the list's own.
+    BarButtonItem* getRightBarItem();
+    BarButtonItem* downloadButton() const { return m_downloadButton; }
 
     // The pull-to-refresh: starts the owner's refresh, and 2 seconds later
     // ends the pull and reloads.
@@ -76,10 +82,12 @@ public:
 
 protected:
     QWidget* loadView() override;
+    void viewDidLoad() override;
 
 private:
     bool isTablet() const;
-    const MediaDownloadEntry* entryOf(const QString& guid) const;
+    // The items the download-all fetches: the given list, else the channel's.
+    ItemRowList downloadItems() const;
 
     GlobalVariables& gVars;
     QString m_initialTitle;
@@ -87,6 +95,8 @@ private:
     ItemListModel* m_model;
     ThumbnailLoader* m_thumbnails;
     PullToRefresh* m_pull;
+    DownloadAllJob* m_download;
+    BarButtonItem* m_downloadButton = nullptr;
     FeedViewCell* m_cell = nullptr;
     LibraryListView* m_table = nullptr;
     QLabel* m_sectionHeader = nullptr;

@@ -32,7 +32,9 @@ FeedCellContents HomeListModel::cellAt(int itemIndex) const {
         FeedCellData::badgeFor(item.publisher, GlobalVariables::isShowAdvertising(0x8000));
     const int cached =
         item.guid.isEmpty() ? 0 : LibraryQueries::mediaFileExist(gVars.stringCachesPath, item.guid);
-    return FeedCellData::itemCell(item, badge, nullptr, cached);
+    const MediaDownloadEntry* entry =
+        m_entryOf && !item.guid.isEmpty() ? m_entryOf(item.guid) : nullptr;
+    return FeedCellData::itemCell(item, badge, entry, cached);
 }
 
 int HomeListModel::rowCount(const QModelIndex& parent) const {

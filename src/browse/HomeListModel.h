@@ -4,8 +4,10 @@
 #include "core/ItemRow.h"
 
 #include <QAbstractListModel>
+#include <functional>
 
 class GlobalVariables;
+struct MediaDownloadEntry;
 
 // The rows of the home table. Row 0 holds the publisher buttons. On a phone
 // row 1 is the items' section header ("Last updated ..."; empty without
@@ -24,6 +26,10 @@ public:
 
     // Reads the list of the current filter and the header again.
     void reload();
+    // The download-all entries the rows show their state from.
+    void setDownloadEntries(std::function<const MediaDownloadEntry*(const QString& guid)> lookUp) {
+        m_entryOf = std::move(lookUp);
+    }
 
     const ItemRowList& items() const { return m_items; }
     QString headerText() const { return m_header; }
@@ -43,4 +49,5 @@ private:
     bool m_tablet;
     ItemRowList m_items;
     QString m_header;
+    std::function<const MediaDownloadEntry*(const QString&)> m_entryOf;
 };

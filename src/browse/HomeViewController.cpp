@@ -3,11 +3,13 @@
 #include <utility>
 
 #include "browse/ContentListRequests.h"
+#include "browse/DownloadAllJob.h"
 #include "browse/FeedViewController.h"
 #include "browse/FilterBarFader.h"
 #include "browse/HomeListModel.h"
 #include "browse/HomeRefresh.h"
 #include "browse/PublishersCell.h"
+#include "browse/SectionHeaderDelegate.h"
 #include "browse/SettingBar.h"
 #include "core/Edition.h"
 #include "core/FeedViewCell.h"
@@ -45,7 +47,6 @@ constexpr const char* kPageView = "Home";
 constexpr qint64 kPullDoneMs = 2000;
 constexpr int kPublisherColumnWidth = 320;
 constexpr int kPaneGap = 4;
-constexpr int kHeaderHeight = 26;
 constexpr int kInstructionSlideMs = 600;
 
 // The table of the home screen: reports every layout and scroll, so that the
@@ -82,31 +83,6 @@ private:
     std::function<int()> m_height;
 };
 
-// The items' section header: the newest item's date, nothing without items.
-class HeaderRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(option.rect.width(),
-                     index.data(Qt::DisplayRole).toString().isEmpty() ? 0 : kHeaderHeight);
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (text.isEmpty())
-            return;
-        painter->save();
-        painter->fillRect(option.rect, option.palette.color(QPalette::AlternateBase).darker(104));
-        QFont font = option.font;
-        font.setBold(true);
-        painter->setFont(font);
-        painter->setPen(option.palette.color(QPalette::Text));
-        painter->drawText(option.rect.adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          text);
-        painter->restore();
-    }
-};
-
 } // namespace
 
 HomeViewController::HomeViewController(QObject* parent)
@@ -116,13 +92,21 @@ HomeViewController::HomeViewController(QObject* parent)
       m_fader(std::make_unique<FilterBarFader>(gVars.clock())),
       m_model(new HomeListModel(gVars, isTablet(), this)),
       m_thumbnails(new ThumbnailLoader(gVars.clock(), this)), m_pull(new PullToRefresh(this)),
-      m_feedViewController(new FeedViewController({}, -1, QString(), this)) {
+      m_feedViewController(new FeedViewController({}, -1, QString(), this)),
+      m_download(new DownloadAllJob(gVars, true, this)) {
     QString title = localized("Quillory");
     if (gVars.stringBundleIdentifier == QLatin1String(Edition::kFullEditionBundleIdentifier))
         title += " Pro";
     setTitle(title);
     m_feedViewController->parentDelegate = this;
     m_feedViewController->onOwnerRefresh = [this] { doRefresh(); };
+    m_download->listItems = [this] {
+        return gVars.database ? HomeQueries::rows(*gVars.database, 0).value() : ItemRowList();
+    };
+    m_download->rightBarItem = [this] { return getRightBarItem(); };
+    m_model->setDownloadEntries([this](const QString& guid) { return m_download->entryOf(guid); });
+    m_download->showIn(
+        this, [this] { reloadData(); }, [this] { return m_table ? m_table->viewport() : nullptr; });
     if (isTablet()) {
         tabBarItem()->setTitle(localized("Home"));
         tabBarItem()->setImageName("home");
@@ -146,6 +130,7 @@ HomeViewController::HomeViewController(QObject* parent)
     });
     connect(job, &HomeRefresh::itemsChanged, this, [this] {
         setNavigationBarButton();
+        stopDownloadQueue();
         if (isTablet()) {
             m_feedViewController->stopDownloadQueue();
             updateIpadHomeArticles();
@@ -203,7 +188,8 @@ QWidget* HomeViewController::loadView() {
                                                gVars.platform().device.idiom);
                                        },
                                        m_table));
-    m_table->setItemDelegateForRow(HomeListModel::kHeaderRow, new HeaderRowDelegate(m_table));
+    m_table->setItemDelegateForRow(HomeListModel::kHeaderRow,
+                                   new SectionHeaderDelegate(Qt::DisplayRole, m_table));
     m_table->setModel(m_model);
     column->addWidget(m_table);
 
@@ -263,6 +249,13 @@ void HomeViewController::viewDidLoad() {
         "refresh", [this] { doRefresh(); }, this);
     m_refreshButton->setAccessibleName(localized("Refresh"));
     m_refreshButton->setShortcuts(KeyShortcuts::refresh());
+    // On a tablet the item pane has put its own download button there already.
+    if (!isTablet()) {
+        m_downloadButton = BarButtonItem::withImage(
+            "download", [this] { downloadFeeds(); }, this);
+        m_downloadButton->setAccessibleName(localized("Download All"));
+        navigationItem()->setRightBarButtonItem(m_downloadButton);
+    }
 
     m_shownFilter = HomeQueries::normalizedFilter(GlobalVariables::showWhichArticle());
     updateIpadHomeArticles();
@@ -355,6 +348,18 @@ void HomeViewController::setNavigationBarButton() {
         navigationItem()->setLeftBarButtonItem(m_refreshButton);
 }
 
+BarButtonItem* HomeViewController::getRightBarItem() {
+    return navigationItem()->rightBarButtonItem();
+}
+
+void HomeViewController::downloadFeeds() {
+    m_download->downloadFeeds();
+}
+
+void HomeViewController::stopDownloadQueue() {
+    m_download->stopDownloadQueue();
+}
+
 void HomeViewController::filterChanged() {
     reloadData();
     updateIpadHomeArticles();
@@ -395,6 +400,7 @@ void HomeViewController::didSelectItem(int itemIndex) {
         articleView->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(articleView);
     }
+    stopDownloadQueue();
 }
 
 void HomeViewController::commitDelete(int itemIndex) {
@@ -545,6 +551,7 @@ void HomeViewController::viewDidAppear(bool animated) {
 
 void HomeViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
+    stopDownloadQueue();
     m_fader->hideNow();
     if (isTablet())
         m_feedViewController->beginAppearanceTransition(false, animated);

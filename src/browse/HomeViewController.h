@@ -8,6 +8,7 @@
 #include <memory>
 
 class BarButtonItem;
+class DownloadAllJob;
 class ContentListRequests;
 class FeedViewCell;
 class FeedViewController;
@@ -55,6 +56,12 @@ public:
     PullToRefresh* pullToRefresh() const { return m_pull; }
     QLineEdit* searchBox() const { return m_searchBox; }
     BarButtonItem* refreshButton() const { return m_refreshButton; }
+    // The download-all of the home list; on a tablet the item pane's runs instead.
+    BarButtonItem* downloadButton() const { return m_downloadButton; }
+    DownloadAllJob* downloadJob() const { return m_download; }
+    void downloadFeeds();
+    void stopDownloadQueue();
+    BarButtonItem* getRightBarItem();
     ViewController* instructionView() const { return m_instructionView; }
 
     void loadPublisherItems();
@@ -107,6 +114,7 @@ private:
     ThumbnailLoader* m_thumbnails;
     PullToRefresh* m_pull;
     FeedViewController* m_feedViewController;
+    DownloadAllJob* m_download;
     SettingBar* m_settingBar = nullptr;
     LibraryListView* m_table = nullptr;
     FeedViewCell* m_cell = nullptr;
@@ -114,6 +122,7 @@ private:
     QWidget* m_listColumn = nullptr;
     QLineEdit* m_searchBox = nullptr;
     BarButtonItem* m_refreshButton = nullptr;
+    BarButtonItem* m_downloadButton = nullptr;
     QPointer<ViewController> m_instructionView;
     bool m_reloading = false;
     // The filter whose rows the list shows, so that a write of the same

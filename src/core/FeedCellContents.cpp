@@ -46,17 +46,21 @@ QString FeedCellData::badgeFor(const QString& publisherId, bool anyPicture) {
     }
 }
 
-void FeedCellData::applyDownloadState(FeedCellContents& cell, double precent) {
+void FeedCellData::applyDownloadState(FeedCellContents& cell, const MediaDownloadEntry& entry) {
+    const double precent = entry.precent;
     cell.disclosure = false;
     cell.showDownload = true;
     cell.tick = precent >= 1;
     cell.cross = precent < 0;
-    cell.wait = precent == 0;
+    // A recording without an announced length is under way, by an unknown amount.
+    const bool underWay = precent >= 0 && precent < 1 && (precent > 0 || entry.lengthUnknown);
+    cell.wait = precent == 0 && !underWay;
     if (precent >= 1) {
         cell.progressVisible = false;
     } else if (precent >= 0) {
         cell.progressVisible = true;
         cell.progress = precent;
+        cell.progressIndeterminate = entry.lengthUnknown;
     }
 }
 
@@ -71,7 +75,7 @@ FeedCellContents FeedCellData::itemCell(const ItemRow& item, const QString& badg
     cell.imageUrl = item.image;
     cell.videoIcon = !item.videoSize.isNull() && item.videoSize.toLongLong() > kVideoMinimum;
     if (entry) {
-        applyDownloadState(cell, entry->precent);
+        applyDownloadState(cell, *entry);
     } else if (!item.guid.isEmpty() && (cachedBits & 1)) {
         cell.disclosure = false;
         cell.showDownload = true;
@@ -94,6 +98,8 @@ QString FeedCellData::accessibleText(const FeedCellContents& cell) {
             parts << localized("download failed");
         else if (cell.wait)
             parts << localized("waiting to download");
+        else if (cell.progressVisible && cell.progressIndeterminate)
+            parts << localized("downloading");
         else if (cell.progressVisible)
             parts << localized("downloading %1%").arg(qRound(cell.progress * 100));
     }

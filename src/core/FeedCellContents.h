@@ -16,7 +16,8 @@ struct FeedCellContents {
     QString imageUrl;     // picture address, or an image resource name
     QString defaultImage; // the badge shown until (or instead of) the picture
     bool disclosure = true;
-    bool checkmark = false; // the chosen row of a pick-one list, in place of the arrow
+    bool checkmark = false;     // the chosen row of a pick-one list, in place of the arrow
+    bool deleteControl = false; // the list is in its editing mode
     bool videoIcon = false;
     // The download badge and the four marks inside it.
     bool showDownload = false;
@@ -25,6 +26,7 @@ struct FeedCellContents {
     bool wait = false;
     bool progressVisible = false;
     double progress = 0;
+    bool progressIndeterminate = false; // under way, length unknown
 
     bool operator==(const FeedCellContents&) const = default;
 };
@@ -61,7 +63,7 @@ public:
     static QString badgeFor(const QString& publisherId, bool anyPicture);
 
     // The marks of a download-all entry's state.
-    static void applyDownloadState(FeedCellContents& cell, double precent);
+    static void applyDownloadState(FeedCellContents& cell, const MediaDownloadEntry& entry);
 
     // What a screen reader says of the row: its title, its detail (date,
     // size, length) and its marks, e.g. "Title, 12/01/2026, 5.3MB, 03:05

@@ -2,6 +2,7 @@
 
 #include "core/ThumbnailLoader.h"
 #include "platform/Images.h"
+#include "platform/Localization.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -29,6 +30,7 @@ FeedViewCell::Layout FeedViewCell::layoutFor(int cellType, int h, int width, boo
     l.progress = QRect(l.download.x(), l.download.y() + a - 8, a + 2, 6);
     l.videoIcon = QRect(h - 20, h - 20, 20, 20);
     l.disclosure = QRect(width - 20, 0, 16, h);
+    l.deleteControl = QRect(width - 84, (h - 30) / 2, 76, 30);
     return l;
 }
 
@@ -109,6 +111,8 @@ void FeedViewCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QRect titleRect = l.title;
     if (cell.showDownload)
         titleRect.setRight(qMin(titleRect.right(), l.download.left() - 4));
+    if (cell.deleteControl)
+        titleRect.setRight(qMin(titleRect.right(), l.deleteControl.left() - 4));
     painter->drawText(titleRect, titleFlags,
                       titleText(painter->fontMetrics(), cell.title, titleRect.width(),
                                 cell.cellType == 0 ? 1 : 2));
@@ -116,8 +120,24 @@ void FeedViewCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
     detailFont.setPixelSize(12);
     painter->setFont(detailFont);
     painter->setPen(QColor::fromRgbF(0.1f, 0.1f, 0.5f));
-    painter->drawText(l.detail, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      elided(painter->fontMetrics(), cell.detail, l.detail.width()));
+    QRect detailRect = l.detail;
+    if (cell.deleteControl)
+        detailRect.setRight(qMin(detailRect.right(), l.deleteControl.left() - 4));
+    painter->drawText(detailRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      elided(painter->fontMetrics(), cell.detail, detailRect.width()));
+
+    if (cell.deleteControl) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(220, 40, 40));
+        painter->drawRoundedRect(l.deleteControl, 5, 5);
+        QFont label = option.font;
+        label.setBold(true);
+        label.setPixelSize(14);
+        painter->setFont(label);
+        painter->setPen(Qt::white);
+        painter->drawText(l.deleteControl, Qt::AlignCenter, localized("Delete"));
+    }
 
     if (cell.showDownload) {
         Images::icon("downloadFile2.png").paint(painter, l.download);
@@ -131,7 +151,8 @@ void FeedViewCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
             QStyleOptionProgressBar bar;
             bar.rect = l.progress;
             bar.minimum = 0;
-            bar.maximum = 1000;
+            // Equal bounds draw the busy bar of a length that is not known.
+            bar.maximum = cell.progressIndeterminate ? 0 : 1000;
             bar.progress = int(qBound(0.0, cell.progress, 1.0) * 1000);
             bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
             QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter);
@@ -140,7 +161,7 @@ void FeedViewCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
         Images::icon("tick.png")
             .paint(painter, l.disclosure.adjusted(0, l.disclosure.height() / 2 - 8, 0,
                                                   -(l.disclosure.height() / 2 - 8)));
-    } else if (cell.disclosure) {
+    } else if (cell.disclosure && !cell.deleteControl) {
         painter->setPen(option.palette.color(QPalette::Mid));
         QFont arrow = option.font;
         arrow.setPixelSize(20);

@@ -26,6 +26,7 @@ public:
     // Frames of the parts for a row of height `h`, relative to the row.
     struct Layout {
         QRect thumbnail, title, detail, download, tick, progress, videoIcon, disclosure;
+        QRect deleteControl; // the "Delete" button of the editing mode
     };
     static Layout layoutFor(int cellType, int h, int width, bool tablet);
     // `text` elided to `width` pixels, measuring only a prefix that can

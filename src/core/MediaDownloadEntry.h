@@ -12,4 +12,7 @@ struct MediaDownloadEntry {
     // 0 waiting, between 0 and 1 downloading, 1 done, -1 failed; written by
     // the list's own progress handler.
     double precent = 0;
+    // The recording arrives without an announced length: in progress, by
+    // how much unknown. Never a failure.
+    bool lengthUnknown = false;
 };

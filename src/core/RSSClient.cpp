@@ -65,10 +65,12 @@ const QStringList kImageContentTypes{
     "image/tiff",   "image/jpeg", "image/gif",   "image/png",       "image/ico",
     "image/x-icon", "image/bmp",  "image/x-bmp", "image/x-xbitmap", "image/x-win-bitmap"};
 
+// A running fraction stays below 1: 1 means the file is stored, and a reply
+// that stops at its announced length may still fail its checks.
 std::optional<double> fraction(qint64 received, qint64 expected) {
     if (expected <= 0)
         return RSSClient::kLengthUnknown;
-    return double(float(received) / float(expected));
+    return std::min(double(float(received) / float(expected)), RSSClient::kLastRunningFraction);
 }
 
 // A request for a file to be stored under `name` in the cache folder; a name

@@ -41,9 +41,9 @@ public:
     using ChannelsCompletion =
         std::function<void(const std::optional<QVariantList>& list, const QVariant& tag)>;
     using SubtitleCompletion = std::function<void(const std::optional<QVariantMap>& subtitle)>;
-    // Progress of a media file: 0 when made, the fraction received, 1 when
-    // stored, kLengthUnknown while a reply without a length arrives, nothing
-    // when it failed.
+    // Progress of a media file: 0 when made, the fraction received (at most
+    // kLastRunningFraction), 1 once stored, kLengthUnknown while a reply
+    // without a length arrives, nothing when it failed.
     using MediaProgress = std::function<void(const QString& guid, const QString& fileType,
                                              std::optional<double> progress)>;
     using FileCompletion = std::function<void(const std::optional<QString>& path)>;
@@ -51,7 +51,8 @@ public:
     using PageCompletion = std::function<void(const std::optional<QByteArray>& data)>;
     using ImageCompletion = std::function<void(const QImage& image, const QString& fileName)>;
 
-    static constexpr double kLengthUnknown = -2.0; // never -1, the list's "failed" mark
+    static constexpr double kLengthUnknown = -2.0;        // never -1, the list's "failed" mark
+    static constexpr double kLastRunningFraction = 0.999; // 1 is kept for "stored"
     static constexpr int kListConcurrency = 3;
     static constexpr int kMediaConcurrency = 2;
     static constexpr qint64 kPageTimeoutMs = 30000;

@@ -17,6 +17,7 @@ public:
 
     void startAnimating();
     void stopAnimating();
+    void setAnimating(bool on) { on ? startAnimating() : stopAnimating(); }
     bool isAnimating() const { return m_animating; }
     bool hidesWhenStopped() const { return m_hidesWhenStopped; }
     void setHidesWhenStopped(bool hides);

@@ -33,9 +33,17 @@ LibraryListView::LibraryListView(PullToRefresh& pull, QWidget* parent)
         m_wheelPull = 0;
         m_pull.released();
     });
-    connect(this, &QAbstractItemView::activated, this,
-            [this](const QModelIndex& index) { emit rowOpened(index.row()); });
+    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        if (!m_editing)
+            emit rowOpened(index.row());
+    });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (m_editing) {
+            const QPoint inRow = m_releasePos - visualRect(index).topLeft();
+            if (hitsDeleteControl && hitsDeleteControl(index, inRow))
+                emit deleteRequested(index.row());
+            return;
+        }
         // activated() only follows clicks where the style says so.
         if (!style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, this))
             emit rowOpened(index.row());
@@ -76,7 +84,8 @@ void LibraryListView::keyPressEvent(QKeyEvent* event) {
             emit deleteRequested(current.row());
         return;
     case Qt::Key_F5:
-        emit refreshRequested();
+        if (m_pullEnabled)
+            emit refreshRequested();
         return;
     default:
         QListView::keyPressEvent(event);
@@ -89,16 +98,16 @@ void LibraryListView::contextMenuEvent(QContextMenuEvent* event) {
         return;
     QMenu menu(this);
     QAction* remove = menu.addAction(localized("Delete"));
-    QAction* refresh = menu.addAction(localized("Refresh"));
+    QAction* refresh = m_pullEnabled ? menu.addAction(localized("Refresh")) : nullptr;
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == remove)
         emit deleteRequested(index.row());
-    else if (chosen == refresh)
+    else if (refresh && chosen == refresh)
         emit refreshRequested();
 }
 
 void LibraryListView::mousePressEvent(QMouseEvent* event) {
-    m_pressY = atTop() ? int(event->position().y()) : -1;
+    m_pressY = atTop() && m_pullEnabled ? int(event->position().y()) : -1;
     m_dragPull = false;
     QListView::mousePressEvent(event);
 }
@@ -123,12 +132,13 @@ void LibraryListView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     m_pressY = -1;
+    m_releasePos = event->position().toPoint();
     QListView::mouseReleaseEvent(event);
 }
 
 void LibraryListView::wheelEvent(QWheelEvent* event) {
     const int dy = event->angleDelta().y();
-    if (dy > 0 && atTop()) {
+    if (dy > 0 && atTop() && m_pullEnabled) {
         // One notch (120) pulls 30 points: three notches let it go.
         m_wheelPull += dy / 4;
         m_pull.pulled(m_wheelPull);

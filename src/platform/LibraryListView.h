@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QListView>
+#include <functional>
 
 class PullToRefresh;
 class QLabel;
@@ -15,6 +16,15 @@ class LibraryListView : public QListView {
     Q_OBJECT
 public:
     explicit LibraryListView(PullToRefresh& pull, QWidget* parent = nullptr);
+
+    // The editing mode: rows no longer open; a click on a row's delete
+    // control (as hitsDeleteControl tells, with the point inside the row)
+    // asks for its deletion.
+    void setEditing(bool editing) { m_editing = editing; }
+    bool isEditing() const { return m_editing; }
+    std::function<bool(const QModelIndex& index, const QPoint& inRow)> hitsDeleteControl;
+    // A list without a refresh: pulling shows nothing and F5 does nothing.
+    void setPullEnabled(bool enabled) { m_pullEnabled = enabled; }
 
 signals:
     void rowOpened(int row);
@@ -39,5 +49,8 @@ private:
     int m_pressY = -1;
     bool m_dragPull = false;
     int m_wheelPull = 0;
+    bool m_editing = false;
+    bool m_pullEnabled = true;
+    QPoint m_releasePos;
     class QTimer* m_wheelRelease;
 };

@@ -2,6 +2,8 @@
 
 int RecordingAlertPresenter::showModal(const AlertViewPtr& alert) {
     shown.push_back(alert);
+    if (whileModal)
+        whileModal(alert);
     tap(alert, modalAnswer);
     return modalAnswer;
 }

@@ -2,10 +2,12 @@
 
 #include "platform/AlertView.h"
 
+#include <functional>
 #include <vector>
 
 // Keeps every alert shown so tests can read them and tap their buttons.
-// showModal answers `modalAnswer` without waiting.
+// showModal answers `modalAnswer` without waiting, after running `whileModal`
+// (what happens while a real modal alert waits for the user).
 class RecordingAlertPresenter : public AlertPresenter {
 public:
     void show(const AlertViewPtr& alert) override { shown.push_back(alert); }
@@ -17,4 +19,5 @@ public:
 
     std::vector<AlertViewPtr> shown;
     int modalAnswer = 0;
+    std::function<void(const AlertViewPtr&)> whileModal;
 };

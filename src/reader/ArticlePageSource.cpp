@@ -1,5 +1,6 @@
 #include "reader/ArticlePageSource.h"
 
+#include "core/ArticlePageAddress.h"
 #include "core/CacheFiles.h"
 #include "core/GlobalVariables.h"
 #include "core/RSSClient.h"
@@ -15,12 +16,7 @@
 
 QString ArticlePageSource::pageAddress(const GlobalVariables& gVars, const QString& guid,
                                        const QString& channelId) {
-    return gVars.stringQuilloryUrl + "/" +
-           RSSClient::queryPath("feeds.php", {{"guid", guid},
-                                              {"language", gVars.stringTranslationLanguage},
-                                              {"channel", channelId},
-                                              {"version", gVars.stringBundleVersion},
-                                              {"model", gVars.stringModel}});
+    return ArticlePageAddress::of(gVars, guid, channelId);
 }
 
 QString ArticlePageSource::cachedPagePath(const GlobalVariables& gVars, const QString& guid) {

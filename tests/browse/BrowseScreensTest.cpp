@@ -307,8 +307,9 @@ TEST_P(BrowseScreenTest, BackLeadsToThePublishers) {
     enter();
     ASSERT_NE(channels->navigationItem()->leftBarButtonItem(), nullptr);
     EXPECT_EQ(channels->navigationItem()->leftBarButtonItem()->accessibleName(), "Publishers");
+    // On a tablet the right-hand side belongs to the item pane's download button.
     if (tablet())
-        EXPECT_EQ(channels->navigationItem()->rightBarButtonItem(), nullptr);
+        EXPECT_EQ(channels->navigationItem()->rightBarButtonItem(), feed->downloadButton());
     else
         EXPECT_EQ(channels->getRightBarItem()->accessibleName(), "Refresh");
     channels->navigationItem()->leftBarButtonItem()->trigger();

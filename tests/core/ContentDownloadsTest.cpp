@@ -152,8 +152,11 @@ TEST_F(ContentDownloadsTest, FailedMediaDownloadsStoreNothingAndStayOnTheSite) {
     ASSERT_TRUE(waitFor([&] { return mainServer->requestCount("/media/2024/t2.mp3") == 1; }));
     env.clock().advanceSeconds(60); // the recording that never comes times out
     ASSERT_TRUE(waitFor([&] { return progress["t2"].ended() && progress["t3"].ended(); }));
-    for (const char* guid : {"t1", "t2", "t3"})
+    for (const char* guid : {"t1", "t2", "t3"}) {
         EXPECT_EQ(progress[guid].values.last(), std::nullopt) << guid;
+        // 1 means stored: a reply that stops at its announced end never claims it.
+        EXPECT_FALSE(progress[guid].values.contains(std::optional<double>(1.0))) << guid;
+    }
     EXPECT_TRUE(cacheFolder().isEmpty());
     EXPECT_EQ(g->downloadCounter, 0);
     // Recordings of the media store never move the site.
@@ -238,7 +241,10 @@ TEST_F(ContentDownloadsTest, AnUnknownLengthIsReportedAsSuchNeverAsAFailure) {
     EXPECT_TRUE(u.values.contains(RSSClient::kLengthUnknown));
     for (const auto& v : u.values) {
         ASSERT_TRUE(v);
-        EXPECT_TRUE(*v == 0.0 || *v == 1.0 || *v == RSSClient::kLengthUnknown) << *v;
+        // The client learns the length only as the reply ends.
+        EXPECT_TRUE(*v == 0.0 || *v == 1.0 || *v == RSSClient::kLengthUnknown ||
+                    *v == RSSClient::kLastRunningFraction)
+            << *v;
     }
     const Progress& k = progress.at("k1.mp3");
     double last = 0;
@@ -246,7 +252,8 @@ TEST_F(ContentDownloadsTest, AnUnknownLengthIsReportedAsSuchNeverAsAFailure) {
         ASSERT_TRUE(v);
         EXPECT_TRUE(std::isfinite(*v));
         EXPECT_GE(*v, last);
-        EXPECT_LE(*v, 1.0);
+        // Only the report of the stored file says 1.
+        EXPECT_TRUE(*v < 1.0 || &v == &k.values.last()) << *v;
         last = *v;
     }
     EXPECT_EQ(last, 1.0);

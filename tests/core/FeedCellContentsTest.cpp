@@ -89,25 +89,40 @@ TEST_F(FeedCellContentsTest, ACachedRecordingShowsTheTickInsteadOfTheArrow) {
 TEST_F(FeedCellContentsTest, DownloadEntriesShowTheirState) {
     struct Case {
         double precent;
-        bool tick, cross, wait, progress;
+        bool lengthUnknown;
+        bool tick, cross, wait, progress, indeterminate;
         double value;
-    } cases[] = {{0, false, false, true, true, 0},
-                 {0.25, false, false, false, true, 0.25},
-                 {1, true, false, false, false, 0},
-                 {1.5, true, false, false, false, 0},
-                 {-1, false, true, false, false, 0}};
+    } cases[] = {
+        // waiting
+        {0, false, false, false, true, true, false, 0},
+        // in progress
+        {0.25, false, false, false, false, true, false, 0.25},
+        // in progress without a length: never the cross of a failure
+        {0, true, false, false, false, true, true, 0},
+        // done
+        {1, false, true, false, false, false, false, 0},
+        {1.5, false, true, false, false, false, false, 0},
+        {1, true, true, false, false, false, false, 0},
+        // failed
+        {-1, false, false, true, false, false, false, 0},
+        {-1, true, false, true, false, false, false, 0},
+    };
     for (const Case& c : cases) {
         MediaDownloadEntry entry;
         entry.guid = "g1";
         entry.precent = c.precent;
+        entry.lengthUnknown = c.lengthUnknown;
         const FeedCellContents cell = FeedCellData::itemCell(item("1", "1", "0"), "x", &entry, 1);
-        EXPECT_FALSE(cell.disclosure) << c.precent;
-        EXPECT_TRUE(cell.showDownload) << c.precent;
-        EXPECT_EQ(cell.tick, c.tick) << c.precent;
-        EXPECT_EQ(cell.cross, c.cross) << c.precent;
-        EXPECT_EQ(cell.wait, c.wait) << c.precent;
-        EXPECT_EQ(cell.progressVisible, c.progress) << c.precent;
-        EXPECT_DOUBLE_EQ(cell.progress, c.value) << c.precent;
+        const std::string label =
+            std::to_string(c.precent) + (c.lengthUnknown ? " without length" : "");
+        EXPECT_FALSE(cell.disclosure) << label;
+        EXPECT_TRUE(cell.showDownload) << label;
+        EXPECT_EQ(cell.tick, c.tick) << label;
+        EXPECT_EQ(cell.cross, c.cross) << label;
+        EXPECT_EQ(cell.wait, c.wait) << label;
+        EXPECT_EQ(cell.progressVisible, c.progress) << label;
+        EXPECT_EQ(cell.progressIndeterminate, c.indeterminate) << label;
+        EXPECT_DOUBLE_EQ(cell.progress, c.value) << label;
     }
 }
 

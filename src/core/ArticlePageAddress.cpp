@@ -1,0 +1,14 @@
+#include "core/ArticlePageAddress.h"
+
+#include "core/GlobalVariables.h"
+#include "core/RSSClient.h"
+
+QString ArticlePageAddress::of(const GlobalVariables& gVars, const QString& guid,
+                               const QString& channelId) {
+    return gVars.stringQuilloryUrl + "/" +
+           RSSClient::queryPath("feeds.php", {{"guid", guid},
+                                              {"language", gVars.stringTranslationLanguage},
+                                              {"channel", channelId},
+                                              {"version", gVars.stringBundleVersion},
+                                              {"model", gVars.stringModel}});
+}
