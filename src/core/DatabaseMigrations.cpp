@@ -135,7 +135,7 @@ DatabaseMigrations::DatabaseMigrations(GlobalVariables& globals, RandomSource ra
         m_random = [] { return QRandomGenerator::global()->generate(); };
 }
 
-void DatabaseMigrations::upgrade(bool databaseCreated) {
+void DatabaseMigrations::upgrade() {
     struct Step {
         float threshold;
         bool (DatabaseMigrations::*run)();
@@ -154,6 +154,10 @@ void DatabaseMigrations::upgrade(bool databaseCreated) {
     const float stored = GlobalVariables::convertVersion(
         m_globals.getSettingItemValue("system", "currentVersion", QString(), SettingType::Text)
             .toString());
+    // The settings version decides the settings part of each step; the
+    // database's own version decides its schema part (each schema step
+    // skips itself once the database has it), so that a settings file that
+    // was lost or belongs to another library never repeats a schema step.
     for (const Step& step : steps) {
         if (stored < step.threshold) {
             if (!(this->*step.run)())
@@ -161,11 +165,21 @@ void DatabaseMigrations::upgrade(bool databaseCreated) {
             m_globals.setSettingItemValue("system", "currentVersion", QString(),
                                           QString(step.version));
             m_globals.saveUserData(1);
-        } else if (databaseCreated && step.schema) {
+        } else if (step.schema) {
             if (!(this->*step.schema)())
                 return;
         }
     }
+}
+
+bool DatabaseMigrations::schemaStep(int version,
+                                    const std::function<void(SQLite::Database&)>& statements) {
+    return inTransaction([&](SQLite::Database& db) {
+        if (LibraryDatabase::schemaVersion(db) >= version)
+            return;
+        statements(db);
+        LibraryDatabase::setSchemaVersion(db, version);
+    });
 }
 
 bool DatabaseMigrations::inTransaction(const std::function<void(SQLite::Database&)>& statements) {
@@ -267,7 +281,7 @@ bool DatabaseMigrations::schemaTo109() {
                  qPrintable(file.fileName()));
         return false;
     }
-    return inTransaction([&](SQLite::Database& db) {
+    return schemaStep(kSchema109, [&](SQLite::Database& db) {
         LibraryDatabase::rebuildTable(db, "Channels", channels);
         db.exec(publishers.toStdString());
         for (const char* seed : kSeedPublishers)
@@ -286,11 +300,14 @@ bool DatabaseMigrations::upgradeTo109() {
 }
 
 bool DatabaseMigrations::schemaTo110() {
-    return inTransaction([](SQLite::Database& db) {
+    return schemaStep(kSchema110, [](SQLite::Database& db) {
         db.exec(kVocabulary);
         db.exec("CREATE INDEX IF NOT EXISTS `indexFamiliar` ON `Vocabulary` (`familiar` DESC);");
         db.exec("CREATE INDEX IF NOT EXISTS `indexReadCount` ON `Vocabulary` (`readCount` DESC);");
-        if (LibraryDatabase::hasTable(db, "Items"))
+        // Only a library from before this step (its items have no deleted
+        // mark yet) has marks of the old cache to clear.
+        if (LibraryDatabase::hasTable(db, "Items") &&
+            !LibraryDatabase::hasColumn(db, "Items", "deleted"))
             db.exec("update Items set mediaCached=0");
         addColumnWhenMissing(db, "Channels", "deleted", "TINYINT DEFAULT 0");
         addColumnWhenMissing(db, "Items", "deleted", "TINYINT DEFAULT 0");
@@ -323,7 +340,9 @@ void DatabaseMigrations::drawReminderTime() {
 }
 
 bool DatabaseMigrations::schemaTo120() {
-    return inTransaction([](SQLite::Database& db) {
+    return schemaStep(kSchema120, [](SQLite::Database& db) {
+        if (LibraryDatabase::hasColumn(db, "Items", "videoSize"))
+            return; // already the current shape
         const bool favoritesKnown = LibraryDatabase::hasColumn(db, "Items", "isFavorite");
         // Rows that collide on the new key keep a favorite first.
         LibraryDatabase::rebuildTable(db, "Items", kItemsTable,
@@ -339,7 +358,7 @@ bool DatabaseMigrations::upgradeTo120() {
 }
 
 bool DatabaseMigrations::schemaTo122() {
-    return inTransaction([](SQLite::Database& db) {
+    return schemaStep(kSchema122, [](SQLite::Database& db) {
         db.exec(kRadioStations);
         // index_channel already names the Items index, so this adds nothing;
         // the radio list is small enough without one.

@@ -23,10 +23,17 @@ public:
 
     explicit DatabaseMigrations(GlobalVariables& globals, RandomSource random = {});
 
-    // Runs every step whose threshold lies above the stored "currentVersion".
-    // When `databaseCreated` (a new database file next to an older settings
-    // file) the schema part of the steps already passed runs as well.
-    void upgrade(bool databaseCreated = false);
+    // Runs every step whose threshold lies above the stored "currentVersion",
+    // and the schema part of every step that the database's own version
+    // (LibraryDatabase::schemaVersion) has not reached, whatever the
+    // settings say.
+    void upgrade();
+
+    // The database's own versions after each schema step.
+    static constexpr int kSchema109 = 109;
+    static constexpr int kSchema110 = 110;
+    static constexpr int kSchema120 = 120;
+    static constexpr int kSchema122 = 122;
 
     // The steps, each answering whether it completed.
     bool upgradeTo102();
@@ -63,6 +70,9 @@ public:
 
 private:
     bool inTransaction(const std::function<void(SQLite::Database&)>& statements);
+    // `statements` and the database's version `version`, in one transaction,
+    // unless the database has reached that version already.
+    bool schemaStep(int version, const std::function<void(SQLite::Database&)>& statements);
     QVariant general(const QString& key, bool expectText) const;
     void drawReminderTime();
     void removeGeneralItem(const QString& key);

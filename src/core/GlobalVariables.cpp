@@ -10,6 +10,7 @@
 #include "core/StudyReminder.h"
 #include "core/library/VocabularyStore.h"
 #include "platform/ActivityIndicator.h"
+#include "platform/AlertView.h"
 #include "platform/Images.h"
 #include "platform/Localization.h"
 #include "platform/ObservingEvent.h"
@@ -234,10 +235,28 @@ void GlobalVariables::openDatabase() {
     databaseCreated = opened.created;
     if (databaseCreated)
         markSkipBackup(databasePath());
+    if (!database)
+        reportUnopenableLibrary(opened.error);
+}
+
+// Said once, at the start that found it: the run goes on without a library,
+// and the file is left as it is for the user (or another copy of the
+// application that holds it) to deal with.
+void GlobalVariables::reportUnopenableLibrary(const QString& reason) {
+    qWarning("The library database %s could not be opened: %s", qPrintable(databasePath()),
+             qPrintable(reason));
+    if (!m_platform.alerts)
+        return;
+    m_platform.alerts->show(AlertView::make(
+        localized("Library Not Available"),
+        localized("The library of articles could not be opened, so nothing can be stored or "
+                  "shown from it now. The file is left as it is:") +
+            "\n" + QDir::toNativeSeparators(databasePath()),
+        localized("OK")));
 }
 
 void GlobalVariables::upgrade() {
-    DatabaseMigrations(*this).upgrade(databaseCreated);
+    DatabaseMigrations(*this).upgrade();
 }
 
 void GlobalVariables::showHudText(const QString& text, QWidget* view, int delay) {

@@ -133,6 +133,8 @@ public:
     // file), then brings the schema and the settings up to date.
     void openDatabase();
     void upgrade(); // the schema and settings migrations (DatabaseMigrations)
+    // Tells the user, once, that the library could not be opened.
+    void reportUnopenableLibrary(const QString& reason);
 
     // ---- vocabulary (the library's table and its exchange file) ----
     // None while no library database is open.

@@ -22,7 +22,8 @@ LibraryDatabase::Opened LibraryDatabase::open(const QString& path, const QString
     Opened result;
     try {
         auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
-                                                     SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                                                     SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                     kBusyTimeoutMs);
         // Reading the schema is the first access that fails on a file that
         // is not a database; such a file is left as it is.
         const bool needsSchema = !hasLibraryTables(*db);
@@ -32,11 +33,20 @@ LibraryDatabase::Opened LibraryDatabase::open(const QString& path, const QString
                 result.created = runScript(*db, script.readAll());
         }
         result.database = std::move(db);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         result.database.reset();
         result.created = false;
+        result.error = QString::fromUtf8(e.what());
     }
     return result;
+}
+
+int LibraryDatabase::schemaVersion(SQLite::Database& db) {
+    return db.execAndGet("PRAGMA user_version").getInt();
+}
+
+void LibraryDatabase::setSchemaVersion(SQLite::Database& db, int version) {
+    db.exec("PRAGMA user_version = " + std::to_string(version));
 }
 
 bool LibraryDatabase::runScript(SQLite::Database& db, const QByteArray& sql) {
@@ -105,20 +115,30 @@ QString LibraryDatabase::quoteIdentifier(const QString& name) {
     return "`" + QString(name).replace("`", "``") + "`";
 }
 
-void LibraryDatabase::rebuildTable(SQLite::Database& db, const QString& table,
+bool LibraryDatabase::rebuildTable(SQLite::Database& db, const QString& table,
                                    const QString& createSql, const QString& orderBy) {
     const QStringList oldColumns = columns(db, table);
     if (oldColumns.isEmpty()) {
         db.exec(createSql.toStdString());
-        return;
+        return true;
     }
+    // Undone below when the new shape turns out narrower.
+    db.exec("SAVEPOINT rebuild");
     const QString temp = table + "_temp";
     db.exec(QString("ALTER TABLE %1 RENAME TO %2;")
                 .arg(quoteIdentifier(table), quoteIdentifier(temp))
                 .toStdString());
     db.exec(createSql.toStdString());
+    const QStringList newColumns = columns(db, table);
+    for (const QString& column : oldColumns) {
+        if (!newColumns.contains(column)) {
+            db.exec("ROLLBACK TO rebuild");
+            db.exec("RELEASE rebuild");
+            return false;
+        }
+    }
     QStringList shared;
-    for (const QString& column : columns(db, table))
+    for (const QString& column : newColumns)
         if (oldColumns.contains(column))
             shared << quoteIdentifier(column);
     if (!shared.isEmpty()) {
@@ -130,4 +150,6 @@ void LibraryDatabase::rebuildTable(SQLite::Database& db, const QString& table,
         db.exec(copy.toStdString());
     }
     db.exec(QString("DROP TABLE %1;").arg(quoteIdentifier(temp)).toStdString());
+    db.exec("RELEASE rebuild");
+    return true;
 }

@@ -133,12 +133,40 @@ plist_t fromVariant(const QVariant& value) {
     }
 }
 
+// The deepest nesting of <array> and <dict> in the text, counted before any
+// parser recurses into it. Tags that only look like these (inside comments)
+// count as well, which errs on the side of refusing.
+int nestingDepth(const QByteArray& xml) {
+    int depth = 0;
+    int deepest = 0;
+    const auto tagAt = [&](qsizetype at, const char* name) {
+        const qsizetype length = qsizetype(qstrlen(name));
+        if (xml.mid(at, length) != name || at + length >= xml.size())
+            return false;
+        const char next = xml.at(at + length);
+        return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' ||
+               next == '\r';
+    };
+    for (qsizetype at = xml.indexOf('<'); at >= 0; at = xml.indexOf('<', at + 1)) {
+        if (tagAt(at + 1, "array") || tagAt(at + 1, "dict")) {
+            const qsizetype end = xml.indexOf('>', at);
+            if (end < 0)
+                break;
+            if (xml.at(end - 1) != '/')
+                deepest = std::max(deepest, ++depth);
+        } else if (tagAt(at + 1, "/array") || tagAt(at + 1, "/dict")) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 } // namespace
 
 namespace Plist {
 
 std::optional<QVariant> fromXml(const QByteArray& xml) {
-    if (xml.isEmpty())
+    if (xml.isEmpty() || nestingDepth(xml) > kMaxDepth)
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);

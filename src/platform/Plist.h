@@ -9,6 +9,10 @@
 // true/false -> bool, data -> QByteArray, date -> QDateTime (UTC).
 namespace Plist {
 
+// Arrays and dictionaries nest at most this deep; a deeper file is not
+// read at all (reading it would exhaust the stack), as if it were broken.
+constexpr int kMaxDepth = 100;
+
 std::optional<QVariant> fromXml(const QByteArray& xml);
 QByteArray toXml(const QVariant& value);
 

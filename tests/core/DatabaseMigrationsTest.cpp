@@ -184,22 +184,22 @@ TEST_F(Migrations, CreatedItemsCarryTheirDefaults) {
     EXPECT_EQ(pause.value("optionsTitle").toStringList().value(7), "Pause 20 seconds");
 }
 
-TEST_F(Migrations, StoredVersionDecidesWhichStepsRun) {
+TEST_F(Migrations, StoredVersionDecidesWhichSettingsStepsRun) {
     struct Case {
         QVariant stored; // none: no currentVersion item
         QString steps;   // expected, e.g. "104 107"
     } cases[] = {
-        {QVariant(), "102 104 107 109 110 120 122"},
-        {QString(""), "102 104 107 109 110 120 122"},
-        {QString("garbage"), "102 104 107 109 110 120 122"},
-        {QString("1.0.1"), "102 104 107 109 110 120 122"},
-        {QString("1.0.2"), "104 107 109 110 120 122"},
-        {QString("1.0.3"), "104 107 109 110 120 122"},
-        {QString("1.0.4"), "107 109 110 120 122"},
-        {QString("1.0.8"), "109 110 120 122"},
-        {QString("1.0.9"), "110 120 122"},
-        {QString("1.1.0"), "120 122"},
-        {QString("1.1.9"), "120 122"},
+        {QVariant(), "102 104 107 109 110 122"},
+        {QString(""), "102 104 107 109 110 122"},
+        {QString("garbage"), "102 104 107 109 110 122"},
+        {QString("1.0.1"), "102 104 107 109 110 122"},
+        {QString("1.0.2"), "104 107 109 110 122"},
+        {QString("1.0.3"), "104 107 109 110 122"},
+        {QString("1.0.4"), "107 109 110 122"},
+        {QString("1.0.8"), "109 110 122"},
+        {QString("1.0.9"), "110 122"},
+        {QString("1.1.0"), "122"},
+        {QString("1.1.9"), "122"},
         {QString("1.2.0"), "122"},
         {QString("1.2.1"), "122"},
         {QString("1.2.2"), ""},
@@ -219,14 +219,50 @@ TEST_F(Migrations, StoredVersionDecidesWhichStepsRun) {
 
         migrations().upgrade();
 
-        SQLite::Database& db = *g->database;
         QStringList ran;
         if (QFileInfo::exists(movedFile) && !QFileInfo::exists(oldFile))
             ran << "102";
-        if (generalKeys(*g).contains("autoPlayNext"))
-            ran << "104";
-        if (generalKeys(*g).contains("font"))
-            ran << "107";
+        const QStringList keys = generalKeys(*g);
+        const std::pair<const char*, const char*> created[] = {{"104", "autoPlayNext"},
+                                                               {"107", "font"},
+                                                               {"109", "smoothScroll"},
+                                                               {"110", "showSearchBar"},
+                                                               {"122", "playerBar"}};
+        for (const auto& [step, key] : created)
+            if (keys.contains(key))
+                ran << step;
+        EXPECT_EQ(ran.join(" "), c.steps);
+        EXPECT_EQ(storedVersion(), c.steps.isEmpty() ? c.stored.toString() : QString("1.2.2"));
+        // The database at the starting schema needs every schema step,
+        // whatever the settings say.
+        expectFinalSchema(*g->database);
+        EXPECT_EQ(LibraryDatabase::schemaVersion(*g->database), DatabaseMigrations::kSchema122);
+        QFile::remove(oldFile);
+    }
+}
+
+TEST_F(Migrations, DatabasesOwnVersionDecidesWhichSchemaStepsRun) {
+    // A library whose own version says how far it is, beside settings that
+    // claim nothing (lost, or of another library): only the schema steps
+    // above its version run.
+    struct Case {
+        int version;
+        QString steps;
+    } cases[] = {
+        {0, "109 110 120 122"},
+        {DatabaseMigrations::kSchema109, "110 120 122"},
+        {DatabaseMigrations::kSchema110, "120 122"},
+        {DatabaseMigrations::kSchema120, "122"},
+        {DatabaseMigrations::kSchema122, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        useStartingDatabase();
+        useSettings(kOldGeneral);
+        SQLite::Database& db = *g->database;
+        LibraryDatabase::setSchemaVersion(db, c.version);
+        migrations().upgrade();
+        QStringList ran;
         if (scalar(db, "select count(*) from Publishers where id in (1,2,3,1001)") == "4")
             ran << "109";
         if (LibraryDatabase::hasTable(db, "Vocabulary"))
@@ -236,10 +272,7 @@ TEST_F(Migrations, StoredVersionDecidesWhichStepsRun) {
         if (LibraryDatabase::hasTable(db, "RadioStations"))
             ran << "122";
         EXPECT_EQ(ran.join(" "), c.steps);
-        EXPECT_EQ(storedVersion(), c.steps.isEmpty() ? c.stored.toString() : QString("1.2.2"));
-        if (c.steps.startsWith("102"))
-            expectFinalSchema(db);
-        QFile::remove(oldFile);
+        EXPECT_EQ(LibraryDatabase::schemaVersion(db), DatabaseMigrations::kSchema122);
     }
 }
 
@@ -306,6 +339,7 @@ TEST_F(Migrations, FailingStepIsRolledBackAndTheChainResumesNextStart) {
     useStartingDatabase("library-start.sqlite");
     useSettings(kOldGeneral);
     g->setSettingItemValue("system", "currentVersion", QString(), QString("1.1.0"));
+    LibraryDatabase::setSchemaVersion(*g->database, DatabaseMigrations::kSchema110);
     // A leftover of some earlier failure blocks the Items rebuild.
     g->database->exec("CREATE TABLE Items_temp (x INTEGER)");
     const QStringList before = snapshot(*g->database);
@@ -338,7 +372,7 @@ TEST_F(Migrations, NewDatabaseBesideCurrentSettingsStillReachesTheFinalSchema) {
     useSettings(kOldGeneral);
     g->setSettingItemValue("system", "currentVersion", QString(), QString("1.2.2"));
     const QStringList keys = generalKeys(*g);
-    migrations().upgrade(true);
+    migrations().upgrade();
     expectFinalSchema(*g->database);
     EXPECT_EQ(scalar(*g->database, "select count(*) from Publishers"), "4");
     EXPECT_EQ(generalKeys(*g), keys);

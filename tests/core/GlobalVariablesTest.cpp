@@ -68,21 +68,27 @@ TEST(GlobalVariablesStart, LaterStartsKeepTheSavedSettings) {
 }
 
 TEST(GlobalVariablesStart, BrokenSettingsFileIsKeptAndTheDefaultsAreSaved) {
-    TestEnvironment env;
-    const QString path = env.documents() + "/userSettings.plist";
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<plist><dict><key>general");
+    const QByteArray deep = "<plist><array>" + QByteArray("<array>").repeated(200000) +
+                            QByteArray("</array>").repeated(200000) + "</array></plist>";
+    const QByteArray cases[] = {"<plist><dict><key>general", deep};
+    for (const QByteArray& broken : cases) {
+        SCOPED_TRACE(broken.left(40).toStdString());
+        TestEnvironment env;
+        const QString path = env.documents() + "/userSettings.plist";
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(broken);
+        }
+        env.device.preferredLanguage = "zh-Hant";
+        GlobalVariables& g = env.startGlobals();
+        EXPECT_TRUE(g.hasSettingsStore);
+        EXPECT_EQ(g.stringTranslationLanguage, "zh-hant");
+        QFile kept(path + ".unreadable");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), broken);
+        EXPECT_EQ(fileItemValue(env, "general", "translationLanguage"), qint64(2));
     }
-    env.device.preferredLanguage = "zh-Hant";
-    GlobalVariables& g = env.startGlobals();
-    EXPECT_TRUE(g.hasSettingsStore);
-    EXPECT_EQ(g.stringTranslationLanguage, "zh-hant");
-    QFile kept(path + ".unreadable");
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "<plist><dict><key>general");
-    EXPECT_EQ(fileItemValue(env, "general", "translationLanguage"), qint64(2));
 }
 
 TEST(GlobalVariablesStart, WithoutAStoreReadsGiveNoneAndNothingIsWritten) {

@@ -1,10 +1,16 @@
 #include "core/LibraryDatabase.h"
+#include "core/GlobalVariables.h"
 #include "core/LibraryTestSupport.h"
+#include "platform/RecordingAlertPresenter.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <SQLiteCpp/Transaction.h>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using namespace librarytest;
 
@@ -122,12 +128,23 @@ TEST(LibraryDatabaseScript, TheStartingScriptGivesEachTablesStatement) {
 TEST(LibraryDatabaseRebuild, CopiesSharedColumnsByName) {
     TestEnvironment env;
     auto db = openNew(env.path("rebuild.sqlite"));
-    db->exec(
-        "CREATE TABLE T (b TEXT, a INTEGER, gone TEXT); INSERT INTO T VALUES ('bee', 1, 'x');");
-    LibraryDatabase::rebuildTable(*db, "T",
-                                  "CREATE TABLE T (a INTEGER, c TEXT DEFAULT 'new', b TEXT)");
+    db->exec("CREATE TABLE T (b TEXT, a INTEGER); INSERT INTO T VALUES ('bee', 1);");
+    EXPECT_TRUE(LibraryDatabase::rebuildTable(
+        *db, "T", "CREATE TABLE T (a INTEGER, c TEXT DEFAULT 'new', b TEXT)"));
     EXPECT_EQ(tables(*db), QStringList{"T"});
     EXPECT_EQ(query(*db, "select * from T"), QStringList{"1|new|bee"});
+}
+
+TEST(LibraryDatabaseRebuild, NeverToANarrowerShape) {
+    TestEnvironment env;
+    auto db = openNew(env.path("rebuild.sqlite"));
+    db->exec(
+        "CREATE TABLE T (b TEXT, a INTEGER, kept TEXT); INSERT INTO T VALUES ('bee', 1, 'x');");
+    SQLite::Transaction transaction(*db);
+    EXPECT_FALSE(LibraryDatabase::rebuildTable(*db, "T", "CREATE TABLE T (a INTEGER, b TEXT)"));
+    transaction.commit();
+    EXPECT_EQ(tables(*db), QStringList{"T"});
+    EXPECT_EQ(query(*db, "select * from T"), QStringList{"bee|1|x"});
 }
 
 TEST(StartUp, CreatesTheLibraryDatabaseOnceInDocuments) {
@@ -146,4 +163,140 @@ TEST(StartUp, CreatesTheLibraryDatabaseOnceInDocuments) {
     ASSERT_TRUE(next.database);
     EXPECT_FALSE(next.databaseCreated);
     EXPECT_EQ(scalar(*next.database, "select title from Channels where id=5"), "kept");
+}
+
+namespace {
+
+// The library as a user has it: a channel with its link and description and
+// a deleted one, items with their cached, favorite and deleted marks.
+void fillLibrary(SQLite::Database& db) {
+    db.exec("INSERT INTO Channels (id, publisher, title, link, description, deleted) VALUES "
+            "(10, 1, 'Health', 'http://news.example/health', 'About health', 0),"
+            "(11, 1, 'Gone', 'http://news.example/gone', 'Deleted by the user', 1)");
+    db.exec("INSERT INTO Items (id, publisher, channel, guid, title, mediaCached, isFavorite, "
+            "deleted, videoSize) VALUES (1, 1, 10, 'g-cached', 'Cached', 1, 1, 0, 5),"
+            "(2, 1, 10, 'g-deleted', 'Deleted', 1, 0, 1, 0)");
+    db.exec("INSERT INTO Vocabulary (word, deleted) VALUES ('bee', 1)");
+}
+
+void breakSettingsFile(const TestEnvironment& env) {
+    QFile file(env.documents() + "/userSettings.plist");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<plist><dict><key>general</key><array><dict>");
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+TEST(StartUp, AnUnreadableSettingsFileNeverRepeatsTheSchemaSteps) {
+    // Also a library from before the database kept its own version.
+    for (const bool fromBefore : {false, true}) {
+        SCOPED_TRACE(fromBefore ? "library without its version" : "library with its version");
+        TestEnvironment env;
+        QStringList before;
+        {
+            GlobalVariables first(env.platform());
+            first.startUp();
+            ASSERT_TRUE(first.database);
+            EXPECT_EQ(LibraryDatabase::schemaVersion(*first.database), 122);
+            fillLibrary(*first.database);
+            if (fromBefore)
+                LibraryDatabase::setSchemaVersion(*first.database, 0);
+            before = snapshot(*first.database);
+        }
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            breakSettingsFile(env);
+            GlobalVariables next(env.platform());
+            next.startUp();
+            ASSERT_TRUE(next.database);
+            EXPECT_FALSE(next.databaseCreated);
+            EXPECT_TRUE(QFileInfo::exists(env.documents() + "/userSettings.plist.unreadable") ||
+                        start > 0);
+            const QStringList after = snapshot(*next.database);
+            EXPECT_EQ(after.join("\n"), before.join("\n"));
+            EXPECT_EQ(query(*next.database, "select id, link, description, deleted from Channels "
+                                            "order by id"),
+                      (QStringList{"10|http://news.example/health|About health|0",
+                                   "11|http://news.example/gone|Deleted by the user|1"}));
+            EXPECT_EQ(query(*next.database,
+                            "select guid, mediaCached, isFavorite, deleted from Items order by id"),
+                      (QStringList{"g-cached|1|1|0", "g-deleted|1|0|1"}));
+            EXPECT_EQ(LibraryDatabase::schemaVersion(*next.database), 122);
+            before = after;
+        }
+    }
+}
+
+TEST(StartUp, ALibraryThatCannotBeOpenedIsToldOnceAndLeftAsItIs) {
+    const auto garbage = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    };
+    const auto tornHeader = [](const QString& path) {
+        {
+            SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE Channels (id INTEGER); INSERT INTO Channels VALUES (1)");
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(100, '\0')); // the first page's header, torn
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } cases[] = {{"garbage", garbage}, {"torn header", tornHeader}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment env;
+        const QString path = QDir(env.documents()).filePath("application.sqlite");
+        QDir().mkpath(env.documents());
+        c.make(path);
+        const QByteArray bytes = fileBytes(path);
+        GlobalVariables& g = env.startGlobals();
+        EXPECT_FALSE(g.database);
+        ASSERT_EQ(env.alerts().shown.size(), 1u);
+        EXPECT_EQ(env.alerts().last()->title, "Library Not Available");
+        EXPECT_TRUE(env.alerts().last()->message.contains(QDir::toNativeSeparators(path)));
+        EXPECT_EQ(fileBytes(path), bytes);
+    }
+}
+
+TEST(StartUp, ALockedLibraryIsWaitedForAWhileThenTold) {
+    TestEnvironment env;
+    const QString path = QDir(env.documents()).filePath("application.sqlite");
+    {
+        GlobalVariables first(env.platform());
+        first.startUp();
+        ASSERT_TRUE(first.database);
+        first.database->exec("INSERT INTO Channels (id, title) VALUES (5, 'kept')");
+    }
+    // Another program holds the library: briefly, then for good.
+    SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+    {
+        other.exec("BEGIN EXCLUSIVE");
+        std::thread releaser([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.exec("COMMIT");
+        });
+        GlobalVariables next(env.platform());
+        next.startUp();
+        releaser.join();
+        ASSERT_TRUE(next.database);
+        EXPECT_EQ(scalar(*next.database, "select title from Channels where id=5"), "kept");
+        EXPECT_TRUE(env.alerts().shown.empty());
+    }
+    other.exec("BEGIN EXCLUSIVE");
+    GlobalVariables locked(env.platform());
+    locked.startUp();
+    EXPECT_FALSE(locked.database);
+    ASSERT_EQ(env.alerts().shown.size(), 1u);
+    EXPECT_EQ(env.alerts().last()->title, "Library Not Available");
+    other.exec("COMMIT");
+    EXPECT_EQ(scalar(other, "select title from Channels where id=5"), "kept");
 }
