@@ -183,6 +183,11 @@ void ArticleViewController::viewDidLoad() {
     m_articleView1->setUpDictionary(DictionarySetup::fromGlobals(gVars));
     m_articleView1->setBridgeHandler(
         [this](const BridgeRequest& request) { return bridgeToObjc(request); });
+    // A link the user clicked in the page opens in the desktop's browser.
+    m_articleView1->setLinkHandler([this](const QUrl& url) {
+        if (gVars.platform().urls)
+            gVars.platform().urls->openUrl(url);
+    });
     // The desktop's share icon in place of the phone's action button.
     auto* action = BarButtonItem::withImage(
         "action", [this] { onMoreButtonPressed(); }, this);

@@ -2,6 +2,7 @@
 
 #include "core/CacheFiles.h"
 #include "core/VocabularyBook.h"
+#include "platform/Clock.h"
 #include "platform/ImageButton.h"
 #include "platform/Localization.h"
 #include "platform/Timer.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -31,7 +33,7 @@
 
 ArticleWebView::ArticleWebView(Clock& clock, const QString& cachesPath,
                                const QString& resourcesPath, QWidget* parent)
-    : QWebEngineView(parent) {
+    : QWebEngineView(parent), m_clock(clock) {
     m_profile = new QWebEngineProfile(this); // off the record: nothing written to disk
     m_handler = new ArticleSchemeHandler(cachesPath, resourcesPath, this);
     m_profile->installUrlSchemeHandler(ArticleSchemes::kLocalScheme, m_handler);
@@ -89,6 +91,7 @@ void ArticleWebView::loadArticleHtml(const QString& html, const QString& guid) {
     // change what relative names resolve to.
     m_pageUrl = ArticleSchemes::cacheAddress(pageName);
     m_pageUrl.setQuery("load=" + QString::number(++m_loadSerial));
+    m_policy.setPageAddress(m_pageUrl);
     m_pageLoading = true;
     m_pendingScripts.clear();
     load(m_pageUrl);
@@ -113,23 +116,32 @@ void ArticleWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
 }
 
 bool ArticleWebView::acceptNavigation(const QUrl& url, bool isMainFrame) {
-    if (BridgeRequest::isBridgeScheme(url)) {
-        if (!isMainFrame)
-            return false;
-        std::optional<BridgeRequest> request =
-            BridgeRequest::parse(BridgeRequest::addressText(url));
-        // Handled after the navigation decision, so that the handler may load
-        // another page or open a window without re-entering the engine.
-        if (request && m_bridgeHandler)
-            QTimer::singleShot(0, this, [this, r = *request] {
-                if (m_bridgeHandler)
-                    m_bridgeHandler(r);
+    const qint64 now = m_clock.currentMSecsSinceEpoch();
+    switch (m_policy.decide(url, isMainFrame, m_page->url())) {
+    case ArticleNavigationPolicy::Decision::Load:
+        return true;
+    case ArticleNavigationPolicy::Decision::Refuse:
+        return false;
+    case ArticleNavigationPolicy::Decision::OpenInBrowser:
+        // Handled after the navigation decision, like a bridge call.
+        if (m_linkHandler && m_policy.takeUserGesture(now))
+            QTimer::singleShot(0, this, [this, url] {
+                if (m_linkHandler)
+                    m_linkHandler(url);
             });
         return false;
+    case ArticleNavigationPolicy::Decision::Bridge:
+        break;
     }
-    const QString scheme = url.scheme().toLower();
-    return scheme == ArticleSchemes::kLocalScheme || scheme == "http" || scheme == "https" ||
-           scheme == "about";
+    std::optional<BridgeRequest> request = BridgeRequest::parse(BridgeRequest::addressText(url));
+    // Handled after the navigation decision, so that the handler may load
+    // another page or open a window without re-entering the engine.
+    if (request && m_bridgeHandler && m_policy.admitBridgeCall(*request, now))
+        QTimer::singleShot(0, this, [this, r = *request] {
+            if (m_bridgeHandler)
+                m_bridgeHandler(r);
+        });
+    return false;
 }
 
 void ArticleWebView::runScript(const QString& script) {
@@ -208,7 +220,20 @@ bool ArticleWebView::eventFilter(QObject* watched, QEvent* event) {
             m_scrollAtPress = m_page->scrollPosition();
         }
         break;
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            m_policy.noteUserGesture(m_clock.currentMSecsSinceEpoch());
+            break;
+        default:
+            break;
+        }
+        break;
     case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_policy.noteUserGesture(m_clock.currentMSecsSinceEpoch());
         // a drag that moved the page (the scroll bar, a touch pad drag), not a selection
         if (m_mousePressed && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             m_mousePressed = false;

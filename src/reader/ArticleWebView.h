@@ -2,6 +2,7 @@
 
 #include "core/dictionary/DictionarySetup.h"
 #include "reader/ArticleLookupHooks.h"
+#include "reader/ArticleNavigationPolicy.h"
 #include "reader/BridgeRequest.h"
 
 #include <QPoint>
@@ -28,10 +29,13 @@ class Timer;
 // folder and resources from the bundle. The page calls the application only
 // through "jsbridge" navigations of the main frame; these are parsed into a
 // BridgeRequest, handed to the bridge handler (queued, on the main thread)
-// and always vetoed, so the page stays as it is.
+// and always vetoed, so the page stays as it is. ArticleNavigationPolicy
+// decides every navigation: the main frame shows only our article page, a
+// web address goes to the link handler only right after the user's click,
+// and calls that leave the application need that click too.
 //
 // A page's own successful load runs "initArticlePage();"; no other load
-// (a vetoed bridge call, a page the article links to) does. A double click
+// (a vetoed bridge call) does. A double click
 // outside the text (and F11) goes to the double-tap callback; the end of a
 // wheel scroll or of a drag that scrolled the page runs "onEndDragging()".
 //
@@ -78,6 +82,11 @@ public:
     void setForceGoto();
 
     void setBridgeHandler(BridgeHandler handler) { m_bridgeHandler = std::move(handler); }
+    // Takes a web address that the page's main frame was sent to right after
+    // the user's click (a link): the page itself stays (ArticleNavigationPolicy).
+    void setLinkHandler(std::function<void(const QUrl&)> handler) {
+        m_linkHandler = std::move(handler);
+    }
     void setDoubleTapCallBack(std::function<void()> callBack) {
         m_doubleTapCallBack = std::move(callBack);
     }
@@ -143,7 +152,10 @@ private:
     QPointer<QWidget> m_renderWidget;
 
     BridgeHandler m_bridgeHandler;
+    std::function<void(const QUrl&)> m_linkHandler;
     std::function<void()> m_doubleTapCallBack;
+    Clock& m_clock;
+    ArticleNavigationPolicy m_policy;
 
     QUrl m_pageUrl;
     QString m_pageGuid;

@@ -2,6 +2,7 @@
 
 #include "platform/ImageButton.h"
 #include "platform/Localization.h"
+#include "platform/ToolTipText.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -23,7 +24,7 @@ QLabel* yellowLabel(QWidget* parent, int pixelSize, bool bold) {
 ImageButton* popoverButton(const QString& image, const QString& name, QWidget* parent, int y) {
     auto* button = new ImageButton(image, QString(), parent);
     button->setAccessibleLabel(name);
-    button->setToolTip(name);
+    button->setToolTip(ToolTipText::plain(name));
     button->setGeometry(200, y, 40, 30);
     button->setIconSize(QSize(26, 26));
     button->setFlat(true);

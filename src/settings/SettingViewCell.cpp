@@ -2,6 +2,7 @@
 
 #include "core/GlobalVariables.h"
 #include "platform/Localization.h"
+#include "platform/ToolTipText.h"
 #include "settings/SettingRowFrame.h"
 
 #include <QCheckBox>
@@ -45,7 +46,7 @@ void SettingViewCell::updateCellData(const SettingItemRef& item) {
     const QString name =
         m_texts.detail.isEmpty() ? m_texts.title : m_texts.title + ", " + m_texts.detail;
     setAccessibleName(name);
-    setToolTip(m_texts.detail);
+    setToolTip(ToolTipText::plain(m_texts.detail));
     update();
 }
 

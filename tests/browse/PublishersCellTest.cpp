@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +70,22 @@ TEST_F(PublishersCellTest, FivePublishersOnAPhoneLoseTheLastOne) {
     EXPECT_EQ(button("PBS")->geometry(), QRect(8, 76, 148, 60));
     EXPECT_EQ(button("RADIO")->geometry(), QRect(164, 76, 148, 60));
     EXPECT_EQ(button("PBS")->accessibleName(), "PBS name");
+}
+
+TEST_F(PublishersCellTest, AServersMarkupInANameShowsAsText) {
+    QList<PublisherRecord> list = records({"VOASE", "PBS"});
+    list[0].name = "<b>Bold</b> <img src=\"http://example.com/x.png\">";
+    cell.updateButtons(list);
+    ASSERT_NE(button("VOASE"), nullptr);
+    const QString toolTip = button("VOASE")->toolTip();
+    // Qt renders a tool tip that might be rich text as markup.
+    QTextDocument shown;
+    if (Qt::mightBeRichText(toolTip))
+        shown.setHtml(toolTip);
+    else
+        shown.setPlainText(toolTip);
+    EXPECT_EQ(shown.toPlainText(), list[0].name);
+    EXPECT_EQ(button("VOASE")->accessibleName(), list[0].name);
 }
 
 TEST_F(PublishersCellTest, FivePublishersOnATabletAllShow) {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -417,3 +418,83 @@ TEST_F(ArticleWebViewTest, SampleServerPageFollowsItsParagraphs) {
 }
 
 } // namespace
+
+namespace {
+
+size_t countOf(const std::vector<BridgeRequest>& calls, BridgeRequest::Function function) {
+    return size_t(std::count_if(calls.begin(), calls.end(),
+                                [&](const BridgeRequest& r) { return r.function == function; }));
+}
+
+} // namespace
+
+TEST_F(ArticleWebViewTest, ThePageCannotTurnIntoAnotherPage) {
+    SampleServer server;
+    ASSERT_GT(server.start(), 0);
+    std::vector<QUrl> opened;
+    view->setLinkHandler([&opened](const QUrl& url) { opened.push_back(url); });
+    ASSERT_TRUE(load(articleHtml()));
+    QSignalSpy loaded(view.get(), &ArticleWebView::articlePageLoaded);
+    const QString remote = server.baseUrl() + "/about/index.php";
+    const auto goTo = [&](const QString& address) {
+        eval(QString("window.location.href = '%1'").arg(address));
+    };
+    // A share call after the others shows that they were all decided.
+    const auto settle = [&](size_t shares) {
+        goTo("jsBridge://audioPlayer/share");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return countOf(calls, BridgeRequest::Function::Share) >= shares; }, kWaitMs));
+        eval("1");
+    };
+
+    // A script alone: nothing loads, nothing opens.
+    goTo(remote);
+    goTo("file:///etc/passwd");
+    goTo("qlcache://app/cache/pic%201%25.png");
+    settle(1);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(server.requestCount("/about/index.php"), 0);
+    EXPECT_TRUE(eval("location.href").startsWith("qlcache://app/cache/guid-1.html"));
+    EXPECT_EQ(eval("initCount"), "1");
+
+    // Right after the user's click, a link goes to the desktop's browser, once.
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(780, 580));
+    goTo(remote);
+    goTo(remote + "?again");
+    settle(2);
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(remote)});
+    EXPECT_EQ(server.requestCount("/about/index.php"), 0);
+    EXPECT_TRUE(eval("location.href").startsWith("qlcache://app/cache/guid-1.html"));
+    EXPECT_EQ(eval("initCount"), "1");
+    EXPECT_EQ(loaded.count(), 0);
+}
+
+TEST_F(ArticleWebViewTest, CallsThatLeaveTheApplicationWaitForTheUsersClick) {
+    ASSERT_TRUE(load(articleHtml()));
+    const QString store = "window.location.href = 'jsBridge://audioPlayer/appStore?id=123'";
+    const auto settle = [&](size_t shares) {
+        eval("window.location.href = 'jsBridge://audioPlayer/share'");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return countOf(calls, BridgeRequest::Function::Share) >= shares; }, kWaitMs));
+        eval("1");
+    };
+
+    for (int i = 0; i < 40; ++i)
+        eval(store);
+    settle(1);
+    EXPECT_EQ(countOf(calls, BridgeRequest::Function::AppStore), 0u);
+
+    // One click lets one call through.
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(780, 580));
+    for (int i = 0; i < 3; ++i)
+        eval(store);
+    settle(2);
+    EXPECT_EQ(countOf(calls, BridgeRequest::Function::AppStore), 1u);
+
+    // A click long past counts for nothing.
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(780, 580));
+    env.clock().advance(ArticleNavigationPolicy::kUserGestureMs + 1);
+    eval(store);
+    settle(3);
+    EXPECT_EQ(countOf(calls, BridgeRequest::Function::AppStore), 1u);
+}
