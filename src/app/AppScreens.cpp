@@ -1,6 +1,7 @@
 #include "app/AppScreens.h"
 
 #include "core/GlobalVariables.h"
+#include "learn/DictionaryViewController.h"
 #include "radio/RadioViewController.h"
 #include "reader/ArticleViewController.h"
 #include "reader/ArticleWebView.h"
@@ -17,6 +18,9 @@ ViewController* AppScreens::articleScreen(const QString& guid, const QString& pu
     auto* article = new ArticleViewController(guid, publisher, channel, channelName, item, parent);
     article->setItems(items);
     article->openSettingsScreen = [this, article] { return settingsScreen(article); };
+    article->lookupHooks.dictionaryPage = [](const QString& word) -> ViewController* {
+        return new DictionaryViewController(word);
+    };
     return article;
 }
 

@@ -29,7 +29,10 @@ std::optional<ApplicationOptions> ApplicationOptions::parse(const QStringList& a
     QCommandLineOption bundle("bundle-id", "Bundle identifier, which selects the edition.", "id");
     QCommandLineOption idiom("idiom", "Device idiom: phone or tablet (default).", "idiom");
     QCommandLineOption dataDir("data-dir", "Folder for the library, settings and cache.", "dir");
-    parser.addOptions({site, bundle, idiom, dataDir});
+    QCommandLineOption noDictionaries(
+        "no-bundled-dictionaries",
+        "Use only downloaded dictionaries, as an installation without dictionaries would.");
+    parser.addOptions({site, bundle, idiom, dataDir, noDictionaries});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -80,6 +83,7 @@ std::optional<ApplicationOptions> ApplicationOptions::parse(const QStringList& a
             return std::nullopt;
         }
     }
+    options.bundledDictionaries = !parser.isSet(noDictionaries);
     return options;
 }
 
@@ -87,6 +91,7 @@ void ApplicationOptions::applyTo(DeviceInfo& device) const {
     if (!bundleIdentifier.isEmpty())
         device.bundleIdentifier = bundleIdentifier;
     device.idiom = idiom;
+    device.bundledDictionaries = bundledDictionaries;
     if (!dataDir.isEmpty()) {
         device.homePath = dataDir;
         device.documentsPath = dataDir + "/Documents";

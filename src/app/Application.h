@@ -11,6 +11,7 @@ struct ApplicationOptions {
     QString bundleIdentifier; // selects the edition; empty keeps the default
     DeviceIdiom idiom = DeviceIdiom::Tablet;
     QString dataDir; // overrides the data and cache folders
+    bool bundledDictionaries = true;
 
     // Parses the arguments (program name first). On bad input, `error` names
     // the problem and nothing is returned; --help and --version exit.

@@ -19,6 +19,15 @@ Translator::Translator(const DictionarySetup& setup)
 
 Translator::~Translator() = default;
 
+void Translator::closeDictionary() {
+    if (m_database)
+        m_database->close();
+}
+
+QString Translator::dictionaryPath() const {
+    return m_database ? m_database->path() : QString();
+}
+
 bool Translator::checkDictionary() {
     bTranslatorReady = m_database && m_database->checkDictionary();
     return bTranslatorReady;

@@ -30,6 +30,10 @@ public:
 
     // The ready test; its answer is kept in bTranslatorReady.
     bool checkDictionary();
+    // Before the dictionary file is replaced; the next ready test reopens it.
+    void closeDictionary();
+    // The file this translator reads.
+    QString dictionaryPath() const;
     // Nothing while the translator is not ready. `online` is not used: the
     // vocabulary list, the only caller, looks words up offline.
     std::optional<Record> getTranslation(const QString& word, bool online = false);

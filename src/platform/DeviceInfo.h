@@ -22,6 +22,9 @@ struct DeviceInfo {
     QString documentsPath;    // user data: database, settings, vocabulary
     QString cachesPath;       // pages, recordings, pictures
     QString deviceIdentifier; // stable id of this installation
+    // Whether the dictionaries that come with the application are used; off,
+    // the application runs as an installation without them would.
+    bool bundledDictionaries = true;
 
     // Facts of this machine, with the folders under QStandardPaths.
     static DeviceInfo fromSystem();

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 ProgressHud::ProgressHud(QWidget* view, Clock& clock) : QWidget(view), m_clock(clock) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -46,8 +47,20 @@ ProgressHud* ProgressHud::showHUDAddedTo(QWidget* view, Clock& clock) {
 
 void ProgressHud::setMode(Mode mode) {
     m_mode = mode;
-    m_spinner->setVisible(mode == Mode::Indeterminate);
+    m_spinner->setVisible(mode != Mode::Text);
+    if (mode == Mode::Determinate) {
+        m_spinner->setRange(0, 1000);
+        setProgress(m_progress);
+    } else {
+        m_spinner->setRange(0, 0); // busy
+    }
     place();
+}
+
+void ProgressHud::setProgress(double progress) {
+    m_progress = std::clamp(progress, 0.0, 1.0);
+    if (m_mode == Mode::Determinate)
+        m_spinner->setValue(int(m_progress * 1000));
 }
 
 void ProgressHud::setLabelText(const QString& text) {

@@ -16,7 +16,8 @@ class QProgressBar;
 class ProgressHud : public QWidget {
     Q_OBJECT
 public:
-    enum class Mode { Indeterminate, Text };
+    // Determinate shows a bar filled to progress() in place of the spinner.
+    enum class Mode { Indeterminate, Determinate, Text };
 
     // Creates the overlay on `view` and shows it. One overlay at a time on a
     // view: those already there go (two texts over each other read as none).
@@ -26,6 +27,9 @@ public:
 
     void setMode(Mode mode);
     Mode mode() const { return m_mode; }
+    // 0 to 1; shown in the determinate mode.
+    void setProgress(double progress);
+    double progress() const { return m_progress; }
     void setLabelText(const QString& text);
     QString labelText() const;
     void setMargin(int margin);
@@ -58,5 +62,6 @@ private:
     int m_yOffset = 0;
     bool m_removeOnHide = false;
     double m_hideDelay = -1;
+    double m_progress = 0;
     quint64 m_hideGeneration = 0;
 };

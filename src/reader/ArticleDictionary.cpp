@@ -35,6 +35,11 @@ ArticleDictionary::ArticleDictionary(const DictionarySetup& setup, QObject* pare
 
 ArticleDictionary::~ArticleDictionary() = default;
 
+void ArticleDictionary::closeDictionary() {
+    if (m_database)
+        m_database->close();
+}
+
 bool ArticleDictionary::checkDictionary() {
     return m_database && m_database->checkDictionary();
 }

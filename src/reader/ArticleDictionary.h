@@ -51,6 +51,8 @@ public:
 
     bool hasDictionary() const { return !stringDictionary.isEmpty(); }
     bool checkDictionary();
+    // Before the dictionary file is replaced; the next ready test reopens it.
+    void closeDictionary();
 
     // The display text of `word`, "Translating from the Internet!" while the
     // server is asked, or "Translation Not Found!". An exact or stem hit also

@@ -5,6 +5,7 @@
 #include "core/Overlays.h"
 #include "core/RSSClient.h"
 #include "core/dictionary/DictionarySetup.h"
+#include "core/dictionary/WordDownloads.h"
 #include "core/library/HomeQueries.h"
 #include "core/library/ItemUpsert.h"
 #include "core/library/LibraryQueries.h"
@@ -16,6 +17,7 @@
 #include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
+#include "reader/ArticleDictionary.h"
 #include "reader/ArticlePageScript.h"
 #include "reader/ArticlePageSource.h"
 #include "reader/ArticlePlayer.h"
@@ -30,6 +32,7 @@
 #include "reader/MoviePlayerViewController.h"
 #include "reader/PlayerBar.h"
 #include "reader/PlayerBarController.h"
+#include "reader/WordSoundPlayer.h"
 
 #include <QEvent>
 #include <QFile>
@@ -179,8 +182,10 @@ void ArticleViewController::viewDidLoad() {
             if (m_social)
                 m_social->showSocial(request);
         };
-    m_articleView1->setLookupHooks(std::move(hooks));
     m_articleView1->setUpDictionary(DictionarySetup::fromGlobals(gVars));
+    m_articleView1->setPhoneIdiom(gVars.platform().device.idiom == DeviceIdiom::Phone);
+    setUpWordDownloads(hooks);
+    m_articleView1->setLookupHooks(std::move(hooks));
     m_articleView1->setBridgeHandler(
         [this](const BridgeRequest& request) { return bridgeToObjc(request); });
     // A link the user clicked in the page opens in the desktop's browser.
@@ -195,6 +200,37 @@ void ArticleViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItem(action);
     m_playerBar->connectTo(*m_controller);
     view()->installEventFilter(this);
+}
+
+void ArticleViewController::setUpWordDownloads(ArticleLookupHooks& hooks) {
+    m_wordSoundPlayer = new WordSoundPlayer(gVars, this);
+    m_wordDownloads = new WordDownloads(gVars, m_articleView1, this);
+    m_wordDownloads->playFile = [player = m_wordSoundPlayer](const QString& path) {
+        player->playSound(path);
+    };
+    QPointer<ArticleWebView> web = m_articleView1;
+    m_wordDownloads->willExpandSounds = [web] {
+        if (web)
+            web->dismissPopover();
+    };
+    if (ArticleDictionary* dictionary = m_articleView1->dictionary()) {
+        WordDownloads::Dictionary owned;
+        owned.language = dictionary->stringLanguage;
+        owned.path = dictionary->stringDictionary;
+        owned.downloadUrl = dictionary->stringDictionaryDownloadUrl;
+        owned.close = [dictionary] { dictionary->closeDictionary(); };
+        owned.checkDictionary = [dictionary] { return dictionary->checkDictionary(); };
+        m_wordDownloads->setDictionary(std::move(owned));
+    }
+    WordDownloads* downloads = m_wordDownloads;
+    if (!hooks.playSound)
+        hooks.playSound = [downloads](const QString& word) { downloads->playWordSound(word); };
+    if (!hooks.offerDictionaryDownload)
+        hooks.offerDictionaryDownload = [downloads](const QString& url) {
+            downloads->offerDictionary(url);
+        };
+    if (!hooks.isDownloading)
+        hooks.isDownloading = [downloads] { return downloads->hasDownloadOverlay(); };
 }
 
 bool ArticleViewController::eventFilter(QObject* watched, QEvent* event) {

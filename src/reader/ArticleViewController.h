@@ -36,6 +36,9 @@ class PlayerBarController;
 //
 // Main thread only. Download answers for an article no longer on screen are
 // dropped.
+class WordDownloads;
+class WordSoundPlayer;
+
 class ArticleViewController : public ViewController {
     Q_OBJECT
 public:
@@ -131,6 +134,10 @@ public:
     // Given to the page's word lookup when the view loads; a share left
     // empty goes to the facade set with setSocial().
     ArticleLookupHooks lookupHooks;
+    // The dictionary and sound downloads and the word player behind the
+    // popover's speaker and the dictionary offer (made with the view).
+    WordDownloads* wordDownloads() const { return m_wordDownloads; }
+    WordSoundPlayer* wordSoundPlayer() const { return m_wordSoundPlayer; }
     // Makes the settings screen that the player bar's settings button opens
     // (kept once made); without it the button opens nothing.
     std::function<ViewController*()> openSettingsScreen;
@@ -163,6 +170,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setUpWordDownloads(ArticleLookupHooks& hooks);
     QWidget* hudView();
     bool isNavigationBarHidden() const;
     void setNavigationBarHidden(bool hidden);
@@ -193,6 +201,8 @@ private:
     quint64 m_loadSerial = 0;
 
     QPointer<ArticleWebView> m_articleView1;
+    WordDownloads* m_wordDownloads = nullptr;     // a child of this screen
+    WordSoundPlayer* m_wordSoundPlayer = nullptr; // a child of this screen
     QPointer<QWidget> m_footerView;
     QPointer<QWidget> m_backBar;
     QPointer<QPushButton> m_backView;

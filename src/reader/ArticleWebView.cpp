@@ -6,11 +6,13 @@
 #include "platform/ImageButton.h"
 #include "platform/Localization.h"
 #include "platform/Timer.h"
+#include "platform/ViewController.h"
 #include "reader/ArticleDictionary.h"
 #include "reader/ArticlePageScript.h"
 #include "reader/ArticleSchemeHandler.h"
 #include "reader/ArticleSchemes.h"
 #include "reader/ArticleWebPage.h"
+#include "reader/DictionaryPagePopover.h"
 #include "reader/WordPopover.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QShortcut>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
@@ -430,8 +433,43 @@ void ArticleWebView::onAddVocabularyPressed() {
 
 void ArticleWebView::onTranslationPressed() {
     dismissPopover();
-    if (m_popoverView && m_hooks.openDictionaryPage)
-        m_hooks.openDictionaryPage(m_popoverView->labEnglish()->text().toLower());
+    if (!m_popoverView || !m_hooks.dictionaryPage)
+        return;
+    ViewController* page = m_hooks.dictionaryPage(m_popoverView->labEnglish()->text().toLower());
+    if (!page)
+        return;
+    if (!page->parent())
+        page->setParent(this);
+    m_dictionaryViewController = page;
+    QWidget* host = parentWidget() ? parentWidget() : this;
+    if (!m_phoneIdiom) {
+        const QStringList parts =
+            evaluateScript(ArticlePageScript::getRectForSelectedText()).split(',');
+        if (parts.size() != 4)
+            return;
+        QRect rect(WordSelection::leadingInt(parts[0]), WordSelection::leadingInt(parts[1]),
+                   WordSelection::leadingInt(parts[2]), WordSelection::leadingInt(parts[3]));
+        rect.moveTopLeft(mapTo(host, rect.topLeft()));
+        const bool arrowUp = rect.y() < (rect.height() + host->height()) / 2;
+        if (m_popTranslation)
+            m_popTranslation->deleteLater();
+        m_popTranslation = new DictionaryPagePopover(page->view(), host);
+        m_popTranslation->presentFromRect(rect, arrowUp);
+        return;
+    }
+    // Slides up over the page; a page not closed stays under the next one.
+    QWidget* pageView = page->view();
+    pageView->setParent(host);
+    const QRect shown = geometry();
+    pageView->setGeometry(shown.translated(0, shown.height()));
+    pageView->show();
+    pageView->raise();
+    auto* slide = new QPropertyAnimation(pageView, "geometry", pageView);
+    slide->setObjectName("animateTranslationView");
+    slide->setDuration(kSlideUpMs);
+    slide->setStartValue(pageView->geometry());
+    slide->setEndValue(QRect(0, shown.y(), shown.width(), shown.height()));
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ArticleWebView::onPlaySoundPressed() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/dictionary/DictionarySetup.h"
+#include "platform/ViewController.h"
 #include "reader/ArticleLookupHooks.h"
 #include "reader/ArticleNavigationPolicy.h"
 #include "reader/BridgeRequest.h"
+#include "reader/DictionaryPagePopover.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <optional>
 
 class ArticleDictionary;
+
 class ArticleSchemeHandler;
 class ArticleWebPage;
 class Clock;
@@ -92,6 +95,10 @@ public:
     }
 
     void setLookupHooks(ArticleLookupHooks hooks) { m_hooks = std::move(hooks); }
+    // The phone shows the dictionary page sliding up over the page; a
+    // tablet in a popover at the selection.
+    void setPhoneIdiom(bool phone) { m_phoneIdiom = phone; }
+    static constexpr int kSlideUpMs = 600;
 
     // Maps the translation language and, with the built-in dictionary on,
     // finds the dictionary (copied into the data folder when missing).
@@ -116,6 +123,9 @@ public:
     void onAddVocabularyPressed();
     void addToVocabulary() { onAddVocabularyPressed(); }
     void onTranslationPressed();
+    // The latest dictionary page screen and, on a tablet, its popover.
+    ViewController* dictionaryViewController() const { return m_dictionaryViewController; }
+    DictionaryPagePopover* popTranslation() const { return m_popTranslation; }
     void onPlaySoundPressed();
     void shareToFriends();
     QString selectedText();
@@ -174,4 +184,7 @@ private:
     ArticleLookupHooks m_hooks;
     QPointer<WordPopover> m_popoverView;
     QPointF m_lastPoint;
+    bool m_phoneIdiom = false;
+    QPointer<ViewController> m_dictionaryViewController;
+    QPointer<DictionaryPagePopover> m_popTranslation;
 };

@@ -5,10 +5,8 @@
 #include <QUrl>
 #include <functional>
 
-class AboutWebPage;
 class GlobalVariables;
-class QWebEngineProfile;
-class QWebEngineView;
+class ServerWebView;
 
 // The maker's about page for the user's translation language and device
 // model, in a web view of its own (its own off-the-record profile, no
@@ -19,7 +17,6 @@ class AboutViewController : public ViewController {
     Q_OBJECT
 public:
     explicit AboutViewController(QObject* parent = nullptr);
-    ~AboutViewController() override;
 
     // "<site>/about/index.php?language=..&model=..", each value
     // percent-encoded once (a blank in the model becomes "%20").
@@ -29,7 +26,7 @@ public:
     // without one the share button does nothing.
     std::function<void(QWidget* anchor)> shareApp;
 
-    QWebEngineView* aboutWebView() const { return m_aboutWebView; }
+    ServerWebView* aboutWebView() const { return m_aboutWebView; }
     QUrl address() const { return m_address; }
     void onShareButtonPressed();
 
@@ -39,8 +36,6 @@ protected:
 
 private:
     GlobalVariables& gVars;
-    QWebEngineProfile* m_profile = nullptr;
-    AboutWebPage* m_page = nullptr; // in the web view; goes before the profile
-    QWebEngineView* m_aboutWebView = nullptr;
+    ServerWebView* m_aboutWebView = nullptr;
     QUrl m_address;
 };

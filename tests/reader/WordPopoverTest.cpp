@@ -1,9 +1,11 @@
 #include "reader/WordPopover.h"
 #include "core/VocabularyBook.h"
 #include "platform/ImageButton.h"
+#include "platform/ViewController.h"
 #include "reader/ArticleDictionary.h"
 #include "reader/ArticlePageScript.h"
 #include "reader/ArticleWebView.h"
+#include "reader/DictionaryPagePopover.h"
 #include "support/DictionaryFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,7 +105,10 @@ protected:
         view->setGeometry(0, 0, 800, 600);
         hooks.vocabulary = &vocabulary;
         hooks.share = [this](const ArticleSocial::ShareRequest& r) { shares.push_back(r); };
-        hooks.openDictionaryPage = [this](const QString& w) { pages << w; };
+        hooks.dictionaryPage = [this](const QString& w) -> ViewController* {
+            pages << w;
+            return nullptr;
+        };
         hooks.playSound = [this](const QString& w) { sounds << w; };
         view->setLookupHooks(hooks);
         view->setDoubleTapCallBack([this] { ++taps; });
@@ -294,6 +300,59 @@ TEST_F(WordPopoverTest, SpeakerAndTranslateButtonsHandTheWordOn) {
     QTest::mousePress(view->popoverView()->buttonSearchDictionary(), Qt::LeftButton);
     EXPECT_EQ(pages, QStringList({"study"}));
     EXPECT_FALSE(popoverShown());
+}
+
+TEST_F(WordPopoverTest, TheTranslateButtonShowsTheDictionaryPageByIdiom) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    QPointer<ViewController> made;
+    hooks.dictionaryPage = [&](const QString& word) -> ViewController* {
+        pages << word;
+        made = new ViewController;
+        return made;
+    };
+    view->setLookupHooks(hooks);
+
+    // Tablet: a popover at the selection, closed by a press outside it.
+    select("Study", 20, 500);
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    QTest::mousePress(view->popoverView()->buttonSearchDictionary(), Qt::LeftButton);
+    EXPECT_EQ(pages, QStringList({"study"}));
+    ASSERT_NE(view->dictionaryViewController(), nullptr);
+    EXPECT_EQ(view->dictionaryViewController(), made.data());
+    DictionaryPagePopover* popover = view->popTranslation();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->content(), made->view());
+    EXPECT_EQ(made->view()->size(),
+              QSize(DictionaryPagePopover::kContentWidth, DictionaryPagePopover::kContentHeight));
+    // The selection lies in the lower half: the popover stands above it.
+    EXPECT_FALSE(popover->arrowUp());
+    EXPECT_LE(popover->geometry().bottom(), 500);
+    QPointer<DictionaryPagePopover> guard(popover);
+    QTest::mousePress(&host, Qt::LeftButton, {}, QPoint(790, 590));
+    EXPECT_FALSE(popover->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    ASSERT_FALSE(made.isNull()); // the screen stays with the web view
+    EXPECT_EQ(made->parent(), view);
+
+    // Phone: the page slides up over the web view.
+    view->setPhoneIdiom(true);
+    select("hello", 20, 100);
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    QTest::mousePress(view->popoverView()->buttonSearchDictionary(), Qt::LeftButton);
+    EXPECT_EQ(pages.last(), "hello");
+    QWidget* page = made->view();
+    EXPECT_EQ(page->parentWidget(), &host);
+    EXPECT_TRUE(page->isVisible());
+    auto* slide = page->findChild<QPropertyAnimation*>("animateTranslationView");
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(slide->duration(), 600);
+    EXPECT_EQ(slide->startValue().toRect(), QRect(0, 600, 800, 600));
+    EXPECT_EQ(slide->endValue().toRect(), QRect(0, 0, 800, 600));
 }
 
 TEST_F(WordPopoverTest, WithoutADictionaryTheMenuOffersCopyVocabularyAndShare) {

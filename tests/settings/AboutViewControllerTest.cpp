@@ -1,10 +1,12 @@
 #include "settings/AboutViewController.h"
 #include "core/GlobalVariables.h"
+#include "core/ServerWebPage.h"
+#include "core/ServerWebView.h"
 #include "platform/BarButtonItem.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
-#include "settings/AboutWebPage.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include "SampleServer.h"
 
@@ -19,14 +21,6 @@
 
 namespace {
 
-template <typename Predicate> bool waitFor(Predicate done, int ms = 20000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 TEST(AboutAddressTest, ValuesArePercentEncodedOnce) {
     EXPECT_EQ(AboutViewController::aboutAddress("http://127.0.0.1:8765", "ja", "Quillory Desk One")
                   .toString(QUrl::FullyEncoded),
@@ -37,11 +31,11 @@ TEST(AboutAddressTest, ValuesArePercentEncodedOnce) {
 }
 
 TEST(AboutAddressTest, OnlyWebAddressesAreFollowed) {
-    EXPECT_TRUE(AboutWebPage::isAllowed(QUrl("http://127.0.0.1/about/index.php")));
-    EXPECT_TRUE(AboutWebPage::isAllowed(QUrl("HTTPS://example.org/")));
+    EXPECT_TRUE(ServerWebPage::isAllowed(QUrl("http://127.0.0.1/about/index.php")));
+    EXPECT_TRUE(ServerWebPage::isAllowed(QUrl("HTTPS://example.org/")));
     for (const char* address : {"file:///etc/passwd", "jsbridge://audioplayer/share",
                                 "qlcache://a/b/c/d/e.html", "javascript:alert(1)", "ftp://x/"})
-        EXPECT_FALSE(AboutWebPage::isAllowed(QUrl(address))) << address;
+        EXPECT_FALSE(ServerWebPage::isAllowed(QUrl(address))) << address;
 }
 
 TEST(AboutViewControllerTest, ShowsTheSitesAboutPageAndSharesTheApplication) {

@@ -44,6 +44,10 @@ bool DictionaryDatabase::checkDictionary() {
     }
 }
 
+void DictionaryDatabase::close() {
+    m_db.reset();
+}
+
 int DictionaryDatabase::busyTimeout() const {
     if (!m_db)
         return -1;
@@ -103,6 +107,8 @@ QString DictionaryDatabase::likePattern(const QString& prefix) {
 }
 
 QString DictionaryDatabase::bundledPath(const QString& resourcesPath, const QString& language) {
+    if (resourcesPath.isEmpty() || language.isEmpty())
+        return QString();
     const QString name = language + ".sqlite";
     const QString resource = resourcesPath + "/" + name;
     if (QFileInfo(resource).isFile())

@@ -34,6 +34,9 @@ public:
 
     const QString& path() const { return m_path; }
     bool isOpen() const { return m_db != nullptr; }
+    // Drops the handle, so that the file can be replaced; the next ready
+    // test opens it again.
+    void close();
     // How long the open handle waits for a lock, in milliseconds; -1 when
     // it is not open.
     int busyTimeout() const;
@@ -57,7 +60,8 @@ public:
 
     // The dictionary of `language` that comes with the application: the
     // resource folder first, then the folder the build writes dictionaries
-    // to. Empty when there is none.
+    // to. Empty when there is none, and always for an empty `resourcesPath`
+    // (a run without bundled dictionaries).
     static QString bundledPath(const QString& resourcesPath, const QString& language);
     // Documents/Dictionary/<language>.sqlite; `documentPath` ends with "/".
     static QString documentsPath(const QString& documentPath, const QString& language);

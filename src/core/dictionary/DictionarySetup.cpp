@@ -9,7 +9,8 @@ DictionarySetup DictionarySetup::fromGlobals(const GlobalVariables& gVars) {
         gVars.getSettingItemValue("general", "builtInDictionary", QString(), SettingType::Number)
             .toDouble() > 0;
     setup.documentPath = gVars.stringDocumentPath;
-    setup.resourcesPath = gVars.stringBundleResourcesPath;
+    if (gVars.platform().device.bundledDictionaries)
+        setup.resourcesPath = gVars.stringBundleResourcesPath;
     setup.quilloryUrl = gVars.stringQuilloryUrl;
     setup.uuid = gVars.stringUUID;
     return setup;

@@ -10,7 +10,7 @@ struct DictionarySetup {
     QString translationLanguage;    // as chosen: "zh-hant" stays "zh-hant"
     bool builtInDictionary = false; // "general"/"builtInDictionary" above 0
     QString documentPath;           // ends with "/"
-    QString resourcesPath;
+    QString resourcesPath;          // empty: no dictionary comes with the application
     QString quilloryUrl;
     QString uuid;
 

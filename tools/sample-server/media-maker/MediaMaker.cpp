@@ -440,12 +440,24 @@ bool MediaMaker::makeArchives() {
                 languages << language;
     for (const QString& language : languages) {
         const QString database = temp(language + ".sqlite");
+        QFile::remove(database);
+        // The dictionary the build made for the application, when there is
+        // one, so that a downloaded dictionary is as full as a bundled one.
+        const QString built = QDir(m_dictionaryDir).filePath(language + ".sqlite");
+        if (!m_dictionaryDir.isEmpty() && QFileInfo(built).isFile() &&
+            !QFile::copy(built, database)) {
+            m_log(QString("cannot copy %1").arg(built));
+            ok = false;
+            continue;
+        }
+        QFile(database).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         try {
             SQLite::Database db(database.toStdString(),
                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-            db.exec("CREATE TABLE Word (word varchar(64) PRIMARY KEY collate nocase, "
+            db.exec("CREATE TABLE IF NOT EXISTS Word (word varchar(64) PRIMARY KEY collate nocase, "
                     "phonetic varchar(64), translation text)");
-            SQLite::Statement insert(db, "INSERT OR REPLACE INTO Word VALUES (?, ?, ?)");
+            // The built dictionary's own rows stay; the sample words fill gaps.
+            SQLite::Statement insert(db, "INSERT OR IGNORE INTO Word VALUES (?, ?, ?)");
             for (const SampleWord& word : m_content.words()) {
                 if (!word.translations.contains(language))
                     continue;

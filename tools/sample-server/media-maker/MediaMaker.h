@@ -31,6 +31,9 @@ public:
     bool makeAll();
 
     bool hasSpeech() const { return m_speech; }
+    // Where the application's built dictionaries are; the dictionary archives
+    // then carry them, with the sample words added.
+    void setDictionaryDir(const QString& dir) { m_dictionaryDir = dir; }
 
 private:
     bool makeArticle(const SampleArticle& article);
@@ -58,6 +61,7 @@ private:
     QString m_outputDir;
     QString m_tempDir;
     bool m_speech = false;
+    QString m_dictionaryDir;
     QString m_font;
     QJsonObject m_previous;
     QJsonObject m_manifest;

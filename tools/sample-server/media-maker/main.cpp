@@ -14,12 +14,15 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     QCommandLineOption content("content", "Content folder to read.", "dir");
     QCommandLineOption output("out", "Folder to write the media into.", "dir");
-    parser.addOptions({content, output});
+    QCommandLineOption dictionaries("dictionaries",
+                                    "Folder of the built dictionaries for the archives.", "dir");
+    parser.addOptions({content, output, dictionaries});
     parser.process(app);
     if (!parser.isSet(content) || !parser.isSet(output)) {
         parser.showHelp(2);
     }
     const SampleContent sample(parser.value(content));
     MediaMaker maker(sample, parser.value(output));
+    maker.setDictionaryDir(parser.value(dictionaries));
     return maker.makeAll() ? 0 : 1;
 }

@@ -1,0 +1,265 @@
+#include "core/dictionary/WordDownloads.h"
+
+#include "core/GlobalVariables.h"
+#include "core/RSSClient.h"
+#include "core/SettingsStore.h"
+#include "platform/Localization.h"
+#include "platform/ProgressHud.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(wordDownloadsLog, "quillory.dictionary.downloads", QtWarningMsg)
+
+WordDownloads::WordDownloads(GlobalVariables& globals, QWidget* hostView, QObject* parent)
+    : QObject(parent), gVars(globals), m_hostView(hostView) {}
+
+WordDownloads::~WordDownloads() {
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+QString WordDownloads::dictionaryFolder(const QString& documentPath) {
+    return QDir::cleanPath(documentPath + "/Dictionary");
+}
+
+QString WordDownloads::soundFolder(const QString& documentPath) {
+    return dictionaryFolder(documentPath) + "/Sound";
+}
+
+std::optional<QString> WordDownloads::soundFileName(const QString& word) {
+    if (word.trimmed().isEmpty())
+        return std::nullopt;
+    for (const QChar c : word)
+        if (!c.isLetterOrNumber() && c != u' ' && c != u'-' && c != u'\'')
+            return std::nullopt;
+    return word + ".mp3";
+}
+
+QString WordDownloads::soundAddress(const QString& quilloryUrl, const QString& word) {
+    return quilloryUrl + "/sound.php?word=" + QString::fromLatin1(QUrl::toPercentEncoding(word));
+}
+
+QString WordDownloads::archivePassword(const GlobalVariables& globals) {
+    const QString stored =
+        globals.getSettingItemValue("system", "archivePassword", QString(), SettingType::Text)
+            .toString();
+    if (!stored.isEmpty())
+        return stored;
+    const QString defaults = globals.stringBundleResourcesPath + "/userSettings.plist";
+    const SettingsStore::LoadResult loaded = SettingsStore::load(defaults, defaults);
+    if (!loaded.settings)
+        return QString();
+    return SettingsStore::itemValue(*loaded.settings, "system", "archivePassword",
+                                    SettingType::Text)
+        .toString();
+}
+
+// ---- offers ----
+
+void WordDownloads::offerDictionary(const QString& downloadUrl) {
+    stringDownloadUrl = downloadUrl;
+    showOffer(Offer::Dictionary);
+}
+
+void WordDownloads::downloadDictionary() {
+    if (m_hudReference)
+        return;
+    if (m_dictionary.checkDictionary && m_dictionary.checkDictionary())
+        return;
+    if (m_dictionary.downloadUrl.isEmpty())
+        return;
+    offerDictionary(m_dictionary.downloadUrl);
+}
+
+void WordDownloads::showOffer(Offer offer) {
+    const bool dictionary = offer == Offer::Dictionary;
+    AlertViewPtr alert = AlertView::make(
+        LocalizedFormat(dictionary ? "Dictionary" : "English Speech"),
+        LocalizedFormat(dictionary ? "Download Dictionary?" : "Download English Speech?"),
+        LocalizedFormat("Cancel"), {LocalizedFormat("Download")});
+    QPointer<WordDownloads> guard(this);
+    alert->clickedButtonAtIndex = [guard, offer](int index) {
+        if (guard)
+            guard->alertViewClickedButtonAtIndex(offer, index);
+    };
+    (dictionary ? alertDownloadDictionary : alertDownloadSound) = alert;
+    gVars.platform().alerts->show(alert);
+}
+
+void WordDownloads::alertViewClickedButtonAtIndex(Offer offer, int index) {
+    if (index != 1)
+        return;
+    const bool dictionary = offer == Offer::Dictionary;
+    showOverlay(true, dictionary ? QString("Downloading") : LocalizedFormat("Downloading"));
+    const QPointer<WordDownloads> guard(this);
+    auto progress = [guard](const QString& path, std::optional<double> fraction) {
+        if (guard)
+            guard->onDownloadProgress(path, fraction);
+    };
+    if (dictionary)
+        RSSClient::downloadFile(
+            stringDownloadUrl, QString(), this,
+            [this](const std::optional<QString>& path) { onDownloadDictionaryCompleted(path); },
+            progress);
+    else
+        RSSClient::downloadFile(
+            stringDownloadUrl, QString(), this,
+            [this](const std::optional<QString>& path) { onDownloadSoundCompleted(path); },
+            progress);
+}
+
+// ---- overlay ----
+
+ProgressHud* WordDownloads::showOverlay(bool determinate, const QString& label) {
+    m_hudReference = true;
+    if (m_hud)
+        m_hud->hideNow();
+    if (!m_hostView)
+        return nullptr;
+    m_hud = ProgressHud::showHUDAddedTo(m_hostView, gVars.clock());
+    m_hud->setMode(determinate ? ProgressHud::Mode::Determinate : ProgressHud::Mode::Indeterminate);
+    m_hud->setRemoveFromSuperViewOnHide(true);
+    m_hud->setLabelText(label);
+    m_hud->setProgress(0);
+    return m_hud;
+}
+
+void WordDownloads::hideOverlay() {
+    if (m_hud)
+        m_hud->hideNow();
+}
+
+void WordDownloads::onDownloadProgress(const QString&, std::optional<double> fraction) {
+    if (!m_hud || !fraction || *fraction < 0)
+        return; // a failure reports itself at completion; an unknown length shows no number
+    m_hud->setProgress(*fraction);
+    m_hud->setLabelText(
+        LocalizedFormat("Downloading, %d%% Completed!", int(std::min(*fraction, 1.0) * 100)));
+}
+
+// ---- dictionary ----
+
+void WordDownloads::onDownloadDictionaryCompleted(const std::optional<QString>& path) {
+    hideOverlay();
+    if (!path) {
+        // A failed download may be tried again.
+        m_hudReference = false;
+        return;
+    }
+    createDictionary(*path);
+    if (dictionaryCompleted)
+        dictionaryCompleted();
+}
+
+ArchiveUnpacker::Result WordDownloads::createDictionary(const QString& zipPath) {
+    if (m_dictionary.language.isEmpty())
+        return ArchiveUnpacker::Result::RefusedEntry;
+    // The open handle must not keep reading a file that is being replaced.
+    if (m_dictionary.close)
+        m_dictionary.close();
+    const ArchiveUnpacker::Result result = ArchiveUnpacker::unpack(
+        zipPath, archivePassword(gVars), dictionaryFolder(gVars.stringDocumentPath),
+        ArchiveUnpacker::dictionaryEntry(m_dictionary.language));
+    if (result == ArchiveUnpacker::Result::Unpacked && QFileInfo(m_dictionary.path).isFile())
+        GlobalVariables::addSkipBackupAttributeToItemAtURL(m_dictionary.path);
+    else
+        qCWarning(wordDownloadsLog) << "dictionary archive" << QFileInfo(zipPath).fileName()
+                                    << ArchiveUnpacker::describe(result);
+    // Reopens the new file, or the old one that a failed unpack left whole.
+    if (m_dictionary.checkDictionary)
+        m_dictionary.checkDictionary();
+    if (result != ArchiveUnpacker::Result::NotOpened &&
+        result != ArchiveUnpacker::Result::WrongPassword)
+        QFile::remove(zipPath);
+    return result;
+}
+
+// ---- sounds ----
+
+void WordDownloads::playWordSound(const QString& word) {
+    const QString folder = soundFolder(gVars.stringDocumentPath);
+    if (!QFileInfo(folder).isDir()) {
+        stringDownloadUrl = gVars.stringQuilloryUrl + kSoundArchive;
+        showOffer(Offer::Sound);
+        return;
+    }
+    const QString lower = word.toLower();
+    const std::optional<QString> name = soundFileName(lower);
+    if (!name)
+        return; // no file name and no address can be made of it
+    const QString file = folder + "/" + *name;
+    if (QFileInfo(file).isFile()) {
+        playSound(file);
+        return;
+    }
+    if (bDownloadingSound)
+        return;
+    bDownloadingSound = true;
+    RSSClient::downloadFile(
+        soundAddress(gVars.stringQuilloryUrl, lower), file, this,
+        [this](const std::optional<QString>& path) { onDownloadOnlineSoundCompleted(path); },
+        nullptr);
+}
+
+void WordDownloads::onDownloadSoundCompleted(const std::optional<QString>& path) {
+    hideOverlay();
+    if (!path) {
+        m_hudReference = false;
+        return;
+    }
+    if (willExpandSounds)
+        willExpandSounds();
+    showOverlay(false, LocalizedFormat("Uncompressing!"));
+    expandSoundFiles(*path);
+}
+
+void WordDownloads::expandSoundFiles(const QString& zipPath) {
+    if (m_worker.joinable())
+        m_worker.join();
+    const QString password = archivePassword(gVars);
+    const QString folder = soundFolder(gVars.stringDocumentPath);
+    const QPointer<WordDownloads> guard(this);
+    m_worker = std::thread([guard, zipPath, password, folder] {
+        const ArchiveUnpacker::Result result =
+            ArchiveUnpacker::unpack(zipPath, password, folder, ArchiveUnpacker::soundEntry());
+        // The owner joins this thread before it goes, so the guard is still
+        // good here; the call itself runs on the main thread.
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, zipPath, result] {
+                if (guard)
+                    guard->finishExpanding(zipPath, result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WordDownloads::finishExpanding(const QString& zipPath, ArchiveUnpacker::Result result) {
+    const bool unpacked = result == ArchiveUnpacker::Result::Unpacked;
+    const QString folder = soundFolder(gVars.stringDocumentPath);
+    if (unpacked && QFileInfo(folder).isDir())
+        GlobalVariables::addSkipBackupAttributeToItemAtURL(folder);
+    if (!unpacked)
+        qCWarning(wordDownloadsLog) << "sound archive" << ArchiveUnpacker::describe(result);
+    if (result != ArchiveUnpacker::Result::NotOpened &&
+        result != ArchiveUnpacker::Result::WrongPassword)
+        QFile::remove(zipPath);
+    hideOverlay();
+    m_hudReference = false;
+    emit soundsExpanded(unpacked);
+}
+
+void WordDownloads::onDownloadOnlineSoundCompleted(const std::optional<QString>& path) {
+    bDownloadingSound = false;
+    if (path)
+        playSound(*path);
+}
+
+void WordDownloads::playSound(const QString& filePath) {
+    if (QFileInfo(filePath).isFile() && playFile)
+        playFile(filePath);
+}
