@@ -182,6 +182,7 @@ void AppDelegate::buildTabBar() {
     m_viewController1 = new CategoryViewController(this);
     m_viewController2 = new FavoriteViewController(this);
     m_viewController3 = new VocabularyViewController(this);
+    m_screens->wireVocabulary(m_viewController3);
     m_viewController4 = new SettingViewController(this);
     m_viewController4->shareApp = [this](QWidget* view) { emit shareAppRequested(view); };
     m_navigationController1 = new NavigationController(m_viewController1, this);

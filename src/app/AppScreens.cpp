@@ -1,10 +1,15 @@
 #include "app/AppScreens.h"
 
 #include "core/GlobalVariables.h"
+#include "core/dictionary/WordDownloads.h"
 #include "learn/DictionaryViewController.h"
+#include "learn/Translator.h"
+#include "learn/VocabularyViewController.h"
+#include "platform/ObservingEvent.h"
 #include "radio/RadioViewController.h"
 #include "reader/ArticleViewController.h"
 #include "reader/ArticleWebView.h"
+#include "reader/WordSoundPlayer.h"
 #include "settings/SettingViewController.h"
 
 AppScreens::AppScreens(QObject* parent) : QObject(parent) {}
@@ -28,6 +33,31 @@ void AppScreens::releaseArticle(QPointer<ViewController>& article) {
     QPointer<ArticleViewController> shown = qobject_cast<ArticleViewController*>(article.data());
     ArticleViewController::releaseFromList(shown);
     article = nullptr;
+}
+
+void AppScreens::wireVocabulary(VocabularyViewController* vocabulary) {
+    GlobalVariables& gVars = *GlobalVariables::getInstance();
+    auto* player = new WordSoundPlayer(gVars, vocabulary);
+    auto* downloads = new WordDownloads(gVars, vocabulary->view(), vocabulary);
+    downloads->playFile = [player](const QString& path) { player->playSound(path); };
+    Translator& translator = vocabulary->translator();
+    WordDownloads::Dictionary dictionary;
+    dictionary.language = translator.language().language;
+    dictionary.path = translator.dictionaryPath();
+    dictionary.downloadUrl = translator.stringDictionaryDownloadUrl;
+    dictionary.close = [&translator] { translator.closeDictionary(); };
+    dictionary.checkDictionary = [&translator] { return translator.checkDictionary(); };
+    downloads->setDictionary(std::move(dictionary));
+    downloads->dictionaryCompleted = [&gVars, &translator] {
+        if (gVars.observingEvent)
+            gVars.observingEvent->setValue("onRefreshingVocabulary",
+                                           "onDownloadDictionaryCompleted");
+        translator.checkDictionary();
+    };
+    vocabulary->playWordSound = [downloads](const QString& word) {
+        downloads->playWordSound(word.toLower());
+    };
+    vocabulary->downloadDictionary = [downloads] { downloads->downloadDictionary(); };
 }
 
 ViewController* AppScreens::settingsScreen(QObject* parent) {

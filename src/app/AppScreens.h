@@ -8,6 +8,7 @@
 
 class QWidget;
 class RadioViewController;
+class VocabularyViewController;
 
 // The application's screens for the screen libraries: articles and settings
 // from the reader, the radio screen kept for the run. Main thread only.
@@ -23,6 +24,10 @@ public:
                                   QObject* parent) override;
     void releaseArticle(QPointer<ViewController>& article) override;
     ViewController* radioScreen() override;
+
+    // Gives the vocabulary screen the dictionary download and the word
+    // sounds, with its own overlays on its view.
+    void wireVocabulary(VocabularyViewController* vocabulary);
 
     // A new settings screen.
     ViewController* settingsScreen(QObject* parent);
