@@ -2,6 +2,8 @@
 
 #include "core/AddressLauncher.h"
 #include "core/AudioSession.h"
+#include "core/ContentClients.h"
+#include "core/ContentNetwork.h"
 #include "core/DatabaseMigrations.h"
 #include "core/LibraryDatabase.h"
 #include "core/Overlays.h"
@@ -30,6 +32,9 @@ GlobalVariables::GlobalVariables(Platform& platform, QObject* parent)
 GlobalVariables::~GlobalVariables() {
     if (g_instance == this)
         g_instance = nullptr;
+    // Requests end (and report through the clients) while the clients exist.
+    delete findChild<ContentNetwork*>("contentNetwork", Qt::FindDirectChildrenOnly);
+    m_contentClients.reset();
     if (activityIndicator && !activityIndicator->parentWidget())
         delete activityIndicator;
 }
@@ -122,6 +127,12 @@ void GlobalVariables::startSocialHelper() {
     m_socialHelper = std::make_unique<SocialHelper>(config, *m_platform.alerts, *m_platform.urls,
                                                     *m_platform.shares, clock());
     SocialHelper::setInstance(m_socialHelper.get());
+}
+
+ContentClients& GlobalVariables::contentClients() {
+    if (!m_contentClients)
+        m_contentClients = std::make_unique<ContentClients>(*this);
+    return *m_contentClients;
 }
 
 void GlobalVariables::increaseDownloadCounter() {

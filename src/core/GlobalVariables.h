@@ -13,6 +13,7 @@
 
 class ActivityIndicator;
 class AudioSession;
+class ContentClients;
 class ObservingEvent;
 class ScreenFactory;
 class OperationQueue;
@@ -112,6 +113,9 @@ public:
     // ---- content queues: media downloads, list requests (made on first use) ----
     QPointer<OperationQueue> queueDownloadMedia;
     QPointer<OperationQueue> queueDownloadCategory;
+    // The content clients (lists, downloads, pictures) on this state's
+    // network, sites, cache folder, counter and queues; made on first use.
+    ContentClients& contentClients();
 
     // ---- events, network, keep-awake ----
     ObservingEvent* observingEvent = nullptr;
@@ -188,6 +192,7 @@ private:
     std::unique_ptr<ReachabilityWatcher> m_hostReachable;
     std::unique_ptr<Timer> m_timerDisableIdleMode;
     ScreenFactory* m_screens = nullptr;
+    std::unique_ptr<ContentClients> m_contentClients;
     std::unique_ptr<SocialHelper> m_socialHelper;
     std::unique_ptr<VocabularyStore> m_vocabulary;
 };

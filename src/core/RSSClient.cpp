@@ -1,82 +1,18 @@
 #include "core/RSSClient.h"
 
-#include "core/ClientDelegate.h"
-#include "core/ContentNetwork.h"
+#include "core/ContentClients.h"
 #include "core/GlobalVariables.h"
-#include "core/HttpOperation.h"
 #include "core/JsonValues.h"
-#include "core/OperationQueue.h"
-#include "platform/Images.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkRequest>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
 
-void lowerCounter() {
-    if (GlobalVariables* g = GlobalVariables::getInstance())
-        g->decreaseDownloadCounter(1);
-}
-
-// A JSON list request: the reply parsed (without nulls, within `limits`, off
-// the main thread), or a failure; a reply that does not parse fails like a
-// transport error would.
-HttpOperation* makeJsonOperation(ContentNetwork& network, const QString& address,
-                                 const JsonValues::Limits& limits,
-                                 std::function<void(const QVariant&)> success,
-                                 std::function<void(const RequestError&)> failure) {
-    QNetworkRequest request(QUrl(address, QUrl::StrictMode));
-    request.setRawHeader("Accept", "application/json");
-    HttpOperation* op = network.makeOperation(request);
-    op->setAcceptableContentTypes(HttpOperation::jsonContentTypes());
-    op->setBodyParser([limits](const QByteArray& body) { return JsonValues::parse(body, limits); });
-    op->onSuccess = [success, failure](HttpOperation& done) {
-        const std::optional<QVariant>& reply = done.parsedBody();
-        if (!reply) {
-            RequestError error;
-            error.code = RequestError::BadJSON;
-            error.failingUrl = done.url().toString();
-            failure(error);
-            return;
-        }
-        success(*reply);
-    };
-    op->onFailure = [failure](const RequestError& error) { failure(error); };
-    return op;
-}
-
-// Counter, fail-over and "nothing" for a failed content request, in that order.
-template <typename Report> auto failureReport(Report report) {
-    return [report](const RequestError& error) {
-        RSSClient::changeBackupServer(error);
-        lowerCounter();
-        report();
-    };
-}
-
-constexpr qint64 kSmallMediaReply = 100000; // a recording this small is an error page
-constexpr qint64 kSmallFileReply = 1023;
-
-const QStringList kImageContentTypes{
-    "image/tiff",   "image/jpeg", "image/gif",   "image/png",       "image/ico",
-    "image/x-icon", "image/bmp",  "image/x-bmp", "image/x-xbitmap", "image/x-win-bitmap"};
-
-// A running fraction stays below 1: 1 means the file is stored, and a reply
-// that stops at its announced length may still fail its checks.
-std::optional<double> fraction(qint64 received, qint64 expected) {
-    if (expected <= 0)
-        return RSSClient::kLengthUnknown;
-    return std::min(double(float(received) / float(expected)), RSSClient::kLastRunningFraction);
-}
-
-// A request for a file to be stored under `name` in the cache folder; a name
-// that could leave the folder gets an empty address, which fails.
-QNetworkRequest cacheRequest(const QString& address, const QString& name) {
-    return QNetworkRequest(RSSClient::isSafeCacheName(name) ? QUrl(address) : QUrl());
+// The shared state's clients, or none without a shared state.
+ContentClients* clients() {
+    GlobalVariables* g = GlobalVariables::getInstance();
+    return g ? &g->contentClients() : nullptr;
 }
 
 // The domain a site's host belongs to: its last two labels, or the whole
@@ -108,9 +44,9 @@ QString RSSClient::queryPath(const QString& path, const Query& query) {
 }
 
 QString RSSClient::listAddress(const QString& urlString) {
-    const GlobalVariables* g = GlobalVariables::getInstance();
-    const QString base = g ? g->stringQuilloryUrl : QString();
-    return base + "/" + urlString + (urlString.contains('?') ? "&format=json" : "?format=json");
+    ContentClients* c = clients();
+    return c ? c->lists().listAddress(urlString)
+             : "/" + urlString + (urlString.contains('?') ? "&format=json" : "?format=json");
 }
 
 QString RSSClient::cacheNameOf(const QString& address) {
@@ -122,42 +58,14 @@ bool RSSClient::isSafeCacheName(const QString& name) {
            !name.contains('\\') && !name.contains(QChar(0));
 }
 
-// ---- lists ----
-
-namespace {
-
-// Counts a JSON request and queues it on the list queue or starts it at once.
-// `onReply` gets the parsed reply; `onFailure` reports nothing after the
-// fail-over and the counter were handled.
-HttpOperation* sendJsonRequest(const QString& address, bool queued,
-                               std::function<void(const QVariant&)> onReply,
-                               std::function<void()> onFailure) {
-    // Lists are what the library stores; a subtitle document is whole.
-    JsonValues::Limits limits;
-    if (queued) {
-        limits.maxListItems = RSSClient::kMaxItemsPerReply;
-        limits.maxTextLength = RSSClient::kMaxTextLength;
-    }
-    GlobalVariables* g = GlobalVariables::getInstance();
-    ContentNetwork* network = ContentNetwork::of(g);
-    if (!network)
-        return nullptr;
-    g->increaseDownloadCounter();
-    HttpOperation* op = makeJsonOperation(
-        *network, address, limits,
-        [onReply](const QVariant& reply) {
-            lowerCounter();
-            onReply(reply);
-        },
-        failureReport(onFailure));
-    if (queued)
-        network->queue(g->queueDownloadCategory, RSSClient::kListConcurrency)->addOperation(op);
-    else
-        network->startDetached(op);
-    return op;
+const QStringList& RSSClient::imageContentTypes() {
+    static const QStringList types{
+        "image/tiff",   "image/jpeg", "image/gif",   "image/png",       "image/ico",
+        "image/x-icon", "image/bmp",  "image/x-bmp", "image/x-xbitmap", "image/x-win-bitmap"};
+    return types;
 }
 
-} // namespace
+// ---- lists ----
 
 std::optional<FeedItem> RSSClient::feedOf(const QVariant& reply, const QString& publisherName,
                                           const QString& channelId, const QVariant& indexId) {
@@ -184,71 +92,38 @@ std::optional<FeedItem> RSSClient::feedOf(const QVariant& reply, const QString& 
 HttpOperation* RSSClient::jsonDownloadFeeds(const QString& publisherName, const QString& urlString,
                                             const QString& channelId, const QVariant& indexId,
                                             QObject* receiver, FeedsCompletion onComplete) {
-    const ClientDelegate<const std::optional<FeedItem>&, const QString&> delegate(
-        receiver, std::move(onComplete));
-    auto onReply = [=](const QVariant& reply) {
-        std::optional<FeedItem> feed = feedOf(reply, publisherName, channelId, indexId);
-        delegate(feed, feed ? channelId : QString());
-    };
-    return sendJsonRequest(listAddress(urlString), true, onReply,
-                           [delegate] { delegate(std::nullopt, QString()); });
+    ContentClients* c = clients();
+    return c ? c->lists().jsonDownloadFeeds(publisherName, urlString, channelId, indexId, receiver,
+                                            std::move(onComplete))
+             : nullptr;
 }
 
 HttpOperation* RSSClient::jsonDownloadChannels(const QVariant& tag, const QString& urlString,
                                                QObject* receiver, ChannelsCompletion onComplete) {
-    const ClientDelegate<const std::optional<QVariantList>&, const QVariant&> delegate(
-        receiver, std::move(onComplete));
-    auto onReply = [=](const QVariant& reply) {
-        if (isList(reply))
-            delegate(reply.toList(), tag);
-        else
-            delegate(std::nullopt, QVariant());
-    };
-    return sendJsonRequest(listAddress(urlString), true, onReply,
-                           [delegate] { delegate(std::nullopt, QVariant()); });
+    ContentClients* c = clients();
+    return c ? c->lists().jsonDownloadChannels(tag, urlString, receiver, std::move(onComplete))
+             : nullptr;
 }
 
 void RSSClient::jsonDownloadSubtitle(const QString& urlString, QObject* receiver,
                                      SubtitleCompletion onComplete) {
-    const GlobalVariables* g = GlobalVariables::getInstance();
-    if (!g)
-        return;
-    const ClientDelegate<const std::optional<QVariantMap>&> delegate(receiver,
-                                                                     std::move(onComplete));
-    auto onReply = [=](const QVariant& reply) {
-        if (isMap(reply))
-            delegate(reply.toMap());
-        else
-            delegate(std::nullopt);
-    };
-    sendJsonRequest(g->stringQuilloryUrl + "/" + urlString, false, onReply,
-                    [delegate] { delegate(std::nullopt); });
+    if (ContentClients* c = clients())
+        c->lists().jsonDownloadSubtitle(urlString, receiver, std::move(onComplete));
 }
-
-namespace {
-void stopQueue(OperationQueue* queue) {
-    GlobalVariables* g = GlobalVariables::getInstance();
-    if (!g || !queue || queue->operationCount() == 0)
-        return;
-    g->decreaseDownloadCounter(queue->operationCount());
-    queue->cancelAllOperations();
-}
-} // namespace
 
 void RSSClient::stopCategoryDownloadQueue() {
-    if (GlobalVariables* g = GlobalVariables::getInstance())
-        stopQueue(g->queueDownloadCategory);
+    if (ContentClients* c = clients())
+        c->lists().stopCategoryDownloadQueue();
 }
 
 void RSSClient::cancelListRequest(HttpOperation* operation) {
-    GlobalVariables* g = GlobalVariables::getInstance();
-    if (g && g->queueDownloadCategory && g->queueDownloadCategory->cancelOperation(operation))
-        g->decreaseDownloadCounter(1);
+    if (ContentClients* c = clients())
+        c->lists().cancelListRequest(operation);
 }
 
 void RSSClient::stopMediaDownloadQueue() {
-    if (GlobalVariables* g = GlobalVariables::getInstance())
-        stopQueue(g->queueDownloadMedia);
+    if (ContentClients* c = clients())
+        c->downloads().stopMediaDownloadQueue();
 }
 
 // ---- fail-over ----
@@ -298,13 +173,7 @@ QString RSSClient::nextSiteAfterFailure(const RequestError& error, const QString
 
 bool RSSClient::changeBackupServer(const RequestError& error) {
     GlobalVariables* g = GlobalVariables::getInstance();
-    if (!g)
-        return false;
-    const QString next = nextSiteAfterFailure(error, g->alternativeSites);
-    if (next.isEmpty())
-        return false;
-    g->loadSetting(next);
-    return true;
+    return g && g->contentClients().changeBackupServer(error);
 }
 
 QByteArray RSSClient::guidMarker(const QString& guid) {
@@ -314,218 +183,50 @@ QByteArray RSSClient::guidMarker(const QString& guid) {
 // ---- cache and pictures ----
 
 bool RSSClient::isFileExist(const QString& address, const QString& file) {
-    const GlobalVariables* g = GlobalVariables::getInstance();
-    const QString name = !address.isEmpty() ? cacheNameOf(address) : file;
-    if (!g || !isSafeCacheName(name))
-        return false;
-    return QFileInfo(g->stringCachesPath + name).isFile();
+    ContentClients* c = clients();
+    return c && c->downloads().isFileExist(address, file);
 }
 
 QImage RSSClient::loadImage(const QString& address) {
-    const GlobalVariables* g = GlobalVariables::getInstance();
-    const QString name = cacheNameOf(address);
-    if (!g || !isSafeCacheName(name))
-        return {};
-    return QImage(g->stringCachesPath + name);
+    ContentClients* c = clients();
+    return c ? c->pictures().loadImage(address) : QImage();
 }
 
 QImage RSSClient::rssLoadImage(const QString& address, const QString& defaultImage,
                                QObject* receiver, ImageCompletion onComplete) {
-    GlobalVariables* g = GlobalVariables::getInstance();
-    if (!g)
-        return {};
-    const QImage cached = loadImage(address);
-    if (!cached.isNull())
-        return cached;
-    if (address.isEmpty())
-        return {};
-    ContentNetwork* network = ContentNetwork::of(g);
-    HttpOperation* op = network->makeOperation(QNetworkRequest(QUrl(address)));
-    op->setAcceptableContentTypes(kImageContentTypes);
-    const QString name = cacheNameOf(address);
-    const QString path = g->stringCachesPath + name;
-    const ClientDelegate<const QImage&, const QString&> delegate(receiver, std::move(onComplete));
-    op->onSuccess = [delegate, name, path](HttpOperation& done) {
-        const QImage image = QImage::fromData(done.body());
-        if (image.isNull())
-            return;
-        if (isSafeCacheName(name)) {
-            QSaveFile file(path);
-            const bool png = name.contains(".png", Qt::CaseInsensitive);
-            if (file.open(QIODevice::WriteOnly) &&
-                image.save(&file, png ? "PNG" : "JPEG", png ? -1 : 70))
-                file.commit();
-        }
-        delegate(image, name);
-    };
-    network->startDetached(op);
-    return defaultImage.isEmpty() ? QImage() : QImage(Images::filePath(defaultImage));
+    ContentClients* c = clients();
+    return c ? c->pictures().rssLoadImage(address, defaultImage, receiver, std::move(onComplete))
+             : QImage();
 }
 
 // ---- media, files, pages ----
 
 void RSSClient::downloadMedia(const QList<MediaDownloadEntry>& entries, QObject* receiver,
                               MediaProgress onProgress) {
-    GlobalVariables* g = GlobalVariables::getInstance();
-    ContentNetwork* network = ContentNetwork::of(g);
-    if (!network)
-        return;
-    OperationQueue* queue = network->queue(g->queueDownloadMedia, kMediaConcurrency);
-    queue->setMaxConcurrentOperationCount(kMediaConcurrency);
-    const ClientDelegate<const QString&, const QString&, std::optional<double>> cached(receiver,
-                                                                                       onProgress);
-    for (const MediaDownloadEntry& entry : entries) {
-        const QString page = entry.guid + ".html";
-        if (!entry.html.isEmpty() && !isFileExist({}, page))
-            queue->addOperation(
-                downloadFile(entry.html, page, entry.guid, "html", receiver, onProgress));
-        if (!entry.image.isEmpty() && !isFileExist(entry.image, {}))
-            queue->addOperation(downloadFile(entry.image, cacheNameOf(entry.image), entry.guid,
-                                             "jpg", receiver, onProgress));
-        if (entry.audio.isEmpty())
-            continue;
-        const QString recording = entry.guid + ".mp3";
-        if (!isFileExist({}, recording))
-            queue->addOperation(
-                downloadFile(entry.audio, recording, entry.guid, "mp3", receiver, onProgress));
-        else
-            cached(entry.guid, "mp3", 0.0);
-    }
+    if (ContentClients* c = clients())
+        c->downloads().downloadMedia(entries, receiver, std::move(onProgress));
 }
 
 HttpOperation* RSSClient::downloadFile(const QString& address, const QString& fileToSave,
                                        const QString& guid, const QString& fileType,
                                        QObject* receiver, MediaProgress onProgress) {
-    GlobalVariables* g = GlobalVariables::getInstance();
-    ContentNetwork* network = ContentNetwork::of(g);
-    if (!network)
-        return nullptr;
-    g->increaseDownloadCounter();
-    HttpOperation* op = network->makeOperation(cacheRequest(address, fileToSave));
-    op->setDestination(g->stringCachesPath + fileToSave);
-    if (fileType == "html")
-        op->setAcceptableContentTypes({"text/html"});
-    else if (fileType == "jpg")
-        op->setAcceptableContentTypes(kImageContentTypes);
-    const int marker = fileType == "html" ? op->scanner().watch(guidMarker(guid)) : -1;
-    const int htmlTag = op->scanner().watch("<html", kSmallMediaReply);
-    const int headTag = op->scanner().watch("<head", kSmallMediaReply);
-
-    const ClientDelegate<const QString&, const QString&, std::optional<double>> delegate(
-        receiver, std::move(onProgress));
-    op->onProgress = [=](qint64 received, qint64 expected) {
-        delegate(guid, fileType, fraction(received, expected));
-    };
-    op->onSuccess = [=](HttpOperation& done) {
-        lowerCounter();
-        const ReplyScanner& reply = done.scanner();
-        bool store = false;
-        if (fileType == "html")
-            store = reply.found(marker);
-        else if (fileType == "mp3")
-            store = reply.size() > kSmallMediaReply && reply.looksLikeAudio();
-        else
-            store =
-                reply.size() > kSmallMediaReply || !(reply.found(htmlTag) && reply.found(headTag));
-        if (store && done.commitDestination())
-            delegate(guid, fileType, 1.0);
-        else
-            delegate(guid, fileType, std::nullopt);
-    };
-    op->onFailure = failureReport([=] { delegate(guid, fileType, std::nullopt); });
-    delegate(guid, fileType, 0.0);
-    return op;
+    ContentClients* c = clients();
+    return c ? c->downloads().downloadFile(address, fileToSave, guid, fileType, receiver,
+                                           std::move(onProgress))
+             : nullptr;
 }
 
 void RSSClient::downloadFile(const QString& address, const QString& saveToFile, QObject* receiver,
                              FileCompletion onComplete, FileProgress onProgress) {
-    GlobalVariables* g = GlobalVariables::getInstance();
-    ContentNetwork* network = ContentNetwork::of(g);
-    if (!network)
-        return;
-    const bool fullPath = saveToFile.startsWith('/');
-    const QString name = saveToFile.isEmpty() ? cacheNameOf(address) : saveToFile;
-    const QString target = fullPath ? saveToFile : g->stringCachesPath + name;
-    g->increaseDownloadCounter();
-    HttpOperation* op = network->makeOperation(fullPath ? QNetworkRequest(QUrl(address))
-                                                        : cacheRequest(address, name));
-    op->setDestination(target);
-
-    const ClientDelegate<const std::optional<QString>&> completion(receiver, std::move(onComplete));
-    const ClientDelegate<const QString&, std::optional<double>> progress(receiver,
-                                                                         std::move(onProgress));
-    op->onProgress = [=](qint64 received, qint64 expected) {
-        progress(saveToFile, fraction(received, expected));
-    };
-    op->onSuccess = [=](HttpOperation& done) {
-        lowerCounter();
-        const ReplyScanner& reply = done.scanner();
-        if (reply.size() <= kSmallFileReply) {
-            completion(std::nullopt);
-            return;
-        }
-        if (!completion.responds())
-            return;
-        // An error page never takes the place of an archive or a sound.
-        const QString suffix = QFileInfo(target).suffix().toLower();
-        const bool looksRight = suffix == "zip"   ? reply.looksLikeZip()
-                                : suffix == "mp3" ? reply.looksLikeAudio()
-                                                  : true;
-        if (looksRight && done.commitDestination())
-            completion(target);
-        else
-            completion(std::nullopt);
-    };
-    op->onFailure = failureReport([completion] { completion(std::nullopt); });
-    network->startDetached(op);
+    if (ContentClients* c = clients())
+        c->downloads().downloadFile(address, saveToFile, receiver, std::move(onComplete),
+                                    std::move(onProgress));
 }
 
 void RSSClient::downloadFile(const QString& address, const QString& saveToFile, const QString& guid,
                              const QString& accept, bool readFromCache, QObject* receiver,
                              PageCompletion onComplete) {
-    GlobalVariables* g = GlobalVariables::getInstance();
-    ContentNetwork* network = ContentNetwork::of(g);
-    if (!network)
-        return;
-    const QString name = saveToFile.isEmpty() ? cacheNameOf(address) : saveToFile;
-    const QString path = g->stringCachesPath + name;
-    const ClientDelegate<const std::optional<QByteArray>&> completion(receiver,
-                                                                      std::move(onComplete));
-    if (readFromCache && isSafeCacheName(name) && completion.responds()) {
-        QFile cached(path);
-        if (cached.open(QIODevice::ReadOnly)) {
-            completion(cached.readAll());
-            return;
-        }
-    }
-
-    g->increaseDownloadCounter();
-    QNetworkRequest request = cacheRequest(address, name);
-    if (!accept.isEmpty())
-        request.setRawHeader("Accept", accept.toUtf8());
-    HttpOperation* op = network->makeOperation(request);
-    if (readFromCache)
-        op->setTimeout(kPageTimeoutMs);
-    op->setDestination(path);
-    // The page is read back whole: no more than a reply kept in memory.
-    op->setMaximumBodySize(HttpOperation::kDefaultMaxBodyBytes);
-    const bool needsMarker = name == guid + ".html";
-    const int marker = needsMarker ? op->scanner().watch(guidMarker(guid)) : -1;
-
-    op->onSuccess = [=](HttpOperation& done) {
-        lowerCounter();
-        const ReplyScanner& reply = done.scanner();
-        if (reply.size() <= kSmallFileReply || (needsMarker && !reply.found(marker)) ||
-            !done.commitDestination()) {
-            completion(std::nullopt);
-            return;
-        }
-        QFile stored(path);
-        if (stored.open(QIODevice::ReadOnly))
-            completion(stored.readAll());
-        else
-            completion(std::nullopt);
-    };
-    op->onFailure = failureReport([completion] { completion(std::nullopt); });
-    network->startDetached(op);
+    if (ContentClients* c = clients())
+        c->downloads().downloadFile(address, saveToFile, guid, accept, readFromCache, receiver,
+                                    std::move(onComplete));
 }

@@ -18,8 +18,11 @@ class HttpOperation;
 class QObject;
 
 // The content-server client: JSON lists, pages, recordings, pictures and
-// files. Class functions only; they reach the shared state themselves and do
-// nothing without one.
+// files. The work is done by the shared state's ContentClients (ListClient,
+// DownloadClient, PictureClient), which are handed the network, sites,
+// cache folder and counters; these class functions reach them through the
+// shared state and do nothing without one. Callers that hold the shared
+// state can use its contentClients() directly.
 //
 // Callbacks run on the main thread, never from inside the call that started
 // the request (except a page answered from the cache). A failure is reported
@@ -71,6 +74,8 @@ public:
     static QString cacheNameOf(const QString& address);
     // A cache file name that cannot leave the cache folder.
     static bool isSafeCacheName(const QString& name);
+    // The content types a picture reply may have.
+    static const QStringList& imageContentTypes();
 
     // ---- lists ----
     // Both answer the queued operation (nullptr without a shared state), which

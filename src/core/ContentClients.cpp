@@ -1,0 +1,49 @@
+#include "core/ContentClients.h"
+
+#include "core/ContentNetwork.h"
+#include "core/GlobalVariables.h"
+
+ContentClients::ContentClients(GlobalVariables& g)
+    : gVars(g), m_lists(*this), m_downloads(*this), m_pictures(*this) {}
+
+ContentClients::~ContentClients() = default;
+
+bool ContentClients::changeBackupServer(const RequestError& error) {
+    return ListClient::changeBackupServer(*this, error);
+}
+
+ContentNetwork& ContentClients::network() {
+    return *ContentNetwork::of(&gVars);
+}
+
+QString ContentClients::contentAddress() const {
+    return gVars.stringQuilloryUrl;
+}
+
+QStringList ContentClients::sites() const {
+    return gVars.alternativeSites;
+}
+
+void ContentClients::switchToSite(const QString& site) {
+    gVars.loadSetting(site);
+}
+
+QString ContentClients::cacheFolder() const {
+    return gVars.stringCachesPath;
+}
+
+void ContentClients::raiseRequestCounter() {
+    gVars.increaseDownloadCounter();
+}
+
+void ContentClients::lowerRequestCounter(qint64 by) {
+    gVars.decreaseDownloadCounter(by);
+}
+
+QPointer<OperationQueue>& ContentClients::listQueue() {
+    return gVars.queueDownloadCategory;
+}
+
+QPointer<OperationQueue>& ContentClients::mediaQueue() {
+    return gVars.queueDownloadMedia;
+}
