@@ -189,8 +189,9 @@ TEST(FeedViewCellText, TitlesThatDoNotFitEndInAnEllipsis) {
         for (const QString& line : lines)
             EXPECT_LE(metrics.horizontalAdvance(line), width) << c.text;
         EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.elided) << c.text;
-        if (!c.elided)
+        if (!c.elided) {
             EXPECT_EQ(QString(shown).replace('\n', ' '), c.text);
+        }
     }
 }
 
