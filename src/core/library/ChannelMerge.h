@@ -3,7 +3,6 @@
 #include <QList>
 #include <QVariant>
 #include <QVariantList>
-#include <optional>
 
 namespace SQLite {
 class Database;
@@ -24,7 +23,4 @@ public:
     };
 
     static Result merge(SQLite::Database& db, const QVariantList& answer);
-
-    // A channel id of the answer: a whole number, or a text of decimal digits.
-    static std::optional<qint64> validId(const QVariant& value);
 };

@@ -1,8 +1,7 @@
 #include "core/library/RadioLibrary.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QRegularExpression>
+#include "core/library/ReplyElements.h"
+
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -44,13 +43,6 @@ void bindOrEmpty(SQLite::Statement& statement, int index, const QVariant& value)
         statement.bind(index, std::string());
 }
 
-QString idList(const QList<qint64>& ids) {
-    QJsonArray array;
-    for (qint64 id : ids)
-        array.append(double(id));
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
 QString columnText(SQLite::Statement& query, const char* name) {
     const SQLite::Column column = query.getColumn(name);
     return column.isNull() ? QString() : QString::fromStdString(column.getString());
@@ -58,47 +50,16 @@ QString columnText(SQLite::Statement& query, const char* name) {
 
 } // namespace
 
-std::optional<qint64> RadioLibrary::idOf(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-        return value.toLongLong();
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-            return qint64(d);
-        return std::nullopt;
-    }
-    case QMetaType::QString: {
-        static const QRegularExpression digits("^[0-9]{1,18}$");
-        const QString text = value.toString();
-        if (!digits.match(text).hasMatch())
-            return std::nullopt;
-        return text.toLongLong();
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
 bool RadioLibrary::mergeChannels(SQLite::Database& db, const QVariantList& reply, QString* error) {
-    QList<QVariantMap> groups;
+    const QList<ReplyElements::Element> groups = ReplyElements::withIds(reply);
     QList<qint64> ids;
-    for (const QVariant& value : reply) {
-        if (value.typeId() != QMetaType::QVariantMap)
-            continue;
-        const QVariantMap element = value.toMap();
-        const auto id = idOf(element.value("id"));
-        if (!id)
-            continue;
-        if (idOf(element.value("publisher")) != kPublisherId) {
+    for (const ReplyElements::Element& group : groups) {
+        if (ReplyElements::idOf(group.fields.value("publisher")) != kPublisherId) {
             if (error)
                 *error = QStringLiteral("the reply lists groups of another publisher");
             return false;
         }
-        groups << element;
-        ids.prepend(*id);
+        ids << group.id;
     }
     if (groups.isEmpty())
         return true;
@@ -106,8 +67,9 @@ bool RadioLibrary::mergeChannels(SQLite::Database& db, const QVariantList& reply
         SQLite::Transaction transaction(db);
         SQLite::Statement insert(db,
                                  "insert or REPLACE into `Channels` VALUES (?,?,?,?,?,?,?,0,0,0);");
-        for (const QVariantMap& element : groups) {
-            insert.bind(1, static_cast<int64_t>(*idOf(element.value("id"))));
+        for (const ReplyElements::Element& group : groups) {
+            const QVariantMap& element = group.fields;
+            insert.bind(1, static_cast<int64_t>(group.id));
             insert.bind(2, static_cast<int64_t>(kPublisherId));
             bindValue(insert, 3, element.value("title"));
             bindOrEmpty(insert, 4, element.value("link"));
@@ -117,7 +79,7 @@ bool RadioLibrary::mergeChannels(SQLite::Database& db, const QVariantList& reply
             insert.exec();
             insert.reset();
         }
-        const std::string list = idList(ids).toStdString();
+        const std::string list = ReplyElements::idList(ids).toStdString();
         SQLite::Statement missing(db, "update Channels set deleted = 1 where publisher = ? and id "
                                       "not in (select value from json_each(?));");
         missing.bind(1, static_cast<int64_t>(kPublisherId));
@@ -142,14 +104,9 @@ bool RadioLibrary::mergeStations(SQLite::Database& db, const QVariantList& reply
             db, "insert or IGNORE into RadioStations(id,channel,title,streamUrl,category,"
                 "location,encode,audioChannel,bitRate,failureRatio) values(?,?,?,?,?,?,?,?,?,?)");
         QList<qint64> ids;
-        for (const QVariant& value : reply) {
-            if (value.typeId() != QMetaType::QVariantMap)
-                continue;
-            const QVariantMap element = value.toMap();
-            const auto id = idOf(element.value("id"));
-            if (!id)
-                continue;
-            insert.bind(1, static_cast<int64_t>(*id));
+        for (const ReplyElements::Element& station : ReplyElements::withIds(reply)) {
+            const QVariantMap& element = station.fields;
+            insert.bind(1, static_cast<int64_t>(station.id));
             const char* keys[] = {"channel",  "title",  "streamUrl",    "category",
                                   "location", "encode", "audioChannel", "bitRate"};
             int index = 2;
@@ -160,12 +117,12 @@ bool RadioLibrary::mergeStations(SQLite::Database& db, const QVariantList& reply
                                 std::clamp(std::isfinite(ratio) ? ratio : 0.0, 0.0, 100.0)));
             insert.exec();
             insert.reset();
-            ids.prepend(*id);
+            ids << station.id;
         }
         if (!ids.isEmpty()) {
             SQLite::Statement drop(
                 db, "delete from RadioStations where id not in (select value from json_each(?));");
-            drop.bind(1, idList(ids).toStdString());
+            drop.bind(1, ReplyElements::idList(ids).toStdString());
             drop.exec();
         }
         transaction.commit();

@@ -62,7 +62,4 @@ public:
     static QString downloadLink(SQLite::Database& db, QString* error = nullptr);
     // The picture of the first group that mentions a download, or "".
     static QString downloadImage(SQLite::Database& db, QString* error = nullptr);
-
-    // A whole-number id from a reply (a number or decimal digits), or nothing.
-    static std::optional<qint64> idOf(const QVariant& value);
 };
