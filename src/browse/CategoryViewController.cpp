@@ -1,5 +1,6 @@
 #include "browse/CategoryViewController.h"
 
+#include "browse/ArticleSearchField.h"
 #include "browse/ChannelListModel.h"
 #include "browse/ContentListRequests.h"
 #include "browse/FeedViewController.h"
@@ -7,6 +8,7 @@
 #include "browse/RefreshJob.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
+#include "core/LibraryListWiring.h"
 #include "core/RSSClient.h"
 #include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
@@ -45,11 +47,7 @@ CategoryViewController::CategoryViewController(QObject* parent)
     m_feedViewController->parentDelegate = this;
     if (isTablet())
         navigationItem()->setTitle(localized("Home"));
-    m_pull->isLoading = [this] { return m_reloading; };
-    connect(m_pull, &PullToRefresh::triggered, this,
-            &CategoryViewController::reloadTableViewDataSource);
-    connect(m_pull, &PullToRefresh::loadingTimeUp, this,
-            &CategoryViewController::doneLoadingTableViewData);
+    LibraryListWiring::connectPull(*m_pull, this, LibraryListWiring::of(this));
 
     RefreshJob* job = m_refresh.get();
     connect(job, &RefreshJob::textOverlay, this, [this](const QString& text) { showText(text); });
@@ -78,11 +76,6 @@ bool CategoryViewController::isTablet() const {
     return gVars.platform().device.idiom == DeviceIdiom::Tablet;
 }
 
-QWidget* CategoryViewController::overlayView() {
-    NavigationController* nav = navigationController();
-    return nav ? nav->view() : view();
-}
-
 void CategoryViewController::showText(const QString& text, int delay) {
     GlobalVariables::showHudText(text, overlayView(), delay);
 }
@@ -105,21 +98,11 @@ QWidget* CategoryViewController::loadView() {
     column->setSpacing(0);
     m_table = new LibraryListView(*m_pull, m_listColumn);
     m_table->setAccessibleName(localized("Channels"));
-    m_cell = new FeedViewCell(*m_thumbnails, ChannelListModel::CellRole, isTablet(), m_table);
-    m_cell->setRowHeight(isTablet() ? 60 : 52);
-    m_cell->setOddRowColor(QColor::fromRgbF(0.97f, 0.97f, 0.97f));
-    m_table->setItemDelegate(m_cell);
-    m_table->setModel(m_model);
+    m_cell =
+        LibraryListWiring::showRows(*m_table, m_model, *m_thumbnails, ChannelListModel::CellRole,
+                                    isTablet(), QColor::fromRgbF(0.97f, 0.97f, 0.97f));
     column->addWidget(m_table);
-    connect(m_table, &LibraryListView::rowOpened, this, &CategoryViewController::didSelectRow);
-    connect(m_table, &LibraryListView::deleteRequested, this,
-            &CategoryViewController::commitDelete);
-    connect(m_table, &LibraryListView::refreshRequested, this, [this] {
-        if (!m_reloading)
-            reloadTableViewDataSource();
-    });
-    connect(m_thumbnails, &ThumbnailLoader::thumbnailChanged, m_table->viewport(),
-            [this] { m_table->viewport()->update(); });
+    LibraryListWiring::connectTable(*m_table, *m_thumbnails, this, LibraryListWiring::of(this));
 
     auto* layout = new QHBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -225,26 +208,14 @@ void CategoryViewController::commitDelete(int row) {
 }
 
 void CategoryViewController::addSearchBar() {
-    const bool wanted =
-        gVars.getSettingItemValue("general", "showSearchBar", "", SettingType::Number).toInt() != 0;
-    if (wanted && !m_searchBox) {
-        showSearchBox(false);
-    } else if (!wanted && m_searchBox) {
-        m_searchBox->deleteLater();
-        m_searchBox = nullptr;
-    }
+    ArticleSearchField::followSetting(gVars, m_searchBox, [this] { showSearchBox(false); });
 }
 
 void CategoryViewController::showSearchBox(bool focus) {
     if (!m_searchBox) {
-        m_searchBox = new QLineEdit(m_listColumn);
-        m_searchBox->setObjectName("channelSearch");
-        m_searchBox->setPlaceholderText(localized("Search Articles"));
-        m_searchBox->setAccessibleName(localized("Search Articles"));
-        m_searchBox->setClearButtonEnabled(true);
+        m_searchBox = ArticleSearchField::insertAtTop(m_listColumn, "channelSearch");
         connect(m_searchBox, &QLineEdit::returnPressed, this,
                 &CategoryViewController::searchBarSearchButtonClicked);
-        static_cast<QVBoxLayout*>(m_listColumn->layout())->insertWidget(0, m_searchBox);
     }
     if (focus)
         m_searchBox->setFocus();
@@ -296,19 +267,9 @@ void CategoryViewController::onDoSearch(const std::optional<ItemRowList>& result
     }
     if (gVars.stringNetwork != "NO")
         showText(localized("Search completed!"));
-    FeedViewController* feed = m_feedViewController;
-    feed->setItems(*result);
-    feed->stringSectionTitle =
-        LocalizedFormat("Result for %@", m_searchBox ? m_searchBox->text() : QString());
-    if (isTablet()) {
-        feed->reloadData();
-        return;
-    }
-    feed->setTitle(feed->stringSectionTitle);
-    feed->reloadData();
-    NavigationController* nav = navigationController();
-    if (nav && !nav->viewControllers().contains(feed))
-        nav->pushViewController(feed);
+    m_feedViewController->showSearchResult(
+        *result, LocalizedFormat("Result for %@", m_searchBox ? m_searchBox->text() : QString()),
+        navigationController());
 }
 
 void CategoryViewController::reloadTableViewDataSource() {

@@ -83,7 +83,6 @@ private:
     // Tablet: the item pane shows the publisher's first live channel.
     void showFirstChannelInPane();
     bool isTablet() const;
-    QWidget* overlayView();
     void showText(const QString& text, int delay = 2);
     void setActivity(bool animating);
     void addSearchBar();

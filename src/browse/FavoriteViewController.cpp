@@ -4,6 +4,7 @@
 #include "browse/SectionHeaderDelegate.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
+#include "core/LibraryListWiring.h"
 #include "core/ScreenFactory.h"
 #include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
@@ -89,11 +90,10 @@ QWidget* FavoriteViewController::loadView() {
                    .deleteControl.contains(inRow);
     };
     layout->addWidget(m_table);
-    connect(m_table, &LibraryListView::rowOpened, this, &FavoriteViewController::didSelectRow);
-    connect(m_table, &LibraryListView::deleteRequested, this,
-            &FavoriteViewController::commitDelete);
-    connect(m_thumbnails, &ThumbnailLoader::thumbnailChanged, m_table->viewport(),
-            [this] { m_table->viewport()->update(); });
+    LibraryListWiring::Handlers handlers; // favorites have no refresh
+    handlers.openRow = [this](int row) { didSelectRow(row); };
+    handlers.deleteRow = [this](int row) { commitDelete(row); };
+    LibraryListWiring::connectTable(*m_table, *m_thumbnails, this, handlers);
     return view;
 }
 

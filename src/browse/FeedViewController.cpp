@@ -5,6 +5,7 @@
 #include "browse/ItemListModel.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
+#include "core/LibraryListWiring.h"
 #include "core/ScreenFactory.h"
 #include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
@@ -33,11 +34,7 @@ FeedViewController::FeedViewController(const ItemRowList&, qint64 index, const Q
     m_model->setDownloadEntries([this](const QString& guid) { return m_download->entryOf(guid); });
     m_download->showIn(
         this, [this] { reloadData(); }, [this] { return m_table ? m_table->viewport() : nullptr; });
-    m_pull->isLoading = [this] { return m_reloading; };
-    connect(m_pull, &PullToRefresh::triggered, this,
-            &FeedViewController::reloadTableViewDataSource);
-    connect(m_pull, &PullToRefresh::loadingTimeUp, this,
-            &FeedViewController::doneLoadingTableViewData);
+    LibraryListWiring::connectPull(*m_pull, this, LibraryListWiring::of(this));
 }
 
 FeedViewController::~FeedViewController() = default;
@@ -61,25 +58,30 @@ QWidget* FeedViewController::loadView() {
     layout->addWidget(m_sectionHeader);
     m_table = new LibraryListView(*m_pull, view);
     m_table->setAccessibleName(localized("Articles"));
-    m_cell = new FeedViewCell(*m_thumbnails, ItemListModel::CellRole, isTablet(), m_table);
-    m_cell->setRowHeight(isTablet() ? 60 : 52);
-    m_cell->setOddRowColor(QColor::fromRgbF(0.9f, 0.9f, 0.9f));
-    m_table->setItemDelegate(m_cell);
-    m_table->setModel(m_model);
+    m_cell = LibraryListWiring::showRows(*m_table, m_model, *m_thumbnails, ItemListModel::CellRole,
+                                         isTablet(), QColor::fromRgbF(0.9f, 0.9f, 0.9f));
     layout->addWidget(m_table);
-    connect(m_table, &LibraryListView::rowOpened, this, &FeedViewController::didSelectRow);
-    connect(m_table, &LibraryListView::deleteRequested, this, &FeedViewController::commitDelete);
-    connect(m_table, &LibraryListView::refreshRequested, this, [this] {
-        if (!m_reloading)
-            reloadTableViewDataSource();
-    });
-    connect(m_thumbnails, &ThumbnailLoader::thumbnailChanged, m_table->viewport(),
-            [this] { m_table->viewport()->update(); });
+    LibraryListWiring::connectTable(*m_table, *m_thumbnails, this, LibraryListWiring::of(this));
     return view;
 }
 
 void FeedViewController::setItems(const ItemRowList& items) {
     m_items = items;
+}
+
+void FeedViewController::showSearchResult(const ItemRowList& items, const QString& title,
+                                          NavigationController* nav) {
+    setItems(items);
+    stringSectionTitle = title;
+    if (isTablet()) {
+        reloadData();
+        return;
+    }
+    setTitle(title);
+    reloadData();
+    // A second answer refills the list that is already shown.
+    if (nav && !nav->viewControllers().contains(this))
+        nav->pushViewController(this);
 }
 
 void FeedViewController::reloadData() {

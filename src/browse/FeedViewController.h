@@ -14,6 +14,7 @@ class FeedViewCell;
 class GlobalVariables;
 class ItemListModel;
 class LibraryListView;
+class NavigationController;
 class PullToRefresh;
 class QLabel;
 class ThumbnailLoader;
@@ -52,6 +53,10 @@ public:
 
     // Reads the rows again and redraws them.
     void reloadData();
+    // Shows a search's answer under `title`: in its pane on a tablet, else
+    // pushed onto `nav` (a second answer refills the list already shown).
+    void showSearchResult(const ItemRowList& items, const QString& title,
+                          NavigationController* nav);
     // Opens the row's article (a tap, Return, or the accessory button).
     void didSelectRow(int row);
     // Deletes the row's item (context menu and Delete key).

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "browse/ArticleSearchField.h"
 #include "browse/ContentListRequests.h"
 #include "browse/DownloadAllJob.h"
 #include "browse/FeedViewController.h"
@@ -14,6 +15,7 @@
 #include "core/Edition.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
+#include "core/LibraryListWiring.h"
 #include "core/ScreenFactory.h"
 #include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
@@ -112,11 +114,7 @@ HomeViewController::HomeViewController(QObject* parent)
         tabBarItem()->setImageName("home");
     }
 
-    m_pull->isLoading = [this] { return m_reloading; };
-    connect(m_pull, &PullToRefresh::triggered, this,
-            &HomeViewController::reloadTableViewDataSource);
-    connect(m_pull, &PullToRefresh::loadingTimeUp, this,
-            &HomeViewController::doneLoadingTableViewData);
+    LibraryListWiring::connectPull(*m_pull, this, listHandlers());
     // A pull down shows the filter bar.
     connect(m_pull, &PullToRefresh::pulledBy, this,
             [this](int distance) { m_fader->dragged(-distance); });
@@ -150,13 +148,15 @@ HomeViewController::~HomeViewController() {
     m_requests.reset();
 }
 
-bool HomeViewController::isTablet() const {
-    return gVars.platform().device.idiom == DeviceIdiom::Tablet;
+LibraryListWiring::Handlers HomeViewController::listHandlers() {
+    return {[this](int row) { didSelectItem(m_model->itemIndexOf(row)); },
+            [this](int row) { commitDelete(m_model->itemIndexOf(row)); },
+            [this] { reloadTableViewDataSource(); }, [this] { return m_reloading; },
+            [this] { doneLoadingTableViewData(); }};
 }
 
-QWidget* HomeViewController::overlayView() {
-    NavigationController* nav = navigationController();
-    return nav ? nav->view() : view();
+bool HomeViewController::isTablet() const {
+    return gVars.platform().device.idiom == DeviceIdiom::Tablet;
 }
 
 QWidget* HomeViewController::loadView() {
@@ -176,10 +176,8 @@ QWidget* HomeViewController::loadView() {
     QPalette palette = m_table->palette();
     palette.setColor(QPalette::Base, QColor::fromRgbF(0.9f, 0.9f, 0.9f));
     m_table->setPalette(palette);
-    m_cell = new FeedViewCell(*m_thumbnails, HomeListModel::CellRole, isTablet(), m_table);
-    m_cell->setRowHeight(isTablet() ? 60 : 52);
-    m_cell->setOddRowColor(Qt::white);
-    m_table->setItemDelegate(m_cell);
+    m_cell = LibraryListWiring::showRows(*m_table, m_model, *m_thumbnails, HomeListModel::CellRole,
+                                         isTablet(), Qt::white);
     m_table->setItemDelegateForRow(HomeListModel::kPublishersRow,
                                    new PublishersRowDelegate(
                                        [this] {
@@ -190,7 +188,6 @@ QWidget* HomeViewController::loadView() {
                                        m_table));
     m_table->setItemDelegateForRow(HomeListModel::kHeaderRow,
                                    new SectionHeaderDelegate(Qt::DisplayRole, m_table));
-    m_table->setModel(m_model);
     column->addWidget(m_table);
 
     // Over the list's first row, but a sibling of the list: screen readers
@@ -205,19 +202,10 @@ QWidget* HomeViewController::loadView() {
     };
     table->onLayout = [this] { layoutPublishersRow(); };
 
-    connect(m_table, &LibraryListView::rowOpened, this,
-            [this](int row) { didSelectItem(m_model->itemIndexOf(row)); });
-    connect(m_table, &LibraryListView::deleteRequested, this,
-            [this](int row) { commitDelete(m_model->itemIndexOf(row)); });
-    connect(m_table, &LibraryListView::refreshRequested, this, [this] {
-        if (!m_reloading)
-            reloadTableViewDataSource();
-    });
+    LibraryListWiring::connectTable(*m_table, *m_thumbnails, this, listHandlers());
     // Pushing the list up hides the filter bar.
     connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int offset) { m_fader->dragged(offset); });
-    connect(m_thumbnails, &ThumbnailLoader::thumbnailChanged, m_table->viewport(),
-            [this] { m_table->viewport()->update(); });
 
     auto* layout = new QHBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -412,23 +400,12 @@ void HomeViewController::commitDelete(int itemIndex) {
 }
 
 void HomeViewController::addSearchBar() {
-    const bool wanted =
-        gVars.getSettingItemValue("general", "showSearchBar", "", SettingType::Number).toInt() != 0;
-    if (wanted && !m_searchBox) {
-        showSearchBox(false);
-    } else if (!wanted && m_searchBox) {
-        m_searchBox->deleteLater();
-        m_searchBox = nullptr;
-    }
+    ArticleSearchField::followSetting(gVars, m_searchBox, [this] { showSearchBox(false); });
 }
 
 void HomeViewController::showSearchBox(bool focus) {
     if (!m_searchBox) {
-        m_searchBox = new QLineEdit(m_listColumn);
-        m_searchBox->setObjectName("homeSearch");
-        m_searchBox->setPlaceholderText(localized("Search Articles"));
-        m_searchBox->setAccessibleName(localized("Search Articles"));
-        m_searchBox->setClearButtonEnabled(true);
+        m_searchBox = ArticleSearchField::insertAtTop(m_listColumn, "homeSearch");
         m_searchBox->installEventFilter(this);
         connect(m_searchBox, &QLineEdit::returnPressed, this,
                 &HomeViewController::searchBarSearchButtonClicked);
@@ -437,7 +414,6 @@ void HomeViewController::showSearchBox(bool focus) {
             if (text.isEmpty())
                 updateIpadHomeArticles();
         });
-        static_cast<QVBoxLayout*>(m_listColumn->layout())->insertWidget(0, m_searchBox);
     }
     if (focus)
         m_searchBox->setFocus();
@@ -465,20 +441,8 @@ void HomeViewController::searchBarSearchButtonClicked() {
 }
 
 void HomeViewController::onDoSearch(const ItemRowList& items, const QString& title) {
-    FeedViewController* feed = m_feedViewController;
-    feed->setItems(items);
-    feed->stringSectionTitle = title;
-    feed->stopDownloadQueue();
-    if (isTablet()) {
-        feed->reloadData();
-        return;
-    }
-    feed->setTitle(title);
-    feed->reloadData();
-    NavigationController* nav = navigationController();
-    // A second answer refills the list that is already shown.
-    if (nav && !nav->viewControllers().contains(feed))
-        nav->pushViewController(feed);
+    m_feedViewController->stopDownloadQueue();
+    m_feedViewController->showSearchResult(items, title, navigationController());
 }
 
 void HomeViewController::reloadTableViewDataSource() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LibraryListWiring.h"
 #include "core/library/HomeQueries.h"
 #include "platform/ViewController.h"
 
@@ -101,7 +102,7 @@ protected:
 
 private:
     bool isTablet() const;
-    QWidget* overlayView();
+    LibraryListWiring::Handlers listHandlers();
     void filterChanged();
     void showSearchBox(bool focus);
     void layoutPublishersRow();

@@ -75,6 +75,11 @@ NavigationController* ViewController::navigationController() const {
     return nullptr;
 }
 
+QWidget* ViewController::overlayView() {
+    NavigationController* nav = navigationController();
+    return nav ? nav->view() : view();
+}
+
 TabBarController* ViewController::tabBarController() const {
     for (ViewController* c = m_parentController; c; c = c->m_parentController)
         if (auto* tabs = qobject_cast<TabBarController*>(c))

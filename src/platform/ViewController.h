@@ -52,6 +52,9 @@ public:
 
     ViewController* parentViewController() const { return m_parentController; }
     NavigationController* navigationController() const;
+    // Where the screen's overlays go: its navigation controller's view when
+    // it has one, else its own.
+    QWidget* overlayView();
     TabBarController* tabBarController() const;
     // The window whose root holds this controller, or none.
     Window* window() const;

@@ -3,6 +3,7 @@
 #include "core/AudioSession.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
+#include "core/LibraryListWiring.h"
 #include "core/RSSClient.h"
 #include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
@@ -42,11 +43,7 @@ RadioViewController::RadioViewController(GlobalVariables& globals, QObject* pare
     endLogPageView = &SocialHelper::endLogPageView;
     m_playback->beginEvent = &SocialHelper::beginEvent;
     m_playback->endEvent = &SocialHelper::endEvent;
-    m_pull->isLoading = [this] { return m_reloading; };
-    connect(m_pull, &PullToRefresh::triggered, this,
-            &RadioViewController::reloadTableViewDataSource);
-    connect(m_pull, &PullToRefresh::loadingTimeUp, this,
-            &RadioViewController::doneLoadingTableViewData);
+    LibraryListWiring::connectPull(*m_pull, this, LibraryListWiring::of(this));
     connect(m_refresh, &RadioRefresh::channelsStored, m_model, &RadioChannelListModel::reload);
     connect(m_refresh, &RadioRefresh::stationsStored, this,
             &RadioViewController::loadDefaultStationImage);
@@ -66,11 +63,6 @@ RadioViewController::~RadioViewController() = default;
 
 bool RadioViewController::isTablet() const {
     return gVars.platform().device.idiom == DeviceIdiom::Tablet;
-}
-
-QWidget* RadioViewController::overlayView() {
-    NavigationController* nav = navigationController();
-    return nav ? nav->view() : view();
 }
 
 void RadioViewController::report(const QString& reason) {
@@ -130,20 +122,11 @@ QWidget* RadioViewController::loadView() {
 
     m_table = new LibraryListView(*m_pull, view);
     m_table->setAccessibleName(localized("Live Radio"));
-    m_cell = new FeedViewCell(*m_thumbnails, RadioChannelListModel::CellRole, isTablet(), m_table);
-    m_cell->setRowHeight(isTablet() ? 60 : 52);
-    m_cell->setOddRowColor(QColor::fromRgbF(0.97f, 0.97f, 0.97f));
-    m_table->setItemDelegate(m_cell);
-    m_table->setModel(m_model);
+    m_cell = LibraryListWiring::showRows(*m_table, m_model, *m_thumbnails,
+                                         RadioChannelListModel::CellRole, isTablet(),
+                                         QColor::fromRgbF(0.97f, 0.97f, 0.97f));
     column->addWidget(m_table, 1);
-    connect(m_table, &LibraryListView::rowOpened, this, &RadioViewController::didSelectRow);
-    connect(m_table, &LibraryListView::deleteRequested, this, &RadioViewController::commitDelete);
-    connect(m_table, &LibraryListView::refreshRequested, this, [this] {
-        if (!m_reloading)
-            reloadTableViewDataSource();
-    });
-    connect(m_thumbnails, &ThumbnailLoader::thumbnailChanged, m_table->viewport(),
-            [this] { m_table->viewport()->update(); });
+    LibraryListWiring::connectTable(*m_table, *m_thumbnails, this, LibraryListWiring::of(this));
     return view;
 }
 

@@ -78,7 +78,6 @@ protected:
 
 private:
     bool isTablet() const;
-    QWidget* overlayView();
     void showPanel();
     void report(const QString& reason);
 

@@ -1,0 +1,29 @@
+#include "browse/ArticleSearchField.h"
+
+#include "core/GlobalVariables.h"
+#include "platform/Localization.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+void ArticleSearchField::followSetting(GlobalVariables& gVars, QLineEdit*& field,
+                                       const std::function<void()>& show) {
+    const bool wanted =
+        gVars.getSettingItemValue("general", "showSearchBar", "", SettingType::Number).toInt() != 0;
+    if (wanted && !field) {
+        show();
+    } else if (!wanted && field) {
+        field->deleteLater();
+        field = nullptr;
+    }
+}
+
+QLineEdit* ArticleSearchField::insertAtTop(QWidget* column, const QString& objectName) {
+    auto* field = new QLineEdit(column);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(localized("Search Articles"));
+    field->setAccessibleName(localized("Search Articles"));
+    field->setClearButtonEnabled(true);
+    static_cast<QVBoxLayout*>(column->layout())->insertWidget(0, field);
+    return field;
+}
