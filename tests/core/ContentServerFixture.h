@@ -4,6 +4,7 @@
 #include "core/ContentNetwork.h"
 #include "core/GlobalVariables.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,11 +41,7 @@ protected:
     }
 
     void writeMedia(const QString& relative, const QByteArray& bytes) {
-        const QString path = media.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        ASSERT_TRUE(TestFiles::write(media.filePath(relative), bytes));
     }
 
     QByteArray cached(const QString& name) const {

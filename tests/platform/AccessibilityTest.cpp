@@ -6,7 +6,7 @@
 #include "platform/NavigationItem.h"
 #include "platform/TabBarItem.h"
 
-#include "HookLog.h"
+#include "support/HookLog.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,7 +1,5 @@
 #include "platform/FullScreenPresentation.h"
-#include "platform/Window.h"
-
-#include "HookLog.h"
+#include "support/NavigationWindowFixture.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,22 +10,10 @@
 
 namespace {
 
-// An article on a navigation stack in a shown window, and a screen to present over it.
-class FullScreenPresentationTest : public ::testing::Test {
+// An article on a navigation stack in a shown window, and a movie screen to present over it.
+class FullScreenPresentationTest : public NavigationWindowFixture {
 protected:
-    void SetUp() override {
-        nav.setViewControllers({&home, &article});
-        window.setRootViewController(&nav);
-        window.show();
-        log.take();
-    }
-
-    HookLog log;
-    LoggedController home{"home", log};
-    LoggedController article{"article", log};
-    LoggedController movie{"movie", log};
-    LoggedNavigation nav{"nav", log};
-    Window window;
+    void SetUp() override { show({&home, &article}); }
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "platform/NavigationItem.h"
 #include "platform/Window.h"
 
-#include "HookLog.h"
+#include "support/HookLog.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

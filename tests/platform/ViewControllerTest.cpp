@@ -3,15 +3,15 @@
 #include "platform/TabBarItem.h"
 #include "platform/Window.h"
 
-#include "HookLog.h"
+#include "support/NavigationWindowFixture.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -31,23 +31,13 @@ QString shownText(const QString& text) {
 
 const QStringList kAmpersandTitles{"Health & Lifestyle", "R&D", "A && B", "Tom & Jerry & Co", "Q&"};
 
-// A shown window with a navigation controller as root; every hook is logged.
-class NavigationFixture : public ::testing::Test {
+// The home screen alone on an untitled navigation stack in a shown window.
+class NavigationFixture : public NavigationWindowFixture {
 protected:
     void SetUp() override {
         nav.setTitle(QString());
-        nav.setViewControllers({&home});
-        window.setRootViewController(&nav);
-        window.show();
-        log.take();
+        show({&home});
     }
-
-    HookLog log;
-    LoggedController home{"home", log};
-    LoggedController article{"article", log};
-    LoggedController settings{"settings", log};
-    LoggedNavigation nav{"nav", log};
-    Window window;
 };
 
 } // namespace

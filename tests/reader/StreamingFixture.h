@@ -3,6 +3,7 @@
 #include "SampleServer.h"
 #include "support/AudioFiles.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -34,11 +35,7 @@ protected:
 
     // Serves `bytes` at "/media/<name>" and answers its address.
     QString serve(const QString& name, const QByteArray& bytes) {
-        const QString path = media.filePath("media/" + name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(TestFiles::write(media.filePath("media/" + name), bytes));
         return server->baseUrl() + "/media/" + name;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SampleServer.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -43,11 +44,7 @@ protected:
     }
 
     void writeMedia(const QString& relative, const QByteArray& bytes) {
-        const QString path = media.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        ASSERT_TRUE(TestFiles::write(media.filePath(relative), bytes));
     }
 
     QJsonDocument getJson(const std::string& target) {

@@ -16,10 +16,7 @@ std::string feeds(const std::string& guid, const std::string& language,
 
 // A file of a small content folder made by a test.
 void writeContentFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
-    QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
-    QFile file(dir.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
+    ASSERT_TRUE(TestFiles::write(dir.filePath(name), text));
 }
 
 QStringList allMatches(const QString& text, const QString& pattern) {

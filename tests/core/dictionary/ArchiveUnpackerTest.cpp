@@ -1,5 +1,7 @@
 #include "core/dictionary/ArchiveUnpacker.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,10 +22,7 @@ protected:
     QString target() const { return path("Documents/Dictionary"); }
 
     void write(const QString& relative, const QByteArray& bytes) {
-        QDir().mkpath(QFileInfo(path(relative)).path());
-        QFile file(path(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        ASSERT_TRUE(TestFiles::write(path(relative), bytes));
     }
     QByteArray read(const QString& file) const {
         QFile f(file);
