@@ -1,6 +1,7 @@
 #include "ContentServerFixture.h"
 #include "core/OperationQueue.h"
 #include "core/RSSClient.h"
+#include "support/AudioFiles.h"
 
 #include <QBuffer>
 #include <cmath>
@@ -126,6 +127,46 @@ TEST_F(ContentDownloadsTest, MediaRepliesAreStoredOnlyWhenTheyPassTheirChecks) {
     EXPECT_EQ(g->downloadCounter, 0);
     // No temporary file is left behind.
     EXPECT_EQ(cacheFolder().size(), 4);
+}
+
+TEST_F(ContentDownloadsTest, RealRecordingsAreKeptWholeOnlyAboveTheSmallReplySize) {
+    struct Case {
+        const char* name;
+        QString guid;
+        AudioFiles::Tone tone;
+        bool stored;
+    } cases[] = {
+        {"twenty seconds at 64 kbit/s", "long", {20.0, 44100, 1, 64}, true},
+        {"two minutes in stereo", "stereo", {120.0, 44100, 2, 128}, true},
+        {"eight seconds at 64 kbit/s", "short", {8.0, 44100, 1, 64}, false},
+    };
+    QMap<QString, QByteArray> recordings;
+    QList<MediaDownloadEntry> entries;
+    for (const Case& c : cases) {
+        QFile made(AudioFiles::sharedMp3(c.tone));
+        ASSERT_TRUE(made.open(QIODevice::ReadOnly)) << c.name;
+        const QByteArray bytes = made.readAll();
+        ASSERT_EQ(bytes.size() > 100000, c.stored) << c.name << ": the recording is not the case";
+        recordings.insert(c.guid, bytes);
+        const QString relative = "media/2024/" + c.guid + ".mp3";
+        writeMedia(relative, bytes);
+        MediaDownloadEntry entry;
+        entry.guid = c.guid;
+        entry.audio = mainSite + "/" + relative;
+        entries << entry;
+    }
+    const auto progress = download(entries, int(std::size(cases)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Progress& p = progress.at(c.guid + ".mp3");
+        EXPECT_EQ(p.values.last(), c.stored ? std::optional<double>(1.0) : std::nullopt);
+        EXPECT_EQ(isCached(c.guid + ".mp3"), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(cached(c.guid + ".mp3"), recordings.value(c.guid)) << "kept byte for byte";
+        }
+    }
+    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(cacheFolder().size(), 2) << "no temporary file is left behind";
 }
 
 TEST_F(ContentDownloadsTest, FailedMediaDownloadsStoreNothingAndStayOnTheSite) {
