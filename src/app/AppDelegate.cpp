@@ -84,9 +84,8 @@ bool AppDelegate::didFinishLaunching() {
         return new InstructionViewController(parent);
     };
     m_homeNavigationController = new NavigationController(m_homeView, this);
-    if (gVars.activityIndicator)
-        gVars.activityIndicator->moveToBar(m_homeNavigationController->navigationBar());
     m_window->setRootViewController(m_homeNavigationController);
+    placeActivityIndicator();
     if (QScreen* screen = m_window->screen())
         m_window->setGeometry(WindowGeometry::clamped(WindowGeometry::load(windowGeometryPath()),
                                                       screen->availableGeometry(),
@@ -194,8 +193,23 @@ void AppDelegate::buildTabBar() {
                                                 m_navigationController3, m_navigationController4});
     m_tabBarMainController->backToPublisher = [this] { onSelectBackToPublisher(); };
     m_tabBarMainController->shouldSelectViewController = [](ViewController*) { return true; };
-    if (gVars.activityIndicator)
-        gVars.activityIndicator->moveToBar(m_navigationController1->navigationBar());
+    connect(m_tabBarMainController, &TabBarController::selectedIndexChanged, this,
+            &AppDelegate::placeActivityIndicator);
+}
+
+// The shared indicator also stands in for the phone's status-bar network
+// indicator, which showed on every screen: it goes to the bar in sight, the
+// home screen's or the selected tab's (the phone left it on the channel
+// list's bar).
+void AppDelegate::placeActivityIndicator() {
+    if (!gVars.activityIndicator || !m_window)
+        return;
+    NavigationController* shown = m_homeNavigationController;
+    if (m_tabBarMainController && m_window->rootViewController() == m_tabBarMainController)
+        shown =
+            qobject_cast<NavigationController*>(m_tabBarMainController->selectedViewController());
+    if (shown)
+        gVars.activityIndicator->moveToBar(shown->navigationBar());
 }
 
 void AppDelegate::enterPublisher(const QString& code) {
@@ -213,11 +227,13 @@ void AppDelegate::enterPublisher(const QString& code) {
     }
     m_window->setRootViewController(m_tabBarMainController, Window::Transition::CurlUp);
     gVars.mainViewController = m_tabBarMainController;
+    placeActivityIndicator();
 }
 
 void AppDelegate::onSelectBackToPublisher() {
     m_window->setRootViewController(m_homeNavigationController, Window::Transition::CurlDown);
     gVars.mainViewController = m_homeNavigationController;
+    placeActivityIndicator();
 }
 
 void AppDelegate::applicationDidBecomeActive() {

@@ -102,6 +102,7 @@ private:
                                    const QString& otherButtonTitle);
     void enterPublisher(const QString& code);
     void buildTabBar();
+    void placeActivityIndicator();
     void showFullVersionOffer(const QString& displayName);
     void registerDeviceWhenDue();
     void carryOutNotificationAction(const QString& tappedButtonTitle);

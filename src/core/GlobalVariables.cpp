@@ -101,7 +101,8 @@ void GlobalVariables::initAudioSession() {
 void GlobalVariables::syncVocabulary() {
     if (!database)
         return;
-    m_vocabulary = std::make_unique<VocabularyStore>(*database, stringDocumentPath + "vocabulary.plist");
+    m_vocabulary =
+        std::make_unique<VocabularyStore>(*database, stringDocumentPath + "vocabulary.plist");
     m_vocabulary->syncVocabulary();
 }
 
@@ -137,10 +138,17 @@ ContentClients& GlobalVariables::contentClients() {
 
 void GlobalVariables::increaseDownloadCounter() {
     ++downloadCounter;
+    showNetworkActivity();
 }
 
 void GlobalVariables::decreaseDownloadCounter(qint64 by) {
     downloadCounter = std::max<qint64>(0, downloadCounter - std::max<qint64>(0, by));
+    showNetworkActivity();
+}
+
+void GlobalVariables::showNetworkActivity() {
+    if (activityIndicator)
+        activityIndicator->setNetworkActive(downloadCounter > 0);
 }
 
 void GlobalVariables::increaseBackgroundTaskCounter() {

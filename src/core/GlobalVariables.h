@@ -102,7 +102,9 @@ public:
     bool markSkipBackup(const QString& path) const;
 
     // ---- counters ----
-    qint64 downloadCounter = 0;       // running content requests; never below 0
+    // Running content requests; never below 0. The shared activity indicator
+    // spins while it is above 0.
+    qint64 downloadCounter = 0;
     qint64 backgroundTaskCounter = 0; // streamed audio downloads; never below 0
     void increaseDownloadCounter();
     void decreaseDownloadCounter(qint64 by = 1);
@@ -182,6 +184,7 @@ private:
     // Start-up steps whose work lives with the audio, vocabulary and sharing
     // code; each is called once, in start-up order.
     void initAudioSession();
+    void showNetworkActivity();
     void syncVocabulary();
     void startSocialHelper();
 

@@ -2,17 +2,44 @@
 
 #include "platform/Localization.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
 
 namespace {
 constexpr int kSpokes = 12;
+
+// Qt gives a plain widget no role and no busy state; a screen reader should
+// hear a busy animation while it spins, and nothing once it is hidden.
+class ActivityIndicatorAccessible : public QAccessibleWidget {
+public:
+    explicit ActivityIndicatorAccessible(ActivityIndicator* indicator)
+        : QAccessibleWidget(indicator, QAccessible::Animation) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.busy = static_cast<const ActivityIndicator*>(object())->isSpinning();
+        return state;
+    }
+};
+
+QAccessibleInterface* activityIndicatorFactory(const QString&, QObject* object) {
+    if (auto* indicator = qobject_cast<ActivityIndicator*>(object))
+        return new ActivityIndicatorAccessible(indicator);
+    return nullptr;
 }
+} // namespace
 
 ActivityIndicator::ActivityIndicator(QWidget* parent) : QWidget(parent), m_spin(new QTimer(this)) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(activityIndicatorFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFixedSize(kSize, kSize);
-    setAccessibleName(localized("Activity indicator"));
+    setAccessibleName(localized("Loading"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spin->setInterval(80);
     connect(m_spin, &QTimer::timeout, this, [this] {
@@ -23,21 +50,34 @@ ActivityIndicator::ActivityIndicator(QWidget* parent) : QWidget(parent), m_spin(
 }
 
 void ActivityIndicator::startAnimating() {
-    if (m_animating)
-        return;
+    const bool was = isSpinning();
     m_animating = true;
-    setAccessibleDescription(localized("In progress"));
-    m_spin->start();
-    updateVisibility();
+    updateSpinning(was);
 }
 
 void ActivityIndicator::stopAnimating() {
-    if (!m_animating)
-        return;
+    const bool was = isSpinning();
     m_animating = false;
-    setAccessibleDescription(QString());
-    m_spin->stop();
+    updateSpinning(was);
+}
+
+void ActivityIndicator::setNetworkActive(bool active) {
+    const bool was = isSpinning();
+    m_networkActive = active;
+    updateSpinning(was);
+}
+
+void ActivityIndicator::updateSpinning(bool wasSpinning) {
+    const bool spinning = isSpinning();
+    if (spinning == wasSpinning)
+        return;
+    setAccessibleDescription(spinning ? localized("In progress") : QString());
+    spinning ? m_spin->start() : m_spin->stop();
     updateVisibility();
+    QAccessible::State changed;
+    changed.busy = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ActivityIndicator::setHidesWhenStopped(bool hides) {
@@ -47,7 +87,7 @@ void ActivityIndicator::setHidesWhenStopped(bool hides) {
 
 void ActivityIndicator::updateVisibility() {
     // Never shown on its own: without a bar it would become a window.
-    setVisible(parentWidget() && (m_animating || !m_hidesWhenStopped));
+    setVisible(parentWidget() && (isSpinning() || !m_hidesWhenStopped));
 }
 
 QPoint ActivityIndicator::placeInBar(const QSize& barSize) {

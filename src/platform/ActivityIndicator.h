@@ -5,9 +5,11 @@
 
 class QTimer;
 
-// The small 20 x 20 spinner shown in the current navigation bar. Stopped at
-// first and hidden while stopped. Its turning is only drawing; whether it
-// spins is the state tests read (isAnimating).
+// The small 20 x 20 spinner shown in the current navigation bar. It spins
+// while a screen has started it (isAnimating) or while the network is busy
+// (setNetworkActive, the phone's status-bar network indicator), and is hidden
+// otherwise. Screen readers meet it as "Loading", an animation whose busy
+// state follows the spinning.
 class ActivityIndicator : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +21,11 @@ public:
     void stopAnimating();
     void setAnimating(bool on) { on ? startAnimating() : stopAnimating(); }
     bool isAnimating() const { return m_animating; }
+    // Content requests are running.
+    void setNetworkActive(bool active);
+    bool isNetworkActive() const { return m_networkActive; }
+    // Started by a screen or by the network.
+    bool isSpinning() const { return m_animating || m_networkActive; }
     bool hidesWhenStopped() const { return m_hidesWhenStopped; }
     void setHidesWhenStopped(bool hides);
 
@@ -35,11 +42,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void updateSpinning(bool wasSpinning);
     void updateVisibility();
 
     QTimer* m_spin;
     QPointer<QWidget> m_bar;
     int m_step = 0;
     bool m_animating = false;
+    bool m_networkActive = false;
     bool m_hidesWhenStopped = true;
 };

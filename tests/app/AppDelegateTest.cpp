@@ -7,6 +7,8 @@
 #include "core/GlobalVariables.h"
 #include "core/RefreshStamp.h"
 #include "learn/VocabularyViewController.h"
+#include "platform/ActivityIndicator.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/ObservingEvent.h"
 #include "platform/Window.h"
@@ -84,6 +86,37 @@ TEST_F(AppDelegateFixture, PublisherEntryShowsFourTabsAndComesBack) {
     EXPECT_EQ(g->mainViewController, delegate->homeNavigationController());
     EXPECT_TRUE(delegate->homeView()->isOnScreen());
     EXPECT_FALSE(channels->isOnScreen());
+}
+
+// Running requests show on whichever screen is in sight, as the phone's status
+// bar showed them.
+TEST_F(AppDelegateFixture, TheBusyIndicatorSitsOnTheBarInSight) {
+    ActivityIndicator* indicator = g->activityIndicator;
+    ASSERT_NE(indicator, nullptr);
+    const auto barOf = [](ViewController* controller) -> QWidget* {
+        auto* nav = qobject_cast<NavigationController*>(controller);
+        return nav ? nav->navigationBar() : nullptr;
+    };
+    EXPECT_EQ(indicator->parentWidget(), barOf(delegate->homeNavigationController()));
+
+    delegate->onSelectEnterChannel("VOASE", nullptr);
+    RSSTabBarController* tabs = delegate->tabBarMainController();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(indicator->parentWidget(), barOf(tabs->viewControllers().value(0)));
+    for (int tab : {2, 3, 1, 0}) {
+        tabs->setSelectedIndex(tab);
+        EXPECT_EQ(indicator->parentWidget(), barOf(tabs->viewControllers().value(tab))) << tab;
+    }
+    tabs->setSelectedIndex(3);
+    g->increaseDownloadCounter();
+    EXPECT_TRUE(indicator->isVisible()) << "on the settings tab too";
+    EXPECT_TRUE(indicator->isVisibleTo(delegate->window()));
+
+    delegate->onSelectBackToPublisher();
+    EXPECT_EQ(indicator->parentWidget(), barOf(delegate->homeNavigationController()));
+    EXPECT_TRUE(indicator->isVisible());
+    g->decreaseDownloadCounter(1);
+    EXPECT_FALSE(indicator->isVisible());
 }
 
 TEST_F(AppDelegateFixture, LaterEntriesReuseTheTabBarWithTheNewPublisher) {
