@@ -2,7 +2,9 @@
 #include "app/StartupMark.h"
 
 #include "app/AppDelegate.h"
+#include "app/ReminderOnlyMode.h"
 #include "core/GlobalVariables.h"
+#include "platform/ApplicationActivation.h"
 #include "platform/MediaBackend.h"
 #include "reader/ArticleSchemes.h"
 #include "reader/ArticleWebRendering.h"
@@ -32,7 +34,10 @@ std::optional<ApplicationOptions> ApplicationOptions::parse(const QStringList& a
     QCommandLineOption noDictionaries(
         "no-bundled-dictionaries",
         "Use only downloaded dictionaries, as an installation without dictionaries would.");
-    parser.addOptions({site, bundle, idiom, dataDir, noDictionaries});
+    QCommandLineOption showReminder(
+        "show-reminder", "Only show the study reminder, unless the application runs (the "
+                         "desktop's timer starts it so while the application is closed).");
+    parser.addOptions({site, bundle, idiom, dataDir, noDictionaries, showReminder});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -84,7 +89,22 @@ std::optional<ApplicationOptions> ApplicationOptions::parse(const QStringList& a
         }
     }
     options.bundledDictionaries = !parser.isSet(noDictionaries);
+    options.showReminder = parser.isSet(showReminder);
     return options;
+}
+
+QStringList ApplicationOptions::toArguments() const {
+    QStringList arguments;
+    for (const QString& value : sites)
+        arguments << "--site" << value;
+    if (!bundleIdentifier.isEmpty())
+        arguments << "--bundle-id" << bundleIdentifier;
+    arguments << "--idiom" << (idiom == DeviceIdiom::Phone ? "phone" : "tablet");
+    if (!dataDir.isEmpty())
+        arguments << "--data-dir" << dataDir;
+    if (!bundledDictionaries)
+        arguments << "--no-bundled-dictionaries";
+    return arguments;
 }
 
 void ApplicationOptions::applyTo(DeviceInfo& device) const {
@@ -107,16 +127,32 @@ void nameApplication() {
     QCoreApplication::setApplicationVersion(QUILLORY_VERSION);
 }
 
+QStringList applicationCommand(const ApplicationOptions& options) {
+    return QStringList{QCoreApplication::applicationFilePath()} + options.toArguments();
+}
+
+// What the desktop's timer runs while the application is closed.
+QStringList reminderCommand(const ApplicationOptions& options) {
+    QStringList command = applicationCommand(options);
+    command.insert(1, "--show-reminder");
+    return command;
+}
+
 // Reads the options before any display is needed, so that --help, --version
-// and a mistake answer on a terminal without one. Nothing on success.
+// and a mistake answer on a terminal without one, and the reminder shows
+// without one. Nothing when the application is to start.
 std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
     QCoreApplication probe(argc, argv);
     nameApplication();
     QString error;
-    if (!ApplicationOptions::parse(QCoreApplication::arguments(), &error)) {
+    const std::optional<ApplicationOptions> options =
+        ApplicationOptions::parse(QCoreApplication::arguments(), &error);
+    if (!options) {
         std::fprintf(stderr, "quillory: %s\nTry 'quillory --help'.\n", qPrintable(error));
         return 2;
     }
+    if (options->showReminder)
+        return ReminderOnlyMode(QDBusConnection::sessionBus(), applicationCommand(*options)).exec();
     return std::nullopt;
 }
 
@@ -153,7 +189,7 @@ int Application::run(int argc, char* argv[]) {
 
     DeviceInfo device = DeviceInfo::fromSystem();
     options->applyTo(device);
-    auto platform = Platform::desktop(device);
+    auto platform = Platform::desktop(device, reminderCommand(*options));
     GlobalVariables gVars(*platform);
     gVars.setSites(options->sites);
     gVars.startUp();
@@ -162,6 +198,11 @@ int Application::run(int argc, char* argv[]) {
     StartupMark::installFromEnvironment();
     AppDelegate delegate(gVars);
     delegate.didFinishLaunching();
+    // Tells the reminder-only mode that this instance shows the reminder,
+    // and lets it bring the window forward.
+    ApplicationActivation activation;
+    activation.activated = [&delegate] { delegate.didReceiveLocalNotification(); };
+    activation.registerService();
     const int rc = QApplication::exec();
     GlobalVariables::setInstance(nullptr);
     return rc;

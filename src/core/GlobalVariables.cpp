@@ -297,5 +297,6 @@ void GlobalVariables::showAppStore(const QString& storeId) {
 void GlobalVariables::startLocalNotification() {
     StudyReminder::arm(
         getSettingItemValue("general", "localNotificationTime", QString(), SettingType::Text),
-        clock().now(), QTimeZone::systemTimeZone(), *m_platform.notifications);
+        clock().now(), QTimeZone::systemTimeZone(), *m_platform.notifications,
+        m_platform.backgroundReminder.get());
 }

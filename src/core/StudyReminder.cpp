@@ -39,9 +39,11 @@ LocalNotification StudyReminder::makeNotification(const QDateTime& fireDate,
 }
 
 void StudyReminder::arm(const QVariant& setting, const QDateTime& now, const QTimeZone& zone,
-                        LocalNotificationScheduler& scheduler) {
+                        LocalNotificationScheduler& scheduler, BackgroundReminder* background) {
     if (setting.isNull()) {
         scheduler.cancelAll();
+        if (background)
+            background->cancel();
         return;
     }
     const std::optional<QTime> time = parseTime(setting.toString());
@@ -50,4 +52,6 @@ void StudyReminder::arm(const QVariant& setting, const QDateTime& now, const QTi
     const LocalNotification notification = makeNotification(nextFireDate(*time, now, zone), zone);
     scheduler.cancelAll();
     scheduler.schedule(notification);
+    if (background)
+        background->scheduleDaily(*time);
 }

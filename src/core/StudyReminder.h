@@ -24,7 +24,9 @@ public:
 
     // Arms the reminder from the stored setting: none cancels every scheduled
     // reminder; an unparsable time leaves whatever is scheduled; otherwise the
-    // one reminder replaces every earlier one.
+    // one reminder replaces every earlier one. The same goes for the
+    // reminder while the application is closed, when there is one.
     static void arm(const QVariant& setting, const QDateTime& now, const QTimeZone& zone,
-                    LocalNotificationScheduler& scheduler);
+                    LocalNotificationScheduler& scheduler,
+                    BackgroundReminder* background = nullptr);
 };

@@ -90,8 +90,10 @@ void DesktopNotificationScheduler::fireDue() {
 }
 
 void DesktopNotificationScheduler::show(const LocalNotification& notification) {
-    if (!m_bus.isConnected())
+    if (!m_bus.isConnected()) {
+        emit showFailed(notification);
         return;
+    }
     QString appName = QCoreApplication::applicationName();
     if (appName.isEmpty())
         appName = QStringLiteral("Quillory");
@@ -107,7 +109,9 @@ void DesktopNotificationScheduler::show(const LocalNotification& notification) {
             [this, notification](QDBusPendingCallWatcher* w) {
                 w->deleteLater();
                 QDBusPendingReply<uint> reply = *w;
-                if (!reply.isError())
+                if (reply.isError())
+                    emit showFailed(notification);
+                else
                     m_shown.insert(reply.value(), notification);
             });
 }
@@ -124,5 +128,10 @@ void DesktopNotificationScheduler::onActionInvoked(uint id, const QString& actio
 
 void DesktopNotificationScheduler::onNotificationClosed(uint id, uint reason) {
     Q_UNUSED(reason)
-    m_shown.remove(id);
+    const auto it = m_shown.constFind(id);
+    if (it == m_shown.cend())
+        return;
+    const LocalNotification notification = *it;
+    m_shown.erase(it);
+    emit closed(notification);
 }

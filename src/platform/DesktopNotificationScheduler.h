@@ -44,6 +44,11 @@ public:
 signals:
     // A notification fell due and is being shown.
     void fired(const LocalNotification& notification);
+    // The service could not show it (no bus or no notification service).
+    void showFailed(const LocalNotification& notification);
+    // The service reports a shown notification closed (after its action
+    // too).
+    void closed(const LocalNotification& notification);
 
 private slots:
     // D-Bus signals of the notification service.

@@ -11,6 +11,7 @@
 #include "platform/ScreenSaverKeepAwake.h"
 #include "platform/SilentAudioSink.h"
 #include "platform/SystemClock.h"
+#include "platform/SystemdUserTimer.h"
 
 #include <QMediaDevices>
 
@@ -23,6 +24,7 @@ std::unique_ptr<Platform> Platform::recording(DeviceInfo device) {
     p->shares = std::make_unique<RecordingShareSheet>();
     p->keepAwake = std::make_unique<RecordingKeepAwake>();
     p->notifications = std::make_unique<RecordingNotificationScheduler>();
+    p->backgroundReminder = std::make_unique<RecordingBackgroundReminder>();
     p->makeReachabilityWatcher = [](const QString& host) {
         return std::make_unique<RecordingReachabilityWatcher>(host);
     };
@@ -34,7 +36,7 @@ std::unique_ptr<Platform> Platform::recording(DeviceInfo device) {
     return p;
 }
 
-std::unique_ptr<Platform> Platform::desktop(DeviceInfo device) {
+std::unique_ptr<Platform> Platform::desktop(DeviceInfo device, const QStringList& reminderCommand) {
     auto p = std::make_unique<Platform>();
     p->device = std::move(device);
     Images::setResourcesPath(p->device.resourcesPath);
@@ -44,6 +46,10 @@ std::unique_ptr<Platform> Platform::desktop(DeviceInfo device) {
     p->shares = std::make_unique<DialogShareSheet>();
     p->keepAwake = std::make_unique<ScreenSaverKeepAwake>();
     p->notifications = std::make_unique<DesktopNotificationScheduler>(*p->clock);
+    if (!reminderCommand.isEmpty())
+        p->backgroundReminder = std::make_unique<SystemdUserTimer>(
+            kReminderUnit, "Quillory study reminder", reminderCommand,
+            SystemdUserTimer::userUnitDirectory());
     p->makeReachabilityWatcher = [](const QString& host) {
         return std::make_unique<NetworkReachabilityWatcher>(host);
     };

@@ -9,12 +9,16 @@
 #include "platform/ShareSheet.h"
 #include "platform/UrlOpener.h"
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 // Everything the application takes from the machine, made once at start-up
 // and handed to GlobalVariables. Tests build one from recording pieces.
 struct Platform {
+    // The systemd units of the reminder while the application is closed.
+    static constexpr const char* kReminderUnit = "quillory-study-reminder";
+
     DeviceInfo device;
     std::unique_ptr<Clock> clock;
     std::unique_ptr<AlertPresenter> alerts;
@@ -22,6 +26,9 @@ struct Platform {
     std::unique_ptr<ShareSheet> shares;
     std::unique_ptr<KeepAwake> keepAwake;
     std::unique_ptr<LocalNotificationScheduler> notifications;
+    // The reminder while the application is closed; none where it cannot be
+    // set up (no command to run it with).
+    std::unique_ptr<BackgroundReminder> backgroundReminder;
     std::function<std::unique_ptr<ReachabilityWatcher>(const QString& host)>
         makeReachabilityWatcher;
     // Active / background of the application; start-up hands it the window.
@@ -31,7 +38,10 @@ struct Platform {
     std::function<std::unique_ptr<AudioSink>()> makeAudioSink;
 
     // The desktop's own services (D-Bus, QMessageBox, QDesktopServices).
-    static std::unique_ptr<Platform> desktop(DeviceInfo device);
+    // `reminderCommand` (the program and its arguments) shows the study
+    // reminder while the application is closed; empty sets up nothing.
+    static std::unique_ptr<Platform> desktop(DeviceInfo device,
+                                             const QStringList& reminderCommand = {});
     // Recording services on a ManualClock, for tests.
     static std::unique_ptr<Platform> recording(DeviceInfo device);
 };

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QTime>
 #include <QTimeZone>
 #include <functional>
 #include <memory>
@@ -42,6 +43,16 @@ public:
 
     // Called on the main thread when the user opens a delivered notification.
     std::function<void(const LocalNotification&)> didReceiveLocalNotification;
+};
+
+// The daily reminder while the application is closed: the desktop's own
+// timer service runs the application's reminder-only mode at the time of
+// day. Where the desktop offers none, nothing happens.
+class BackgroundReminder {
+public:
+    virtual ~BackgroundReminder() = default;
+    virtual void scheduleDaily(const QTime& time) = 0;
+    virtual void cancel() = 0;
 };
 
 // Watches whether a host is reachable; reports changes on the main thread.

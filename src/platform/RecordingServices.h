@@ -2,6 +2,8 @@
 
 #include "platform/PlatformServices.h"
 
+#include <optional>
+
 class RecordingKeepAwake : public KeepAwake {
 public:
     void setIdleTimerDisabled(bool disabled) override {
@@ -36,6 +38,17 @@ public:
 
 private:
     std::vector<LocalNotification> m_scheduled;
+};
+
+class RecordingBackgroundReminder : public BackgroundReminder {
+public:
+    void scheduleDaily(const QTime& time) override { daily = time; }
+    void cancel() override {
+        daily.reset();
+        ++cancelCount;
+    }
+    std::optional<QTime> daily;
+    int cancelCount = 0;
 };
 
 // A watcher whose status the test sets; setStatus reports a change.

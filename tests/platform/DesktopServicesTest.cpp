@@ -3,7 +3,8 @@
 #include "platform/NetworkReachabilityWatcher.h"
 #include "platform/ScreenSaverKeepAwake.h"
 
-#include "PrivateBus.h"
+#include "support/FakeNotifications.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusMessage>
 #include <QTest>
@@ -27,29 +28,6 @@ public slots:
     void UnInhibit(uint cookie) {
         calls << QString("UnInhibit %1").arg(cookie);
         held.remove(cookie);
-    }
-};
-
-class FakeNotifications : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Shown {
-        QString summary, body;
-        QStringList actions;
-        QVariantMap hints;
-    };
-    QList<Shown> shown;
-public slots:
-    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints,
-                int timeout) {
-        Q_UNUSED(app)
-        Q_UNUSED(replaces)
-        Q_UNUSED(icon)
-        Q_UNUSED(timeout)
-        shown << Shown{summary, body, actions, hints};
-        return uint(shown.size()) + 100;
     }
 };
 
@@ -234,8 +212,12 @@ TEST(DesktopNotificationScheduler, ShowsTheBodyAndTheActionAndReportsTheOpening)
         QDBusMessage::createSignal(DesktopNotificationScheduler::kPath,
                                    DesktopNotificationScheduler::kInterface, "NotificationClosed");
     closed << uint(101) << uint(2);
+    int closedSignals = 0;
+    QObject::connect(&scheduler, &DesktopNotificationScheduler::closed,
+                     [&](const LocalNotification&) { ++closedSignals; });
     bus.service().send(closed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.shownCount() == 0; }, 5000));
+    EXPECT_EQ(closedSignals, 1);
 }
 
 TEST(NetworkReachabilityWatcher, MapsTheSystemReportToTheNetworkKind) {

@@ -1,7 +1,7 @@
 #include "platform/MprisService.h"
 #include "platform/MprisPlayerAdaptor.h"
 
-#include "PrivateBus.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,4 @@
-#include "PrivateBus.h"
+#include "support/PrivateBus.h"
 
 #include <QUuid>
 
@@ -12,6 +12,7 @@ PrivateBus::PrivateBus() {
     const QString address = QString::fromUtf8(line).trimmed();
     if (address.isEmpty())
         return;
+    m_address = address;
     const QString tag = QUuid::createUuid().toString(QUuid::Id128);
     m_clientName = "client-" + tag;
     m_serviceName = "service-" + tag;

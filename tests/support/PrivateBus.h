@@ -14,9 +14,12 @@ public:
     bool isRunning() const { return m_client.isConnected() && m_service.isConnected(); }
     QDBusConnection client() const { return m_client; }
     QDBusConnection service() const { return m_service; }
+    // For processes of the test (DBUS_SESSION_BUS_ADDRESS).
+    QString address() const { return m_address; }
 
 private:
     QProcess m_daemon;
+    QString m_address;
     QString m_clientName;
     QString m_serviceName;
     QDBusConnection m_client{QString()};
