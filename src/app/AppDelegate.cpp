@@ -20,6 +20,7 @@
 #include "platform/UrlOpener.h"
 #include "platform/Window.h"
 #include "platform/WindowGeometry.h"
+#include "reader/ArticleWebRendering.h"
 #include "settings/InstructionViewController.h"
 #include "settings/SettingViewController.h"
 
@@ -94,6 +95,7 @@ bool AppDelegate::didFinishLaunching() {
     auto* quit = new QShortcut(QKeySequence::Quit, m_window.get());
     quit->setContext(Qt::ApplicationShortcut);
     connect(quit, &QShortcut::activated, m_window.get(), &QWidget::close);
+    ArticleWebRendering::prepareTopLevel(m_window.get());
     m_window->makeKeyAndVisible();
     gVars.platform().notifications->setIconBadgeNumber(0);
     gVars.mainView = m_window.get();

@@ -1,5 +1,6 @@
 #include "reader/ArticleWebRendering.h"
 
+#include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtGlobal>
@@ -13,4 +14,14 @@ void ArticleWebRendering::chooseBeforeApplication() {
     // software, and its view draws through the Qt Quick software renderer.
     qputenv("QT_XCB_GL_INTEGRATION", "none");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+void ArticleWebRendering::prepareTopLevel(QWidget* window) {
+    if (QQuickWindow::graphicsApi() == QSGRendererInterface::Software)
+        return;
+    // The web view draws through a Qt Quick widget; one that never shows
+    // asks for the same surface and costs no drawing.
+    auto* sameSurface = new QQuickWidget(window);
+    sameSurface->setObjectName("textureSurface");
+    sameSurface->hide();
 }

@@ -11,6 +11,7 @@
 #include "reader/ArticlePageScript.h"
 #include "reader/ArticleSocial.h"
 #include "reader/ArticleViewController.h"
+#include "reader/ArticleWebRendering.h"
 #include "reader/ArticleWebView.h"
 #include "reader/PlayerBarController.h"
 #include "support/TestEnvironment.h"
@@ -54,6 +55,7 @@ protected:
         window = std::make_unique<Window>();
         window->resize(900, 700);
         window->setRootViewController(nav.get());
+        ArticleWebRendering::prepareTopLevel(window.get());
         window->show();
     }
 
