@@ -121,10 +121,14 @@ void ApplicationOptions::applyTo(DeviceInfo& device) const {
 
 namespace {
 
+// The reminder-only mode names itself the same way, so that its
+// notification reads as the running application's.
 void nameApplication() {
     QCoreApplication::setApplicationName("quillory");
     QCoreApplication::setOrganizationName("quillory");
     QCoreApplication::setApplicationVersion(QUILLORY_VERSION);
+    QGuiApplication::setApplicationDisplayName("Quillory");
+    QGuiApplication::setDesktopFileName("com.quillory.Quillory");
 }
 
 QStringList applicationCommand(const ApplicationOptions& options) {
@@ -174,8 +178,6 @@ int Application::run(int argc, char* argv[]) {
     MediaBackend::chooseBeforeUse();
     QApplication app(argc, argv);
     nameApplication();
-    QGuiApplication::setApplicationDisplayName("Quillory");
-    QGuiApplication::setDesktopFileName("com.quillory.Quillory");
     QApplication::setWindowIcon(
         QIcon(QDir(DeviceInfo::installedResourcesPath()).filePath("appIcon.svg")));
 

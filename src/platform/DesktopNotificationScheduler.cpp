@@ -2,10 +2,10 @@
 
 #include "platform/Clock.h"
 
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
 #include <algorithm>
 
 DesktopNotificationScheduler::DesktopNotificationScheduler(Clock& clock, QDBusConnection bus,
@@ -94,11 +94,15 @@ void DesktopNotificationScheduler::show(const LocalNotification& notification) {
         emit showFailed(notification);
         return;
     }
-    QString appName = QCoreApplication::applicationName();
+    // The desktop shows the application's name and, through its desktop
+    // entry, its icon.
+    QString appName = QGuiApplication::applicationDisplayName();
     if (appName.isEmpty())
         appName = QStringLiteral("Quillory");
     QStringList actions{QStringLiteral("default"), notification.alertAction};
-    QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("quillory")}};
+    QVariantMap hints;
+    if (!QGuiApplication::desktopFileName().isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
     if (notification.defaultSound)
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");

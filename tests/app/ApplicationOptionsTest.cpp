@@ -56,3 +56,36 @@ TEST(ApplicationOptions, DataFolderHoldsDocumentsAndCaches) {
     EXPECT_EQ(device.documentsPath, dir.filePath("data") + "/Documents");
     EXPECT_EQ(device.cachesPath, dir.filePath("data") + "/Library/Caches");
 }
+
+// The desktop's timer runs the reminder with the options of the run that set
+// it, and the reminder starts the application with them again: they must
+// come back as they were, the reminder mode aside.
+TEST(ApplicationOptions, TheRunsOptionsComeBackAsArguments) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString data = dir.filePath("My Library");
+    const QStringList cases[] = {
+        {"quillory"},
+        {"quillory", "--show-reminder"},
+        {"quillory", "--site", "http://a.example:8080", "--site", "https://b.example/", "--idiom",
+         "phone", "--bundle-id", "com.quillory.pbs", "--data-dir", data,
+         "--no-bundled-dictionaries", "--show-reminder"},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QString error;
+        const auto options = ApplicationOptions::parse(args, &error);
+        ASSERT_TRUE(options.has_value()) << error.toStdString();
+        EXPECT_EQ(options->showReminder, args.contains("--show-reminder"));
+        const QStringList again = options->toArguments();
+        EXPECT_FALSE(again.contains("--show-reminder"));
+        const auto reread = ApplicationOptions::parse(QStringList{"quillory"} + again, &error);
+        ASSERT_TRUE(reread.has_value()) << error.toStdString();
+        EXPECT_EQ(reread->sites, options->sites);
+        EXPECT_EQ(reread->bundleIdentifier, options->bundleIdentifier);
+        EXPECT_EQ(reread->idiom, options->idiom);
+        EXPECT_EQ(reread->dataDir, options->dataDir);
+        EXPECT_EQ(reread->bundledDictionaries, options->bundledDictionaries);
+        EXPECT_FALSE(reread->showReminder);
+    }
+}

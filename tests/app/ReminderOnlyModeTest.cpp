@@ -90,7 +90,10 @@ TEST_F(ReminderOnlyModeTest, ShowsTheInAppReminderAndOpeningItStartsTheApplicati
     ASSERT_TRUE(waitFor([&] { return notifications.shown.size() == 1; }));
     const FakeNotifications::Shown shown = notifications.shown.first();
     const LocalNotification inApp = StudyReminder::makeNotification(QDateTime(), QTimeZone());
-    EXPECT_EQ(shown.summary, "quillory");
+    // Named as the running application names its own, with its desktop entry.
+    EXPECT_EQ(shown.app, "Quillory");
+    EXPECT_EQ(shown.summary, "Quillory");
+    EXPECT_EQ(shown.hints.value("desktop-entry").toString(), "com.quillory.Quillory");
     EXPECT_EQ(shown.body, inApp.alertBody);
     EXPECT_EQ(shown.actions, QStringList({"default", inApp.alertAction}));
     EXPECT_EQ(reminder.state(), QProcess::Running) << "waits for the user's answer";
