@@ -72,6 +72,9 @@ void FeedViewController::setItems(const ItemRowList& items) {
 void FeedViewController::showSearchResult(const ItemRowList& items, const QString& title,
                                           NavigationController* nav) {
     setItems(items);
+    // A result is no channel's: one that found nothing lists nothing, not
+    // the channel opened before under the search's title.
+    stringChannelId.clear();
     stringSectionTitle = title;
     if (isTablet()) {
         reloadData();

@@ -185,6 +185,24 @@ TEST_P(BrowseScreenTest, AServerSearchResultOpensWithItsOwnPublisher) {
     EXPECT_EQ(feed->stringChannelId, result[0].channel);
 }
 
+TEST_P(BrowseScreenTest, ASearchThatFindsNothingListsNothing) {
+    g->setSettingItemValue("general", "showSearchBar", "", 1);
+    enterWithItems();
+    channels->didSelectRow(0);
+    ASSERT_GT(feed->model()->rowCount(), 0);
+    const int searches = server.requestCount("/quillory/search.php");
+    channels->searchBox()->setText("volcano");
+    channels->searchBarSearchButtonClicked();
+    ASSERT_TRUE(waitFor([&] { return server.requestCount("/quillory/search.php") > searches; }));
+    ASSERT_TRUE(waitFor([this] { return feed->stringSectionTitle == "Result for volcano"; }));
+    // Not the channel opened before, under the search's title.
+    EXPECT_EQ(feed->model()->rowCount(), 0);
+
+    // Opening a channel again lists its items.
+    channels->didSelectRow(0);
+    EXPECT_GT(feed->model()->rowCount(), 0);
+}
+
 TEST_P(BrowseScreenTest, WithoutNetworkTheSearchRunsOnTheDevice) {
     g->setSettingItemValue("general", "showSearchBar", "", 1);
     enter();
