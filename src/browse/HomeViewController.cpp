@@ -229,7 +229,10 @@ void HomeViewController::viewDidLoad() {
     m_settingBar->placeIn(view()->width());
     m_settingBar->setAlpha(0.0);
     connect(m_fader.get(), &FilterBarFader::alphaChanged, m_settingBar,
-            [this](double alpha, int durationMs) { m_settingBar->setAlpha(alpha, durationMs); });
+            [this](double alpha, int durationMs) {
+                m_settingBar->setAlpha(alpha, durationMs);
+                placeListBelowFilterBar();
+            });
 
     loadPublisherItems();
 
@@ -352,6 +355,17 @@ void HomeViewController::filterChanged() {
     reloadData();
     updateIpadHomeArticles();
     m_fader->filterChanged(GlobalVariables::showWhichArticle() != 0);
+    placeListBelowFilterBar();
+}
+
+void HomeViewController::placeListBelowFilterBar() {
+    if (!m_listColumn || !m_settingBar)
+        return;
+    // A bar that stays in sight would hide the list's first row: the list
+    // starts under it until the bar has gone again.
+    m_listBelowFilterBar = m_fader->isHeld() || (m_listBelowFilterBar && m_fader->alpha() > 0);
+    const int top = m_listBelowFilterBar ? m_settingBar->view()->geometry().bottom() + 1 : 0;
+    m_listColumn->layout()->setContentsMargins(0, top, 0, 0);
 }
 
 void HomeViewController::doRefresh() {

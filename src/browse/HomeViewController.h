@@ -106,6 +106,7 @@ private:
     void filterChanged();
     void showSearchBox(bool focus);
     void layoutPublishersRow();
+    void placeListBelowFilterBar();
 
     GlobalVariables& gVars;
     std::unique_ptr<ContentListRequests> m_requests;
@@ -121,6 +122,7 @@ private:
     FeedViewCell* m_cell = nullptr;
     PublishersCell* m_publishersCell = nullptr;
     QWidget* m_listColumn = nullptr;
+    bool m_listBelowFilterBar = false;
     QLineEdit* m_searchBox = nullptr;
     BarButtonItem* m_refreshButton = nullptr;
     BarButtonItem* m_downloadButton = nullptr;

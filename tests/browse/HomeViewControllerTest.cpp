@@ -6,8 +6,8 @@
 #include "browse/HomeRefresh.h"
 #include "browse/PublishersCell.h"
 #include "browse/RSSTabBarController.h"
-#include "core/RefreshStamp.h"
 #include "browse/SettingBar.h"
+#include "core/RefreshStamp.h"
 #include "core/library/HomeQueries.h"
 #include "platform/Accessible.h"
 #include "platform/BarButtonItem.h"
@@ -207,6 +207,27 @@ TEST_P(HomeScreenTest, APullShowsTheFilterBarForFiveSecondsAfterTheLastChange) {
     EXPECT_EQ(bar->alpha(), FilterBarFader::kShownAlpha);
     env.clock().advance(1000);
     EXPECT_EQ(bar->alpha(), 0.0);
+}
+
+TEST_P(HomeScreenTest, AFilterBarKeptInSightCoversNoPublisher) {
+    const auto firstButtonTop = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QWidget* button = home->publishersCell()->buttons().value(0);
+        return button ? button->mapTo(home->view(), QPoint(0, 0)).y() : -1;
+    };
+    const int top = firstButtonTop();
+    const int barBottom = home->settingBar()->view()->geometry().bottom();
+    ASSERT_LT(top, barBottom) << "the bar lies over the list's top while it is pulled";
+
+    g->observingEvent->setValue(kFilterKey, "2");
+    EXPECT_GT(firstButtonTop(), barBottom);
+    g->observingEvent->setValue(kFilterKey, "1");
+    EXPECT_GT(firstButtonTop(), barBottom);
+
+    // Back on all articles the list returns to the top once the bar has gone.
+    g->observingEvent->setValue(kFilterKey, "0");
+    env.clock().advance(FilterBarFader::kFadeOutDelayMs);
+    EXPECT_EQ(firstButtonTop(), top);
 }
 
 TEST_P(HomeScreenTest, LeavingTheScreenHidesTheFilterBarAtOnce) {
