@@ -7,8 +7,12 @@
 #include "platform/Localization.h"
 #include "platform/NavigationItem.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     setFixedHeight(kHeight);
@@ -30,12 +34,46 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     QFont font = m_title->font();
     font.setBold(true);
     m_title->setFont(font);
+    // A long title gives way to the buttons instead of widening the window.
+    m_title->setMinimumWidth(1);
+    m_leftBalance = new QSpacerItem(0, 0, QSizePolicy::Maximum, QSizePolicy::Minimum);
+    m_rightBalance = new QSpacerItem(0, 0, QSizePolicy::Maximum, QSizePolicy::Minimum);
     layout->addWidget(m_back);
     layout->addLayout(m_leftLayout);
+    layout->addItem(m_leftBalance);
     layout->addStretch(1);
     layout->addWidget(m_title);
     layout->addStretch(1);
+    layout->addItem(m_rightBalance);
     layout->addLayout(m_rightLayout);
+}
+
+void NavigationBar::balanceTitle() {
+    // The title sits in the middle of the bar, not of the room between the
+    // items: the narrower side is widened to match the other while the
+    // title leaves room for it.
+    const int spacing = std::max(0, layout()->spacing());
+    // A side that shows something is also one spacing away from the title.
+    const auto side = [spacing](int width) { return width > 0 ? width + spacing : 0; };
+    const int left = side((m_back->isHidden() ? 0 : m_back->sizeHint().width()) +
+                          m_leftLayout->sizeHint().width());
+    const int right = side(m_rightLayout->sizeHint().width());
+    const int leftBalance = std::max(0, right - left);
+    const int rightBalance = std::max(0, left - right);
+    if (m_leftBalance->sizeHint().width() == leftBalance &&
+        m_rightBalance->sizeHint().width() == rightBalance)
+        return;
+    m_leftBalance->changeSize(leftBalance, 0, QSizePolicy::Maximum, QSizePolicy::Minimum);
+    m_rightBalance->changeSize(rightBalance, 0, QSizePolicy::Maximum, QSizePolicy::Minimum);
+    layout()->invalidate();
+}
+
+bool NavigationBar::event(QEvent* event) {
+    // Buttons take their final size once polished and shown, and a custom
+    // view may change its own: the balance follows each new layout.
+    if (event->type() == QEvent::LayoutRequest)
+        balanceTitle();
+    return QWidget::event(event);
 }
 
 NavigationBar::~NavigationBar() {
@@ -100,6 +138,7 @@ void NavigationBar::updateButton(BarButtonItem* item) {
     } else if (!item->accessibleName().isEmpty()) {
         widget->setAccessibleName(item->accessibleName());
     }
+    balanceTitle();
 }
 
 void NavigationBar::showItem(NavigationItem* item, const QString& title, const QString& backTitle) {
@@ -121,4 +160,5 @@ void NavigationBar::showItem(NavigationItem* item, const QString& title, const Q
         for (auto it = right.crbegin(); it != right.crend(); ++it)
             m_rightLayout->addWidget(makeItemWidget(*it));
     }
+    balanceTitle();
 }

@@ -11,6 +11,7 @@ class NavigationItem;
 class QAbstractButton;
 class QHBoxLayout;
 class QPushButton;
+class QSpacerItem;
 
 // The bar at the top of a navigation controller: back button (or the left
 // item), title and right items. Every button carries its title (or image
@@ -37,13 +38,19 @@ public:
 signals:
     void backRequested();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     QWidget* makeItemWidget(BarButtonItem* item);
     void updateButton(BarButtonItem* item);
     void clearItems();
+    void balanceTitle();
 
     QHBoxLayout* m_leftLayout;
     QHBoxLayout* m_rightLayout;
+    QSpacerItem* m_leftBalance;
+    QSpacerItem* m_rightBalance;
     QPushButton* m_back;
     QLabel* m_title;
     QHash<const BarButtonItem*, QPointer<QWidget>> m_itemWidgets;
