@@ -41,9 +41,9 @@ void ContentClients::lowerRequestCounter(qint64 by) {
 }
 
 QPointer<OperationQueue>& ContentClients::listQueue() {
-    return gVars.queueDownloadCategory;
+    return gVars.counters().queueDownloadCategory;
 }
 
 QPointer<OperationQueue>& ContentClients::mediaQueue() {
-    return gVars.queueDownloadMedia;
+    return gVars.counters().queueDownloadMedia;
 }

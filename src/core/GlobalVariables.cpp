@@ -64,8 +64,8 @@ void GlobalVariables::startUp() {
     loadSystemData();
     loadSetting();
     initAudioSession();
-    downloadCounter = 0;
-    backgroundTaskCounter = 0;
+    m_counters.downloadCounter.m_value = 0;
+    m_counters.backgroundTaskCounter.m_value = 0;
     if (!activityIndicator)
         activityIndicator = new ActivityIndicator;
     openDatabase();
@@ -137,31 +137,33 @@ ContentClients& GlobalVariables::contentClients() {
 }
 
 void GlobalVariables::increaseDownloadCounter() {
-    ++downloadCounter;
+    ++m_counters.downloadCounter.m_value;
     showNetworkActivity();
 }
 
 void GlobalVariables::decreaseDownloadCounter(qint64 by) {
-    downloadCounter = std::max<qint64>(0, downloadCounter - std::max<qint64>(0, by));
+    qint64& count = m_counters.downloadCounter.m_value;
+    count = std::max<qint64>(0, count - std::max<qint64>(0, by));
     showNetworkActivity();
 }
 
 void GlobalVariables::showNetworkActivity() {
     if (activityIndicator)
-        activityIndicator->setNetworkActive(downloadCounter > 0);
+        activityIndicator->setNetworkActive(m_counters.downloadCounter > 0);
 }
 
 void GlobalVariables::increaseBackgroundTaskCounter() {
-    ++backgroundTaskCounter;
+    ++m_counters.backgroundTaskCounter.m_value;
 }
 
 void GlobalVariables::decreaseBackgroundTaskCounter() {
-    backgroundTaskCounter = std::max<qint64>(0, backgroundTaskCounter - 1);
+    qint64& count = m_counters.backgroundTaskCounter.m_value;
+    count = std::max<qint64>(0, count - 1);
 }
 
 bool GlobalVariables::haveBackgroundTask() {
     const GlobalVariables* g = g_instance;
-    return g && (g->backgroundTaskCounter > 0 || g->downloadCounter != 0);
+    return g && (g->m_counters.backgroundTaskCounter > 0 || g->m_counters.downloadCounter != 0);
 }
 
 void GlobalVariables::onDidBecomeActive() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SettingsStore.h"
+#include "core/TransferCounters.h"
 #include "platform/Platform.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@ class AudioSession;
 class ContentClients;
 class ObservingEvent;
 class ScreenFactory;
-class OperationQueue;
 class SocialHelper;
 class VocabularyStore;
 class QWidget;
@@ -101,20 +101,18 @@ public:
     // instance is installed only after start-up.
     bool markSkipBackup(const QString& path) const;
 
-    // ---- counters ----
-    // Running content requests; never below 0. The shared activity indicator
-    // spins while it is above 0.
-    qint64 downloadCounter = 0;
-    qint64 backgroundTaskCounter = 0; // streamed audio downloads; never below 0
+    // ---- counters and queues ----
+    // The request count is never below 0; the shared activity indicator spins
+    // while it is above 0.
+    const TransferCounters& counters() const { return m_counters; }
+    TransferCounters& counters() { return m_counters; }
     void increaseDownloadCounter();
     void decreaseDownloadCounter(qint64 by = 1);
     void increaseBackgroundTaskCounter();
     void decreaseBackgroundTaskCounter();
     static bool haveBackgroundTask();
 
-    // ---- content queues: media downloads, list requests (made on first use) ----
-    QPointer<OperationQueue> queueDownloadMedia;
-    QPointer<OperationQueue> queueDownloadCategory;
+    // ---- content clients ----
     // The content clients (lists, downloads, pictures) on this state's
     // network, sites, cache folder, counter and queues; made on first use.
     ContentClients& contentClients();
@@ -189,6 +187,7 @@ private:
     void startSocialHelper();
 
     Platform& m_platform;
+    TransferCounters m_counters;
     AudioSession* m_audioSession; // a child
     bool m_started = false;
     QStringList m_sites;

@@ -70,7 +70,7 @@ TEST_P(BrowseScreenTest, EnteringAnEmptyPublisherFetchesItsChannels) {
     const auto cell =
         channels->model()->index(0, 0).data(ChannelListModel::CellRole).value<FeedCellContents>();
     EXPECT_EQ(cell.detail, "No Articles Item, Please refresh!");
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
 
     // Within the hour the channel list is not asked again; the channels' items are.
     channels->refreshCategory();
@@ -318,7 +318,7 @@ TEST_P(BrowseScreenTest, PullingTheChannelListWhileItRefreshesStopsIt) {
     EXPECT_EQ(channels->refreshJob()->refreshCounter(), 0);
     env.clock().advance(3000);
     EXPECT_FALSE(channels->isReloading());
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
 }
 
 TEST_P(BrowseScreenTest, BackLeadsToThePublishers) {

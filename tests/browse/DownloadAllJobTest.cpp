@@ -279,7 +279,7 @@ TEST_F(DownloadAllJobTest, TenItemsWithFaultsEndWithEveryRowInItsState) {
     EXPECT_EQ(button->imageName(), "download");
     EXPECT_FALSE(g->activityIndicator->isAnimating());
     EXPECT_FALSE(env.keepAwake().idleTimerDisabled());
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
 }
 
 TEST_F(DownloadAllJobTest, StoppedHalfwayAndStartedAgainKeepsWhatIsStoredAndFetchesNothingTwice) {
@@ -297,7 +297,7 @@ TEST_F(DownloadAllJobTest, StoppedHalfwayAndStartedAgainKeepsWhatIsStoredAndFetc
     job->downloadFeeds();
     EXPECT_FALSE(job->isDownloading());
     EXPECT_TRUE(job->filesToDownload().isEmpty());
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
     for (const ItemRow& row : ten) {
         EXPECT_EQ(cached(row.guid + ".mp3"), stored.contains(row.guid)) << row.guid.toStdString();
         EXPECT_FALSE(rowOf(row).showDownload);
@@ -339,7 +339,9 @@ TEST_F(DownloadAllJobTest, WithEveryRecordingCachedAPressOnlyResetsTheFilter) {
     EXPECT_EQ(g->observingEvent->value("onShowDownloadOnlyChanged"), "0");
     EXPECT_EQ(button->imageName(), "download");
     EXPECT_TRUE(env.alerts().shown.empty());
-    EXPECT_EQ(g->queueDownloadMedia ? g->queueDownloadMedia->operationCount() : 0, 0);
+    EXPECT_EQ(g->counters().queueDownloadMedia ? g->counters().queueDownloadMedia->operationCount()
+                                               : 0,
+              0);
 }
 
 TEST_F(DownloadAllJobTest, SkippedItemsAreToldOnlyWhenSomethingIsQueued) {
@@ -435,7 +437,7 @@ TEST_F(DownloadAllJobTest, ThePromptsAnswerIsWeighedAgainstTheStateItLeaves) {
     int files = 0;
     for (const MediaDownloadEntry& entry : job->filesToDownload())
         files += 1 + (entry.html.isEmpty() ? 0 : 1) + (entry.image.isEmpty() ? 0 : 1);
-    EXPECT_EQ(g->queueDownloadMedia->operationCount(), files);
+    EXPECT_EQ(g->counters().queueDownloadMedia->operationCount(), files);
     job->stopDownloadQueue();
 
     // A screen gone while the question waited starts nothing.
@@ -443,5 +445,7 @@ TEST_F(DownloadAllJobTest, ThePromptsAnswerIsWeighedAgainstTheStateItLeaves) {
     env.alerts().whileModal = [this](const AlertViewPtr&) { job.reset(); };
     DownloadAllJob* doomed = job.get();
     doomed->downloadFeeds();
-    EXPECT_EQ(g->queueDownloadMedia ? g->queueDownloadMedia->operationCount() : 0, 0);
+    EXPECT_EQ(g->counters().queueDownloadMedia ? g->counters().queueDownloadMedia->operationCount()
+                                               : 0,
+              0);
 }

@@ -99,7 +99,7 @@ TEST_P(DownloadAllScreenTest, OpeningAnArticleOrLeavingTheListStopsTheJob) {
     feed->didSelectRow(0);
     EXPECT_FALSE(feed->downloadJob()->isDownloading());
     EXPECT_FALSE(cellAt(feed->model(), 0, ItemListModel::CellRole).showDownload);
-    EXPECT_EQ(g->queueDownloadMedia->operationCount(), 0);
+    EXPECT_EQ(g->counters().queueDownloadMedia->operationCount(), 0);
     navigation()->popViewController(false);
 
     feed->downloadFeeds();

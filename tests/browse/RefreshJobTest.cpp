@@ -278,7 +278,7 @@ TEST(RefreshJobOnServer, RefreshesChannelsThenTheirItems) {
     ASSERT_TRUE(waitIdle());
     EXPECT_GT(rows.count("select count(*) from Items where channel = 101 and publisher = 1"), 0);
     EXPECT_EQ(rows.count("select count(*) from Items where id <> 0"), 0);
-    EXPECT_EQ(g.downloadCounter, 0);
+    EXPECT_EQ(g.counters().downloadCounter, 0);
     EXPECT_EQ(server.requestCount("/quillory/channels.php"), 4);
 }
 

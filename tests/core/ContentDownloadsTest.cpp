@@ -124,7 +124,7 @@ TEST_F(ContentDownloadsTest, MediaRepliesAreStoredOnlyWhenTheyPassTheirChecks) {
             EXPECT_EQ(cached(name), c.bytes);
         }
     }
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
     // No temporary file is left behind.
     EXPECT_EQ(cacheFolder().size(), 4);
 }
@@ -199,7 +199,7 @@ TEST_F(ContentDownloadsTest, FailedMediaDownloadsStoreNothingAndStayOnTheSite) {
         EXPECT_FALSE(progress[guid].values.contains(std::optional<double>(1.0))) << guid;
     }
     EXPECT_TRUE(cacheFolder().isEmpty());
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
     // Recordings of the media store never move the site.
     EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
 }
@@ -222,8 +222,8 @@ TEST_F(ContentDownloadsTest, CachedEntriesMakeNoRequestAndReportTheRecordingOnce
         });
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0], std::make_tuple(QString("c1"), QString("mp3"), std::optional<double>(0.0)));
-    EXPECT_EQ(g->queueDownloadMedia->operationCount(), 0);
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().queueDownloadMedia->operationCount(), 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
 }
 
 TEST_F(ContentDownloadsTest, MediaQueueRunsTwoAtOnceAndCancelsQuietly) {
@@ -244,9 +244,9 @@ TEST_F(ContentDownloadsTest, MediaQueueRunsTwoAtOnceAndCancelsQuietly) {
         entries, nullptr,
         [&](const QString&, const QString&, std::optional<double>) { ++messages; });
     EXPECT_EQ(messages, 3); // 0 for each at once
-    EXPECT_EQ(g->downloadCounter, 3);
-    EXPECT_EQ(g->queueDownloadMedia->operationCount(), 3);
-    EXPECT_EQ(g->queueDownloadMedia->runningCount(), 2);
+    EXPECT_EQ(g->counters().downloadCounter, 3);
+    EXPECT_EQ(g->counters().queueDownloadMedia->operationCount(), 3);
+    EXPECT_EQ(g->counters().queueDownloadMedia->runningCount(), 2);
     ASSERT_TRUE(waitFor([&] {
         return mainServer->requestCount("/media/2024/q0.mp3") +
                    mainServer->requestCount("/media/2024/q1.mp3") ==
@@ -256,7 +256,7 @@ TEST_F(ContentDownloadsTest, MediaQueueRunsTwoAtOnceAndCancelsQuietly) {
     EXPECT_EQ(mainServer->requestCount("/media/2024/q2.mp3"), 0);
 
     RSSClient::stopMediaDownloadQueue();
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
     env.clock().advanceSeconds(120);
     settle(100);
     EXPECT_EQ(messages, 3);
@@ -318,7 +318,7 @@ TEST_F(ContentDownloadsTest, CachedPageIsHandedBackAtOnceWithoutARequest) {
     EXPECT_EQ(data, bytes);
     settle(50);
     EXPECT_EQ(mainServer->requestCount("/quillory/feeds.php"), 0);
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
 }
 
 TEST_F(ContentDownloadsTest, PagesAreStoredOnlyWhenTheyNameTheirArticle) {
@@ -357,7 +357,7 @@ TEST_F(ContentDownloadsTest, PagesAreStoredOnlyWhenTheyNameTheirArticle) {
         const auto sent = mainServer->lastRequest("/quillory/feeds.php");
         ASSERT_TRUE(sent);
         EXPECT_EQ(sent->headers.find("Accept")->second, "text/html;charset=UTF-8");
-        EXPECT_EQ(g->downloadCounter, 0);
+        EXPECT_EQ(g->counters().downloadCounter, 0);
         EXPECT_TRUE(cacheFolder().isEmpty());
     }
 }
@@ -380,7 +380,7 @@ TEST_F(ContentDownloadsTest, PageRequestTimesOutAfterThirtySeconds) {
     env.clock().advanceSeconds(0.1);
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_FALSE(data);
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
     // A time-out of a content-site page moves later requests to the other site.
     EXPECT_EQ(g->stringQuilloryUrl, secondSite + "/quillory");
 }
@@ -439,7 +439,7 @@ TEST_F(ContentDownloadsTest, FilesAreStoredOnlyWhenTheyLookLikeWhatTheyAre) {
         if (!progress.isEmpty()) {
             EXPECT_EQ(progressFile, c.file);
         }
-        EXPECT_EQ(g->downloadCounter, 0);
+        EXPECT_EQ(g->counters().downloadCounter, 0);
     }
     EXPECT_EQ(cacheFolder(), QStringList({"hello.mp3", "notes.txt"}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"en.zip"}));
@@ -448,7 +448,7 @@ TEST_F(ContentDownloadsTest, FilesAreStoredOnlyWhenTheyLookLikeWhatTheyAre) {
 TEST_F(ContentDownloadsTest, AFileIsNotWrittenWithoutACompletionToTell) {
     writeMedia("files/sound.zip", filled(kZipHead, 5000));
     RSSClient::downloadFile(mainSite + "/files/sound.zip", "sound.zip", nullptr, nullptr, nullptr);
-    ASSERT_TRUE(waitFor([&] { return g->downloadCounter == 0; }));
+    ASSERT_TRUE(waitFor([&] { return g->counters().downloadCounter == 0; }));
     settle(50);
     EXPECT_TRUE(cacheFolder().isEmpty());
 }
@@ -463,7 +463,7 @@ TEST_F(ContentDownloadsTest, PicturesAreCachedInTheFormatTheirNameSays) {
             [&](const QImage& image, const QString& file) { told[file] = image; });
         EXPECT_TRUE(first.isNull()); // no default picture asked for
     }
-    EXPECT_EQ(g->downloadCounter, 0); // pictures are not counted
+    EXPECT_EQ(g->counters().downloadCounter, 0); // pictures are not counted
     ASSERT_TRUE(waitFor([&] { return told.size() == 2; }));
     EXPECT_EQ(told["a.PNG"].size(), QSize(8, 6));
     EXPECT_TRUE(cached("a.PNG").startsWith("\x89PNG"));

@@ -68,7 +68,7 @@ TEST_F(ContentServerTest, ItemsReplyFillsAFeedItem) {
                                      feed = f;
                                      channelId = id;
                                  });
-    EXPECT_EQ(g->downloadCounter, 1);
+    EXPECT_EQ(g->counters().downloadCounter, 1);
     EXPECT_EQ(calls, 0); // never from inside the call
     ASSERT_TRUE(waitFor([&] { return calls == 1; }));
     ASSERT_TRUE(feed);
@@ -80,7 +80,7 @@ TEST_F(ContentServerTest, ItemsReplyFillsAFeedItem) {
     EXPECT_EQ(feed->link, mainSite + "/quillory/channel/101");
     ASSERT_FALSE(feed->items.isEmpty());
     EXPECT_FALSE(feed->items[0].toMap().value("guid").toString().isEmpty());
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
     const auto sent = mainServer->lastRequest("/quillory/channels.php");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->target, "/quillory/channels.php?publisher=VOASE&channel=101&format=json");
@@ -137,7 +137,7 @@ TEST_F(ContentServerTest, ReplyKindsReachTheDelegatesAndFailOverOnlyForTransport
                                             ++subtitle.calls;
                                             subtitle.something = s.has_value();
                                         });
-        EXPECT_EQ(g->downloadCounter, 3);
+        EXPECT_EQ(g->counters().downloadCounter, 3);
         ASSERT_TRUE(waitFor([&] { return feed.calls && list.calls && subtitle.calls; }));
         settle(50);
         EXPECT_EQ(feed.calls, 1);
@@ -148,7 +148,7 @@ TEST_F(ContentServerTest, ReplyKindsReachTheDelegatesAndFailOverOnlyForTransport
         EXPECT_EQ(list.something, c.listArrives);
         EXPECT_EQ(list.tag, c.listArrives ? QVariant("tag-1") : QVariant());
         EXPECT_EQ(subtitle.something, c.subtitleArrives);
-        EXPECT_EQ(g->downloadCounter, 0);
+        EXPECT_EQ(g->counters().downloadCounter, 0);
         EXPECT_EQ(g->stringQuilloryUrl, (c.failsOver ? secondSite : mainSite) + "/quillory");
     }
 }
@@ -173,7 +173,7 @@ TEST_F(ContentServerTest, ValuesOfTheWrongTypeCountAsAbsent) {
 TEST_F(ContentServerTest, AnAddressThatIsNotValidFailsWithoutARequest) {
     EXPECT_FALSE(fetchList("search.php?keyword=two words"));
     EXPECT_EQ(mainServer->requestCount("/quillory/search.php"), 0);
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
     EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
 }
 
@@ -193,7 +193,7 @@ TEST_F(ContentServerTest, RedirectsAreFollowedOnlyToWebAddresses) {
         redirect.times = 1;
         mainServer->setFault("/quillory/channels.php", redirect);
         EXPECT_EQ(fetchList("channels.php").has_value(), c.arrives);
-        EXPECT_EQ(g->downloadCounter, 0);
+        EXPECT_EQ(g->counters().downloadCounter, 0);
         // A refused redirect is no reason to leave the site.
         EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
     }
@@ -208,21 +208,21 @@ TEST_F(ContentServerTest, ListQueueRunsThreeAtOnceAndCountsEveryRequest) {
                                             EXPECT_TRUE(l.has_value());
                                             ++calls;
                                         });
-    EXPECT_EQ(g->downloadCounter, 4);
-    ASSERT_TRUE(g->queueDownloadCategory);
-    EXPECT_EQ(g->queueDownloadCategory->operationCount(), 4);
-    EXPECT_EQ(g->queueDownloadCategory->runningCount(), 3);
+    EXPECT_EQ(g->counters().downloadCounter, 4);
+    ASSERT_TRUE(g->counters().queueDownloadCategory);
+    EXPECT_EQ(g->counters().queueDownloadCategory->operationCount(), 4);
+    EXPECT_EQ(g->counters().queueDownloadCategory->runningCount(), 3);
     ASSERT_TRUE(waitFor([&] { return mainServer->requestCount("/quillory/channels.php") == 3; }));
     settle(100);
     EXPECT_EQ(mainServer->requestCount("/quillory/channels.php"), 3); // the fourth waits
-    EXPECT_EQ(g->downloadCounter, 4);
+    EXPECT_EQ(g->counters().downloadCounter, 4);
 
     ASSERT_TRUE(waitFor([&] { return calls >= 1; }));
-    EXPECT_EQ(g->downloadCounter, 4 - calls);
+    EXPECT_EQ(g->counters().downloadCounter, 4 - calls);
     ASSERT_TRUE(waitFor([&] { return calls == 4; }));
     EXPECT_EQ(mainServer->requestCount("/quillory/channels.php"), 4);
-    EXPECT_EQ(g->downloadCounter, 0);
-    EXPECT_EQ(g->queueDownloadCategory->operationCount(), 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
+    EXPECT_EQ(g->counters().queueDownloadCategory->operationCount(), 0);
 }
 
 TEST_F(ContentServerTest, CancellingTheListQueueReportsNothingAndLowersTheCounter) {
@@ -237,16 +237,16 @@ TEST_F(ContentServerTest, CancellingTheListQueueReportsNothingAndLowersTheCounte
     // Not queued: it runs beside the three list requests that wait.
     RSSClient::jsonDownloadSubtitle(
         "sub.php", nullptr, [&](const std::optional<QVariantMap>& s) { subtitle = s.has_value(); });
-    EXPECT_EQ(g->downloadCounter, 6);
+    EXPECT_EQ(g->counters().downloadCounter, 6);
     ASSERT_TRUE(waitFor([&] { return subtitle; }));
-    EXPECT_EQ(g->downloadCounter, 5);
+    EXPECT_EQ(g->counters().downloadCounter, 5);
 
     RSSClient::stopCategoryDownloadQueue();
-    EXPECT_EQ(g->downloadCounter, 0);
-    EXPECT_EQ(g->queueDownloadCategory->operationCount(), 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
+    EXPECT_EQ(g->counters().queueDownloadCategory->operationCount(), 0);
     settle(600);
     EXPECT_EQ(listCalls, 0);
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
 
     // The queue serves the next requests.
     mainServer->clearFaults();
@@ -263,7 +263,7 @@ TEST_F(ContentServerTest, ADelegateThatIsGoneIsNotCalled) {
         "t", "channels.php", receiver.get(),
         [&](const std::optional<QVariantList>&, const QVariant&) { ++calls; });
     receiver.reset();
-    ASSERT_TRUE(waitFor([&] { return g->downloadCounter == 0; }));
+    ASSERT_TRUE(waitFor([&] { return g->counters().downloadCounter == 0; }));
     settle(50);
     EXPECT_EQ(calls, 0);
 }
@@ -296,7 +296,7 @@ TEST_F(ContentServerTest, TimeOutsMoveRequestsToTheOtherSiteAndBack) {
     EXPECT_EQ(g->stringQuilloryUrl, secondSite + "/quillory");
     EXPECT_EQ(request("channels.php"), secondSite + "/quillory");
     EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
 }
 
 TEST_F(ContentServerTest, ASiteThatIsDownSendsTheNextRequestToTheOtherSite) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
+#include <type_traits>
 
 namespace {
 
@@ -224,19 +225,23 @@ TEST(GlobalVariablesFeatures, FeatureWordsAnswerByMask) {
     EXPECT_FALSE(GlobalVariables::isAppOption(1));
 }
 
+// Only the increase/decrease functions, which keep the rule, can change a count.
+static_assert(!std::is_assignable_v<TransferCounters::Count&, qint64>);
+static_assert(!std::is_assignable_v<TransferCounters::Count&, TransferCounters::Count>);
+
 TEST(GlobalVariablesCounters, NeverGoBelowZero) {
     TestEnvironment env;
     GlobalVariables& g = env.startGlobals();
     EXPECT_FALSE(GlobalVariables::haveBackgroundTask());
     g.decreaseDownloadCounter();
     g.decreaseBackgroundTaskCounter();
-    EXPECT_EQ(g.downloadCounter, 0);
-    EXPECT_EQ(g.backgroundTaskCounter, 0);
+    EXPECT_EQ(g.counters().downloadCounter, 0);
+    EXPECT_EQ(g.counters().backgroundTaskCounter, 0);
     g.increaseDownloadCounter();
     g.increaseDownloadCounter();
     EXPECT_TRUE(GlobalVariables::haveBackgroundTask());
     g.decreaseDownloadCounter(5);
-    EXPECT_EQ(g.downloadCounter, 0);
+    EXPECT_EQ(g.counters().downloadCounter, 0);
     EXPECT_FALSE(GlobalVariables::haveBackgroundTask());
     g.increaseBackgroundTaskCounter();
     EXPECT_TRUE(GlobalVariables::haveBackgroundTask());

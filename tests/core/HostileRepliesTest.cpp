@@ -125,7 +125,7 @@ TEST_F(HostileRepliesTest, AnEndlessListReplyIsAFailureAndMovesNoSite) {
     mainServer->setFault("/quillory/channels.php", endless);
     const std::optional<FeedItem> feed = fetchFeed();
     EXPECT_FALSE(feed);
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
     // The site answered; it is not down.
     EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
 }

@@ -56,7 +56,7 @@ TEST_F(ListClientTest, AsksTheSiteItIsHandedAndKeepsItsCounter) {
     EXPECT_EQ(secondServer->requestCount("/quillory/channels.php"), 1);
     EXPECT_EQ(mainServer->requestCount("/quillory/channels.php"), 0);
     EXPECT_EQ(services.counter, 0);
-    EXPECT_EQ(g->downloadCounter, 0) << "the shared state's counter is not the client's";
+    EXPECT_EQ(g->counters().downloadCounter, 0) << "the shared state's counter is not the client's";
     EXPECT_TRUE(services.switched.isEmpty());
 }
 

@@ -49,7 +49,7 @@ TEST_F(QueryClientTest, PostsTheFormAndDeliversASuccessfulReplyWhole) {
     EXPECT_EQ(sent->body, "word=sleep&language=zh-hans&uuid=abc&format=json");
     EXPECT_EQ(sent->headers.find("Content-Type")->second, "application/x-www-form-urlencoded");
     // Service calls are not counted.
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
 }
 
 TEST_F(QueryClientTest, AnythingButSuccessEndsAsNothing) {

@@ -101,7 +101,7 @@ TEST_F(AudioPlayerTest, PlaysACachedRecordingToTheEndReportingPositions) {
     cache(kThreeSeconds);
     auto player = makePlayer();
     EXPECT_TRUE(player->isLocalPlayer());
-    EXPECT_EQ(g->backgroundTaskCounter, 0);
+    EXPECT_EQ(g->counters().backgroundTaskCounter, 0);
     EXPECT_NEAR(player->getDruation(), 3.0f, 1e-6);
     EXPECT_TRUE(player->isPaused());
 
@@ -158,15 +158,15 @@ TEST_F(AudioPlayerTest, AnUncachedRecordingHoldsTheBackgroundTaskUntilStopped) {
     {
         auto player = makePlayer("not-cached");
         EXPECT_FALSE(player->isLocalPlayer());
-        EXPECT_EQ(g->backgroundTaskCounter, 1);
+        EXPECT_EQ(g->counters().backgroundTaskCounter, 1);
         player->stop();
-        EXPECT_EQ(g->backgroundTaskCounter, 0);
+        EXPECT_EQ(g->counters().backgroundTaskCounter, 0);
     }
     {
         auto player = makePlayer("not-cached");
-        EXPECT_EQ(g->backgroundTaskCounter, 1);
+        EXPECT_EQ(g->counters().backgroundTaskCounter, 1);
     }
-    EXPECT_EQ(g->backgroundTaskCounter, 0) << "released without a stop";
+    EXPECT_EQ(g->counters().backgroundTaskCounter, 0) << "released without a stop";
 }
 
 TEST_F(AudioPlayerTest, CacheNamesNeverLeaveTheCacheFolder) {

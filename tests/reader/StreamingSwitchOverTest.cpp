@@ -40,7 +40,7 @@ protected:
 TEST_F(StreamingSwitchOverTest, AQuickDownloadPlaysOnFromTheCacheFile) {
     auto player = makePlayer();
     ASSERT_NE(streaming(*player), nullptr);
-    EXPECT_EQ(gVars->backgroundTaskCounter, 1);
+    EXPECT_EQ(gVars->counters().backgroundTaskCounter, 1);
     player->start();
     ASSERT_TRUE(waitFor([&] { return player->isLocalPlayer(); }));
     EXPECT_TRUE(QFileInfo::exists(cacheFile()));
@@ -48,7 +48,7 @@ TEST_F(StreamingSwitchOverTest, AQuickDownloadPlaysOnFromTheCacheFile) {
     EXPECT_EQ(downloads.back(), 1.0f);
     EXPECT_FALSE(localPlayerAtOne) << "1.0 is sent before the cached file plays";
     EXPECT_TRUE(player->player()->isPlaying()) << "it had barely begun, so it plays";
-    EXPECT_EQ(gVars->backgroundTaskCounter, 0);
+    EXPECT_EQ(gVars->counters().backgroundTaskCounter, 0);
     // The cached file's decoder fills its queue ahead of the clock.
     auto* local = qobject_cast<AudioPlayerLocal*>(player->player());
     ASSERT_TRUE(local && local->engine());
@@ -96,7 +96,7 @@ TEST_F(StreamingSwitchOverTest, ResumesByThePositionAndTheListenersWish) {
         EXPECT_EQ(downloads.back(), 1.0f);
         EXPECT_EQ(player->player()->isPlaying(), c.playsAfter);
         EXPECT_NEAR(player->getCurrentTime(), position, 0.03);
-        EXPECT_EQ(gVars->backgroundTaskCounter, 0);
+        EXPECT_EQ(gVars->counters().backgroundTaskCounter, 0);
         player->stop();
     }
 }
@@ -111,11 +111,11 @@ TEST_F(StreamingSwitchOverTest, InTheBackgroundTheTaskIsReleasedFiveSecondsLater
     auto player = makePlayer();
     player->start();
     ASSERT_TRUE(waitFor([&] { return player->isLocalPlayer(); }));
-    EXPECT_EQ(gVars->backgroundTaskCounter, 1);
+    EXPECT_EQ(gVars->counters().backgroundTaskCounter, 1);
     advance(4900);
-    EXPECT_EQ(gVars->backgroundTaskCounter, 1);
+    EXPECT_EQ(gVars->counters().backgroundTaskCounter, 1);
     advance(200);
-    EXPECT_EQ(gVars->backgroundTaskCounter, 0);
+    EXPECT_EQ(gVars->counters().backgroundTaskCounter, 0);
 }
 
 // A stream that breaks off is not cached, and the facade stops and says so
@@ -153,7 +153,7 @@ TEST_F(StreamingSwitchOverTest, AStreamThatBreaksOffStopsTheFacadeAndSaysSo) {
         EXPECT_FALSE(player->isPlaying());
         EXPECT_FALSE(player->isLocalPlayer());
         EXPECT_FALSE(QFileInfo::exists(cacheFile()));
-        EXPECT_EQ(gVars->backgroundTaskCounter, 0);
+        EXPECT_EQ(gVars->counters().backgroundTaskCounter, 0);
         if (!downloads.empty()) {
             EXPECT_LT(downloads.back(), 1.0f);
         }
