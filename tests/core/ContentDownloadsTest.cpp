@@ -165,7 +165,7 @@ TEST_F(ContentDownloadsTest, RealRecordingsAreKeptWholeOnlyAboveTheSmallReplySiz
             EXPECT_EQ(cached(c.guid + ".mp3"), recordings.value(c.guid)) << "kept byte for byte";
         }
     }
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
     EXPECT_EQ(cacheFolder().size(), 2) << "no temporary file is left behind";
 }
 
