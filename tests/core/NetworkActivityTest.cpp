@@ -57,7 +57,7 @@ TEST_F(NetworkActivityTest, ShowsWhileRequestsRunAndHidesWhenTheLastEnds) {
     RSSClient::jsonDownloadFeeds(
         "VOASE", "channels.php?publisher=VOASE&channel=101", "101", {}, nullptr,
         [&](const std::optional<FeedItem>&, const QString&) { listDone = true; });
-    EXPECT_EQ(g->downloadCounter, 2);
+    EXPECT_EQ(g->counters().downloadCounter, 2);
     EXPECT_TRUE(indicator()->isVisible());
     EXPECT_TRUE(indicator()->isNetworkActive());
     EXPECT_FALSE(indicator()->isAnimating()) << "no screen started it";
@@ -69,11 +69,11 @@ TEST_F(NetworkActivityTest, ShowsWhileRequestsRunAndHidesWhenTheLastEnds) {
 
     ASSERT_TRUE(waitFor([&] { return listDone; }));
     EXPECT_FALSE(slowDone);
-    EXPECT_EQ(g->downloadCounter, 1);
+    EXPECT_EQ(g->counters().downloadCounter, 1);
     EXPECT_TRUE(indicator()->isVisible()) << "one request still runs";
 
     ASSERT_TRUE(waitFor([&] { return slowDone; }));
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
     EXPECT_FALSE(indicator()->isVisible());
     const Heard idle = heard(indicator());
     EXPECT_FALSE(idle.busy);
@@ -100,7 +100,7 @@ TEST_F(NetworkActivityTest, AScreensOwnSpinningOutlastsTheNetworkAndAStoppedQueu
 
     indicator()->startAnimating();
     RSSClient::stopMediaDownloadQueue();
-    EXPECT_EQ(g->downloadCounter, 0);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
     EXPECT_TRUE(indicator()->isVisible()) << "the screen's own spinning goes on";
     indicator()->stopAnimating();
     EXPECT_FALSE(indicator()->isVisible());
