@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 std::string feeds(const std::string& guid, const std::string& language,
@@ -75,8 +77,35 @@ TEST_F(SampleServerTest, EveryArticlePageInEveryLanguageIsWellOverTheMessageLimi
     }
 }
 
+// Every translation language the settings offer has its translation of every
+// paragraph, as on the server: none shows an article without one.
+TEST_F(SampleServerTest, EveryArticleIsTranslatedIntoEveryOfferedLanguage) {
+    const auto inScript = [](const QString& text, char16_t first, char16_t last) {
+        return std::any_of(text.begin(), text.end(),
+                           [&](QChar c) { return c.unicode() >= first && c.unicode() <= last; });
+    };
+    for (const SampleArticle& article : server->content().articles()) {
+        const QStringList simplified = article.translations.value("zh-hans");
+        for (const char* language : {"zh-hans", "zh-hant", "ja"}) {
+            SCOPED_TRACE(article.guid.toStdString() + " " + language);
+            const QStringList translation = article.translations.value(language);
+            ASSERT_EQ(translation.size(), article.paragraphs.size());
+            auto res = client->Get(feeds(article.guid.toStdString(), language));
+            ASSERT_TRUE(res);
+            const QString page = QString::fromStdString(res->body);
+            EXPECT_EQ(page.count("<div id=\"translation"), article.paragraphs.size());
+            EXPECT_EQ(page.count(QString("lang=\"%1\"").arg(language)), article.paragraphs.size());
+        }
+        // Japanese is written with kana; the traditional text is not the
+        // simplified one again.
+        EXPECT_TRUE(inScript(article.translations.value("ja").join(""), 0x3040, 0x30FF));
+        EXPECT_NE(article.translations.value("zh-hant"), simplified) << article.guid.toStdString();
+    }
+}
+
 TEST_F(SampleServerTest, ArticlePageWithoutTranslationForOtherLanguages) {
-    auto res = client->Get(feeds(kGuid, "ja"));
+    // A language the sample articles are not translated into.
+    auto res = client->Get(feeds(kGuid, "fr"));
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(QString::fromStdString(res->body).count("<div id=\"translation"), 0);
