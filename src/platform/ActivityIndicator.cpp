@@ -1,6 +1,7 @@
 #include "platform/ActivityIndicator.h"
 
 #include "platform/Localization.h"
+#include "platform/NavigationBar.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -101,15 +102,25 @@ void ActivityIndicator::moveToBar(QWidget* bar) {
     if (!bar)
         return;
     setParent(bar);
+    // A navigation bar keeps it clear of its buttons and title.
+    if (auto* navigationBar = qobject_cast<NavigationBar*>(bar))
+        navigationBar->setAccessory(this);
     bar->installEventFilter(this);
-    move(placeInBar(bar->size()));
+    moveOnBar();
     raise();
     updateVisibility();
 }
 
+void ActivityIndicator::moveOnBar() {
+    if (auto* navigationBar = qobject_cast<NavigationBar*>(m_bar.data()))
+        move(navigationBar->accessoryPosition(m_bar->size()));
+    else if (m_bar)
+        move(placeInBar(m_bar->size()));
+}
+
 bool ActivityIndicator::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_bar && event->type() == QEvent::Resize) {
-        move(placeInBar(m_bar->size()));
+        moveOnBar();
         raise();
     }
     return QWidget::eventFilter(watched, event);

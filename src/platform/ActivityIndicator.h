@@ -30,7 +30,9 @@ public:
     void setHidesWhenStopped(bool hides);
 
     // Moves the indicator onto `bar` at x = bar width - 70, y = bar height / 2
-    // - 10, and keeps it there when the bar is resized.
+    // - 10, and keeps it there when the bar is resized. On a navigation bar it
+    // is the bar's accessory: further left where the bar's right items need
+    // the room, and the title leaves room for it.
     void moveToBar(QWidget* bar);
     // The place on a bar of the given size.
     static QPoint placeInBar(const QSize& barSize);
@@ -43,6 +45,7 @@ protected:
 
 private:
     void updateSpinning(bool wasSpinning);
+    void moveOnBar();
     void updateVisibility();
 
     QTimer* m_spin;

@@ -38,6 +38,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     m_title->setMinimumWidth(1);
     m_leftBalance = new QSpacerItem(0, 0, QSizePolicy::Maximum, QSizePolicy::Minimum);
     m_rightBalance = new QSpacerItem(0, 0, QSizePolicy::Maximum, QSizePolicy::Minimum);
+    m_accessorySpace = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     layout->addWidget(m_back);
     layout->addLayout(m_leftLayout);
     layout->addItem(m_leftBalance);
@@ -45,6 +46,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_title);
     layout->addStretch(1);
     layout->addItem(m_rightBalance);
+    layout->addItem(m_accessorySpace);
     layout->addLayout(m_rightLayout);
 }
 
@@ -57,15 +59,52 @@ void NavigationBar::balanceTitle() {
     const auto side = [spacing](int width) { return width > 0 ? width + spacing : 0; };
     const int left = side((m_back->isHidden() ? 0 : m_back->sizeHint().width()) +
                           m_leftLayout->sizeHint().width());
-    const int right = side(m_rightLayout->sizeHint().width());
+    const int rightItems = side(m_rightLayout->sizeHint().width());
+    // The accessory takes the right end of its room; the room's left end
+    // keeps it one spacing away from the title.
+    const int accessorySpace =
+        accessory()
+            ? accessoryDistance() - layout()->contentsMargins().right() - rightItems + spacing
+            : 0;
+    const int right = rightItems + accessorySpace;
     const int leftBalance = std::max(0, right - left);
     const int rightBalance = std::max(0, left - right);
+    if (QWidget* shown = accessory())
+        shown->move(accessoryPosition(size()));
     if (m_leftBalance->sizeHint().width() == leftBalance &&
-        m_rightBalance->sizeHint().width() == rightBalance)
+        m_rightBalance->sizeHint().width() == rightBalance &&
+        m_accessorySpace->sizeHint().width() == accessorySpace)
         return;
     m_leftBalance->changeSize(leftBalance, 0, QSizePolicy::Maximum, QSizePolicy::Minimum);
     m_rightBalance->changeSize(rightBalance, 0, QSizePolicy::Maximum, QSizePolicy::Minimum);
+    m_accessorySpace->changeSize(accessorySpace, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     layout()->invalidate();
+}
+
+void NavigationBar::setAccessory(QWidget* accessory) {
+    m_accessory = accessory;
+    balanceTitle();
+}
+
+QWidget* NavigationBar::accessory() const {
+    return m_accessory && m_accessory->parentWidget() == this ? m_accessory.data() : nullptr;
+}
+
+int NavigationBar::accessoryDistance() const {
+    QWidget* shown = accessory();
+    if (!shown)
+        return 0;
+    const int rightItems = m_rightLayout->sizeHint().width();
+    const int gap = rightItems > 0 ? std::max(0, layout()->spacing()) : 0;
+    return std::max(kAccessoryInset,
+                    layout()->contentsMargins().right() + rightItems + gap + shown->width());
+}
+
+QPoint NavigationBar::accessoryPosition(const QSize& size) const {
+    QWidget* shown = accessory();
+    const int height = shown ? shown->height() : 0;
+    return {size.width() - (shown ? accessoryDistance() : kAccessoryInset),
+            size.height() / 2 - height / 2};
 }
 
 bool NavigationBar::event(QEvent* event) {
@@ -73,6 +112,12 @@ bool NavigationBar::event(QEvent* event) {
     // view may change its own: the balance follows each new layout.
     if (event->type() == QEvent::LayoutRequest)
         balanceTitle();
+    // The accessory leaving for another bar gives its room back.
+    if (event->type() == QEvent::ChildRemoved && m_accessory &&
+        static_cast<QChildEvent*>(event)->child() == m_accessory) {
+        m_accessory = nullptr;
+        balanceTitle();
+    }
     return QWidget::event(event);
 }
 

@@ -35,6 +35,17 @@ public:
     // The button (or custom view) shown for `item`, or none.
     QWidget* widgetForItem(const BarButtonItem* item) const;
 
+    // A small widget placed on the bar (the shared activity indicator): it
+    // sits kAccessoryInset from the right edge, or further left where the
+    // right items need the room, and the title leaves room for it whether it
+    // shows or not. The bar does not own it; it counts only while it is a
+    // child of the bar.
+    static constexpr int kAccessoryInset = 70;
+    void setAccessory(QWidget* accessory);
+    QWidget* accessory() const;
+    // Where the accessory goes on a bar of `size`.
+    QPoint accessoryPosition(const QSize& size) const;
+
 signals:
     void backRequested();
 
@@ -46,11 +57,15 @@ private:
     void updateButton(BarButtonItem* item);
     void clearItems();
     void balanceTitle();
+    // The accessory's room measured from the right edge of the bar.
+    int accessoryDistance() const;
 
     QHBoxLayout* m_leftLayout;
     QHBoxLayout* m_rightLayout;
     QSpacerItem* m_leftBalance;
     QSpacerItem* m_rightBalance;
+    QSpacerItem* m_accessorySpace; // the accessory's room, between title and right items
+    QPointer<QWidget> m_accessory;
     QPushButton* m_back;
     QLabel* m_title;
     QHash<const BarButtonItem*, QPointer<QWidget>> m_itemWidgets;

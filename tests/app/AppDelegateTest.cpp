@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,12 +104,36 @@ TEST_F(AppDelegateFixture, TheBusyIndicatorSitsOnTheBarInSight) {
     RSSTabBarController* tabs = delegate->tabBarMainController();
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(indicator->parentWidget(), barOf(tabs->viewControllers().value(0)));
+    g->increaseDownloadCounter();
+    // Where it shows it covers no button of the bar, nor the title's text.
+    const auto covered = [indicator](QWidget* bar) {
+        QStringList names;
+        const QRect spinner = indicator->geometry();
+        for (QAbstractButton* button : bar->findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(bar) &&
+                QRect(button->mapTo(bar, QPoint()), button->size()).intersects(spinner))
+                names << button->accessibleName() + button->text();
+        auto* nav = qobject_cast<NavigationBar*>(bar);
+        QLabel* title = nav ? nav->titleLabel() : nullptr;
+        if (title && !title->text().isEmpty()) {
+            const int textWidth = title->fontMetrics().horizontalAdvance(title->text());
+            const QRect label(title->mapTo(bar, QPoint()), title->size());
+            const QRect text(label.center().x() - textWidth / 2, label.y(), textWidth,
+                             label.height());
+            if (text.intersects(spinner))
+                names << "title " + title->text();
+        }
+        return names;
+    };
+    EXPECT_EQ(covered(barOf(delegate->homeNavigationController())), QStringList());
     for (int tab : {2, 3, 1, 0}) {
         tabs->setSelectedIndex(tab);
-        EXPECT_EQ(indicator->parentWidget(), barOf(tabs->viewControllers().value(tab))) << tab;
+        QWidget* bar = barOf(tabs->viewControllers().value(tab));
+        EXPECT_EQ(indicator->parentWidget(), bar) << tab;
+        EXPECT_TRUE(indicator->isVisibleTo(delegate->window())) << tab;
+        EXPECT_EQ(covered(bar), QStringList()) << tab;
     }
     tabs->setSelectedIndex(3);
-    g->increaseDownloadCounter();
     EXPECT_TRUE(indicator->isVisible()) << "on the settings tab too";
     EXPECT_TRUE(indicator->isVisibleTo(delegate->window()));
 
