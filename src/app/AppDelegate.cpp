@@ -144,7 +144,8 @@ void AppDelegate::onSelectEnterChannel(const QString& code, QWidget* view) {
         if (!view && m_window && m_window->rootViewController())
             view = m_window->rootViewController()->view();
         emit shareAppRequested(view);
-    } else if (const Edition* edition = Edition::singlePublisher(gVars.stringBundleIdentifier);
+    } else if (const Edition* edition =
+                   Edition::singlePublisher(gVars.device().stringBundleIdentifier);
                edition && code != edition->publisherShortName) {
         showFullVersionOffer(edition->displayName);
     } else {

@@ -245,8 +245,8 @@ void CategoryViewController::searchBarSearchButtonClicked() {
         RSSClient::queryPath("search.php", {{"keyword", text},
                                             {"publisher", stringPublisherId},
                                             {"language", gVars.stringTranslationLanguage},
-                                            {"version", gVars.stringBundleVersion},
-                                            {"model", gVars.stringModel}});
+                                            {"version", gVars.device().stringBundleVersion},
+                                            {"model", gVars.device().stringModel}});
     RSSClient::jsonDownloadFeeds(QString(), path, QString(), QVariant(), this,
                                  [this](const std::optional<FeedItem>& feed, const QString&) {
                                      if (!feed) {

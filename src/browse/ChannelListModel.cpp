@@ -64,7 +64,7 @@ bool ChannelListModel::deleteRow(int row) {
     const std::optional<ChannelRow> channel = ChannelQueries::channelAt(db, m_publisherId, row);
     if (!channel)
         return false;
-    LibraryQueries::removeChannelFiles(db, gVars.stringCachesPath, channel->id);
+    LibraryQueries::removeChannelFiles(db, gVars.device().stringCachesPath, channel->id);
     // A failed mark leaves the channel listed, as the reload then shows.
     ChannelQueries::markDeleted(db, channel->id);
     reload();

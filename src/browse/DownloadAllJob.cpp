@@ -142,7 +142,7 @@ void DownloadAllJob::downloadFeeds() {
         return;
     const double limit = sizeLimitOf(
         gVars.getSettingItemValue("general", "downloadSizeLimit", "", SettingType::Text));
-    const QString caches = gVars.stringCachesPath;
+    const QString caches = gVars.device().stringCachesPath;
     const Plan plan = planFor(
         listItems ? listItems() : ItemRowList(), limit,
         [&caches](const QString& name) {
@@ -203,7 +203,7 @@ void DownloadAllJob::onDownloadProgress(const QString& guid, const QString& file
     if (!m_marksMediaCached || !progress || *progress < 1 || !gVars.database)
         return;
     const QString path =
-        CacheFiles::pathIn(gVars.stringCachesPath, CacheFiles::recordingName(guid));
+        CacheFiles::pathIn(gVars.device().stringCachesPath, CacheFiles::recordingName(guid));
     if (!path.isEmpty() && QFileInfo(path).isFile())
         DownloadQueries::markMediaCached(*gVars.database, guid);
 }

@@ -5,18 +5,18 @@
 
 QString HomeAddresses::latestItems(const GlobalVariables& gVars) {
     return RSSClient::queryPath("search.php", {{"language", gVars.stringTranslationLanguage},
-                                               {"version", gVars.stringBundleVersion},
-                                               {"model", gVars.stringModel}});
+                                               {"version", gVars.device().stringBundleVersion},
+                                               {"model", gVars.device().stringModel}});
 }
 
 QString HomeAddresses::publishers(const GlobalVariables& gVars) {
     return RSSClient::queryPath("channels.php", {{"language", gVars.stringTranslationLanguage},
-                                                 {"version", gVars.stringBundleVersion},
-                                                 {"model", gVars.stringModel}});
+                                                 {"version", gVars.device().stringBundleVersion},
+                                                 {"model", gVars.device().stringModel}});
 }
 
 QString HomeAddresses::search(const GlobalVariables& gVars, const QString& keyword) {
     return RSSClient::queryPath("search.php", {{"keyword", keyword},
                                                {"language", gVars.stringTranslationLanguage},
-                                               {"version", gVars.stringBundleVersion}});
+                                               {"version", gVars.device().stringBundleVersion}});
 }

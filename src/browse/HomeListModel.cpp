@@ -31,7 +31,9 @@ FeedCellContents HomeListModel::cellAt(int itemIndex) const {
     const QString badge =
         FeedCellData::badgeFor(item.publisher, GlobalVariables::isShowAdvertising(0x8000));
     const int cached =
-        item.guid.isEmpty() ? 0 : LibraryQueries::mediaFileExist(gVars.stringCachesPath, item.guid);
+        item.guid.isEmpty()
+            ? 0
+            : LibraryQueries::mediaFileExist(gVars.device().stringCachesPath, item.guid);
     const MediaDownloadEntry* entry =
         m_entryOf && !item.guid.isEmpty() ? m_entryOf(item.guid) : nullptr;
     return FeedCellData::itemCell(item, badge, entry, cached);

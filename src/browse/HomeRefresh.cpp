@@ -2,8 +2,8 @@
 
 #include "browse/AutomaticRefresh.h"
 #include "browse/HomeAddresses.h"
-#include "core/RefreshStamp.h"
 #include "core/GlobalVariables.h"
+#include "core/RefreshStamp.h"
 #include "core/library/HomeQueries.h"
 #include "core/library/ItemUpsert.h"
 #include "core/library/LibraryQueries.h"
@@ -68,7 +68,7 @@ void HomeRefresh::onDoRefresh(const std::optional<FeedItem>& feed) {
     if (gVars.database) {
         const QStringList channels = ItemUpsert::storeHomeItems(*gVars.database, feed->items);
         for (const QString& channel : channels)
-            LibraryQueries::updateChannel(*gVars.database, gVars.stringCachesPath, channel,
+            LibraryQueries::updateChannel(*gVars.database, gVars.device().stringCachesPath, channel,
                                           LibraryQueries::maxItemsInChannel(gVars));
     }
     emit itemsChanged();

@@ -97,7 +97,8 @@ HomeViewController::HomeViewController(QObject* parent)
       m_feedViewController(new FeedViewController({}, -1, QString(), this)),
       m_download(new DownloadAllJob(gVars, true, this)) {
     QString title = localized("Quillory");
-    if (gVars.stringBundleIdentifier == QLatin1String(Edition::kFullEditionBundleIdentifier))
+    if (gVars.device().stringBundleIdentifier ==
+        QLatin1String(Edition::kFullEditionBundleIdentifier))
         title += " Pro";
     setTitle(title);
     m_feedViewController->parentDelegate = this;
@@ -409,7 +410,7 @@ void HomeViewController::commitDelete(int itemIndex) {
     const ItemRowList& rows = m_model->items();
     if (itemIndex < 0 || itemIndex >= rows.size() || !gVars.database)
         return;
-    HomeQueries::deleteItem(*gVars.database, gVars.stringCachesPath, rows[itemIndex].guid);
+    HomeQueries::deleteItem(*gVars.database, gVars.device().stringCachesPath, rows[itemIndex].guid);
     reloadData();
 }
 

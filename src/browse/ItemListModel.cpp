@@ -62,9 +62,10 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     case CellRole: {
         const MediaDownloadEntry* entry =
             m_entryOf && !item.guid.isEmpty() ? m_entryOf(item.guid) : nullptr;
-        const int cached = item.guid.isEmpty()
-                               ? 0
-                               : LibraryQueries::mediaFileExist(gVars.stringCachesPath, item.guid);
+        const int cached =
+            item.guid.isEmpty()
+                ? 0
+                : LibraryQueries::mediaFileExist(gVars.device().stringCachesPath, item.guid);
         const FeedCellContents cell = FeedCellData::itemCell(item, m_badge, entry, cached);
         if (role == Qt::AccessibleTextRole)
             return FeedCellData::accessibleText(cell);
@@ -128,7 +129,7 @@ bool ItemListModel::deleteRow(int row) {
         guid = *stored;
     }
     if (!guid.isEmpty()) {
-        LibraryQueries::removeItemFiles(*gVars.database, gVars.stringCachesPath, guid);
+        LibraryQueries::removeItemFiles(*gVars.database, gVars.device().stringCachesPath, guid);
         // A failed mark leaves the row listed, as the reload then shows.
         ItemQueries::markDeleted(*gVars.database, guid);
     }

@@ -1,8 +1,8 @@
 #include "browse/RefreshJob.h"
 
-#include "core/RefreshStamp.h"
 #include "core/GlobalVariables.h"
 #include "core/RSSClient.h"
+#include "core/RefreshStamp.h"
 #include "core/library/ChannelMerge.h"
 #include "core/library/ChannelQueries.h"
 #include "core/library/ItemUpsert.h"
@@ -31,16 +31,16 @@ void RefreshJob::setPublisher(const QString& shortName, const QString& publisher
 QString RefreshJob::channelsPath(const QString& shortName) const {
     return RSSClient::queryPath("channels.php", {{"publisher", shortName},
                                                  {"language", gVars.stringTranslationLanguage},
-                                                 {"version", gVars.stringBundleVersion},
-                                                 {"model", gVars.stringModel}});
+                                                 {"version", gVars.device().stringBundleVersion},
+                                                 {"model", gVars.device().stringModel}});
 }
 
 QString RefreshJob::feedsPath(const QString& shortName, const QString& channelId) const {
     return RSSClient::queryPath("channels.php", {{"publisher", shortName},
                                                  {"channel", channelId},
                                                  {"language", gVars.stringTranslationLanguage},
-                                                 {"version", gVars.stringBundleVersion},
-                                                 {"model", gVars.stringModel}});
+                                                 {"version", gVars.device().stringBundleVersion},
+                                                 {"model", gVars.device().stringModel}});
 }
 
 bool RefreshJob::isStampFresh(const QString& key) const {
@@ -189,5 +189,6 @@ void RefreshJob::updateFeedItems(const FeedItem& feed, const QString& channelId)
     ItemUpsert::storeChannelItems(*gVars.database, feed.items,
                                   publisherId.isNull() ? QVariant() : QVariant(publisherId),
                                   channelId, maxItems);
-    LibraryQueries::updateChannel(*gVars.database, gVars.stringCachesPath, channelId, maxItems);
+    LibraryQueries::updateChannel(*gVars.database, gVars.device().stringCachesPath, channelId,
+                                  maxItems);
 }

@@ -9,6 +9,6 @@ QString ArticlePageAddress::of(const GlobalVariables& gVars, const QString& guid
            RSSClient::queryPath("feeds.php", {{"guid", guid},
                                               {"language", gVars.stringTranslationLanguage},
                                               {"channel", channelId},
-                                              {"version", gVars.stringBundleVersion},
-                                              {"model", gVars.stringModel}});
+                                              {"version", gVars.device().stringBundleVersion},
+                                              {"model", gVars.device().stringModel}});
 }

@@ -29,7 +29,7 @@ void ContentClients::switchToSite(const QString& site) {
 }
 
 QString ContentClients::cacheFolder() const {
-    return gVars.stringCachesPath;
+    return gVars.device().stringCachesPath;
 }
 
 void ContentClients::raiseRequestCounter() {

@@ -227,11 +227,12 @@ void DatabaseMigrations::removeGeneralItem(const QString& key) {
 
 bool DatabaseMigrations::upgradeTo102() {
     // Cache files once lived among the documents.
-    const QDir documents(m_globals.stringDocumentPath);
+    const QDir documents(m_globals.device().stringDocumentPath);
     const QStringList names = documents.entryList(
         {"*.html", "*.jpg", "*.mp3"}, QDir::Files | QDir::NoSymLinks | QDir::CaseSensitive);
     for (const QString& name : names)
-        QFile::rename(documents.filePath(name), QDir(m_globals.stringCachesPath).filePath(name));
+        QFile::rename(documents.filePath(name),
+                      QDir(m_globals.device().stringCachesPath).filePath(name));
     return true;
 }
 
@@ -272,7 +273,7 @@ bool DatabaseMigrations::upgradeTo107() {
 
 bool DatabaseMigrations::schemaTo109() {
     // Channels and Publishers at 1.09 are those of the starting schema.
-    QFile file(QDir(m_globals.stringBundleResourcesPath).filePath("dbSql.sql"));
+    QFile file(QDir(m_globals.device().stringBundleResourcesPath).filePath("dbSql.sql"));
     const QByteArray script = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     const QString channels = LibraryDatabase::createStatement(script, "Channels");
     const QString publishers = LibraryDatabase::createStatement(script, "Publishers");

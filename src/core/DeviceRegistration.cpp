@@ -27,14 +27,14 @@ QueryClient::Fields DeviceRegistration::parameters() const {
     // The form encodes the raw model once: the server receives "%20" for a blank.
     const QueryClient::Fields all{
         {"deviceType", "ios"},
-        {"model", gVars.stringModel},
+        {"model", gVars.device().stringModel},
         {"uuid", gVars.stringUUID},
-        {"bundleVersion", gVars.stringBundleVersion},
-        {"bundleIdentifier", gVars.stringBundleIdentifier},
-        {"systemVersion", gVars.stringSystemVersion},
-        {"systemLanguage", gVars.stringSystemLanguage},
+        {"bundleVersion", gVars.device().stringBundleVersion},
+        {"bundleIdentifier", gVars.device().stringBundleIdentifier},
+        {"systemVersion", gVars.device().stringSystemVersion},
+        {"systemLanguage", gVars.device().stringSystemLanguage},
         {"translationLanguage", gVars.stringTranslationLanguage},
-        {"timeZone", gVars.stringTimeZone},
+        {"timeZone", gVars.device().stringTimeZone},
         {"deviceToken", gVars.stringDeviceToken},
     };
     QueryClient::Fields fields;

@@ -78,18 +78,18 @@ void GlobalVariables::startUp() {
 
 void GlobalVariables::loadSystemVariables() {
     const DeviceInfo& d = m_platform.device;
-    stringTimeZone = QString::number(d.timeZoneOffsetSeconds);
-    stringSystemVersion = d.systemVersion;
-    stringModel = d.model;
-    stringSystemLanguage = d.preferredLanguage;
-    stringBundleVersion = d.bundleVersion;
-    stringBundleIdentifier = d.bundleIdentifier;
-    stringBundleResourcesPath = d.resourcesPath;
-    Images::setResourcesPath(stringBundleResourcesPath);
-    stringDocumentPath = QDir(d.documentsPath).absolutePath() + "/";
-    stringCachesPath = QDir(d.cachesPath).absolutePath() + "/";
-    QDir().mkpath(stringDocumentPath);
-    QDir().mkpath(stringCachesPath);
+    m_device.stringTimeZone = QString::number(d.timeZoneOffsetSeconds);
+    m_device.stringSystemVersion = d.systemVersion;
+    m_device.stringModel = d.model;
+    m_device.stringSystemLanguage = d.preferredLanguage;
+    m_device.stringBundleVersion = d.bundleVersion;
+    m_device.stringBundleIdentifier = d.bundleIdentifier;
+    m_device.stringBundleResourcesPath = d.resourcesPath;
+    Images::setResourcesPath(m_device.stringBundleResourcesPath);
+    m_device.stringDocumentPath = QDir(d.documentsPath).absolutePath() + "/";
+    m_device.stringCachesPath = QDir(d.cachesPath).absolutePath() + "/";
+    QDir().mkpath(m_device.stringDocumentPath);
+    QDir().mkpath(m_device.stringCachesPath);
     bDisableIdleMode = false;
     delete observingEvent;
     observingEvent = new ObservingEvent(this);
@@ -101,8 +101,8 @@ void GlobalVariables::initAudioSession() {
 void GlobalVariables::syncVocabulary() {
     if (!database)
         return;
-    m_vocabulary =
-        std::make_unique<VocabularyStore>(*database, stringDocumentPath + "vocabulary.plist");
+    m_vocabulary = std::make_unique<VocabularyStore>(*database, m_device.stringDocumentPath +
+                                                                    "vocabulary.plist");
     m_vocabulary->syncVocabulary();
 }
 
@@ -117,13 +117,13 @@ void GlobalVariables::saveVocabulary() {
 }
 void GlobalVariables::startSocialHelper() {
     SocialHelper::Config config;
-    config.bundleVersion = stringBundleVersion;
+    config.bundleVersion = m_device.stringBundleVersion;
     config.makerSite = alternativeSites.value(0);
     while (config.makerSite.endsWith('/'))
         config.makerSite.chop(1);
-    config.analyticsLogPath = stringDocumentPath + "analytics.log";
-    config.iconPath = QDir(stringBundleResourcesPath).filePath("PellmoreIcon128.png");
-    config.bundleIdentifier = stringBundleIdentifier;
+    config.analyticsLogPath = m_device.stringDocumentPath + "analytics.log";
+    config.iconPath = QDir(m_device.stringBundleResourcesPath).filePath("PellmoreIcon128.png");
+    config.bundleIdentifier = m_device.stringBundleIdentifier;
     config.networksOfAppOption2 = hasAppOption(2);
     m_socialHelper = std::make_unique<SocialHelper>(config, *m_platform.alerts, *m_platform.urls,
                                                     *m_platform.shares, clock());
@@ -244,14 +244,14 @@ void GlobalVariables::disableIdleMode(bool on) {
 }
 
 QString GlobalVariables::databasePath() const {
-    return stringDocumentPath + "application.sqlite";
+    return m_device.stringDocumentPath + "application.sqlite";
 }
 
 void GlobalVariables::openDatabase() {
     if (database)
         return;
     LibraryDatabase::Opened opened = LibraryDatabase::open(
-        databasePath(), QDir(stringBundleResourcesPath).filePath("dbSql.sql"));
+        databasePath(), QDir(m_device.stringBundleResourcesPath).filePath("dbSql.sql"));
     database = std::move(opened.database);
     databaseCreated = opened.created;
     if (databaseCreated)

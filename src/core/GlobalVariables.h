@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DeviceFacts.h"
 #include "core/SettingsStore.h"
 #include "core/TransferCounters.h"
 #include "platform/Platform.h"
@@ -54,15 +55,8 @@ public:
 
     // ---- facts (loadSystemVariables) ----
     void loadSystemVariables();
-    QString stringTimeZone;
-    QString stringSystemVersion;
-    QString stringModel; // raw; requests percent-encode it
-    QString stringSystemLanguage;
-    QString stringBundleVersion;
-    QString stringBundleIdentifier;
-    QString stringBundleResourcesPath;
-    QString stringDocumentPath; // ends with "/"
-    QString stringCachesPath;   // ends with "/"
+    const DeviceFacts& device() const { return m_device; }
+    DeviceFacts& device() { return m_device; }
 
     // ---- settings store and addresses ----
     QVariantMap userSettings;
@@ -187,6 +181,7 @@ private:
     void startSocialHelper();
 
     Platform& m_platform;
+    DeviceFacts m_device;
     TransferCounters m_counters;
     AudioSession* m_audioSession; // a child
     bool m_started = false;

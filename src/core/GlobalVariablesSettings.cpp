@@ -34,7 +34,7 @@ float leadingFloat(const QString& text) {
 } // namespace
 
 QString GlobalVariables::settingsPath() const {
-    return stringDocumentPath + "userSettings.plist";
+    return m_device.stringDocumentPath + "userSettings.plist";
 }
 
 QVariant GlobalVariables::getSettingItemValue(const QString& group, const QString& key,
@@ -67,8 +67,8 @@ void GlobalVariables::saveUserData(unsigned flags) {
 }
 
 void GlobalVariables::loadUserData() {
-    const SettingsStore::LoadResult loaded =
-        SettingsStore::load(settingsPath(), stringBundleResourcesPath + "/userSettings.plist");
+    const SettingsStore::LoadResult loaded = SettingsStore::load(
+        settingsPath(), m_device.stringBundleResourcesPath + "/userSettings.plist");
     if (!loaded.setAsidePath.isEmpty())
         qWarning("The settings file could not be read; it was kept as %s and the default "
                  "settings were loaded.",
@@ -87,7 +87,8 @@ void GlobalVariables::loadUserData() {
             const QVariantList options = item.value("options").toList();
             for (qsizetype i = 0; i < options.size(); ++i) {
                 if (options[i].metaType().id() == QMetaType::QString &&
-                    options[i].toString().compare(stringSystemLanguage, Qt::CaseInsensitive) == 0) {
+                    options[i].toString().compare(m_device.stringSystemLanguage,
+                                                  Qt::CaseInsensitive) == 0) {
                     item.insert("value", qint64(i));
                     element = item;
                     userSettings.insert("general", general);
@@ -146,8 +147,8 @@ void GlobalVariables::loadSetting(const QString& site) {
         stringBaseUrl = current;
     stringFullVersionUrl =
         stringQuilloryUrl + "/download.php?language=" +
-        QString::fromLatin1(QUrl::toPercentEncoding(stringSystemLanguage)) +
-        "&BundleId=" + QString::fromLatin1(QUrl::toPercentEncoding(stringBundleIdentifier));
+        QString::fromLatin1(QUrl::toPercentEncoding(m_device.stringSystemLanguage)) + "&BundleId=" +
+        QString::fromLatin1(QUrl::toPercentEncoding(m_device.stringBundleIdentifier));
 }
 
 float GlobalVariables::convertVersion(const QString& version) {
@@ -159,7 +160,7 @@ float GlobalVariables::convertVersion(const QString& version) {
 
 float GlobalVariables::getSystemVersion() {
     const GlobalVariables* g = getInstance();
-    return g ? convertVersion(g->stringSystemVersion) : 0;
+    return g ? convertVersion(g->m_device.stringSystemVersion) : 0;
 }
 
 namespace {
@@ -199,7 +200,7 @@ bool GlobalVariables::addSkipBackupAttributeToItemAtURL(const QString& path) {
 }
 
 bool GlobalVariables::markSkipBackup(const QString& path) const {
-    if (convertVersion(stringSystemVersion) < 5.01f || !QFile::exists(path))
+    if (convertVersion(m_device.stringSystemVersion) < 5.01f || !QFile::exists(path))
         return false;
     return setAttribute(path, "user.xdg.robots.backup", "false");
 }

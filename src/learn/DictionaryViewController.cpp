@@ -62,7 +62,7 @@ void DictionaryViewController::viewDidLoad() {
     if (stringWord.isEmpty())
         return;
     m_address = pageAddress(gVars.stringQuilloryUrl, stringWord, gVars.stringTranslationLanguage,
-                            gVars.stringBundleVersion);
+                            gVars.device().stringBundleVersion);
     m_labEnglishWord->setText(stringWord);
     m_dictionaryWebView->loadAllowed(m_address);
 }

@@ -21,8 +21,8 @@ bool RadioRefresh::refreshCategory() {
     const QString path =
         RSSClient::queryPath("channels.php", {{"publisher", kPublisher},
                                               {"language", gVars.stringTranslationLanguage},
-                                              {"version", gVars.stringBundleVersion},
-                                              {"model", gVars.stringModel}});
+                                              {"version", gVars.device().stringBundleVersion},
+                                              {"model", gVars.device().stringModel}});
     RSSClient::jsonDownloadChannels(QString(kPublisher), path, this,
                                     [this](const std::optional<QVariantList>& reply,
                                            const QVariant&) { onRefreshChannelsCompleted(reply); });
@@ -44,8 +44,8 @@ void RadioRefresh::onRefreshChannelsCompleted(const std::optional<QVariantList>&
     ++m_refreshCounter;
     const QString path =
         RSSClient::queryPath("stations.php", {{"language", gVars.stringTranslationLanguage},
-                                              {"version", gVars.stringBundleVersion},
-                                              {"model", gVars.stringModel}});
+                                              {"version", gVars.device().stringBundleVersion},
+                                              {"model", gVars.device().stringModel}});
     RSSClient::jsonDownloadChannels(
         QString(kPublisher), path, this,
         [this](const std::optional<QVariantList>& stations, const QVariant&) {

@@ -214,7 +214,7 @@ void RadioViewController::commitDelete(int row) {
     const auto channel = m_model->channelAt(row);
     if (!channel || !gVars.database)
         return;
-    LibraryQueries::removeChannelFiles(*gVars.database, gVars.stringCachesPath,
+    LibraryQueries::removeChannelFiles(*gVars.database, gVars.device().stringCachesPath,
                                        QString::number(channel->id));
     QString error;
     if (!RadioLibrary::deleteChannel(*gVars.database, channel->id, &error))

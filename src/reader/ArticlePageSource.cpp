@@ -20,16 +20,16 @@ QString ArticlePageSource::pageAddress(const GlobalVariables& gVars, const QStri
 }
 
 QString ArticlePageSource::cachedPagePath(const GlobalVariables& gVars, const QString& guid) {
-    return CacheFiles::pathIn(gVars.stringCachesPath, CacheFiles::pageName(guid));
+    return CacheFiles::pathIn(gVars.device().stringCachesPath, CacheFiles::pageName(guid));
 }
 
 QString ArticlePageSource::loadingPagePath(const GlobalVariables& gVars) {
-    return QDir(gVars.stringBundleResourcesPath).filePath(kLoadingPage);
+    return QDir(gVars.device().stringBundleResourcesPath).filePath(kLoadingPage);
 }
 
 bool ArticlePageSource::isRecordingCached(const GlobalVariables& gVars, const QString& guid) {
     const QString path =
-        CacheFiles::pathIn(gVars.stringCachesPath, CacheFiles::recordingName(guid));
+        CacheFiles::pathIn(gVars.device().stringCachesPath, CacheFiles::recordingName(guid));
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
@@ -38,7 +38,7 @@ QString ArticlePageSource::cachedPictureName(const GlobalVariables& gVars,
     if (imageAddress.isEmpty())
         return QString();
     const QString name = CacheFiles::pictureName(imageAddress);
-    const QString path = CacheFiles::pathIn(gVars.stringCachesPath, name);
+    const QString path = CacheFiles::pathIn(gVars.device().stringCachesPath, name);
     return !path.isEmpty() && QFileInfo(path).isFile() ? name : QString();
 }
 

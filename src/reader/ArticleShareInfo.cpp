@@ -17,8 +17,8 @@ ArticleShareInfo ArticleShareInfo::make(const GlobalVariables& gVars, const Item
                        segment(gVars.stringTranslationLanguage) + ".html";
     }
     if (!item.image.isEmpty()) {
-        info.imagePath =
-            CacheFiles::pathIn(gVars.stringCachesPath, CacheFiles::pictureName(item.image));
+        info.imagePath = CacheFiles::pathIn(gVars.device().stringCachesPath,
+                                            CacheFiles::pictureName(item.image));
         info.imageUrl = QString(item.image).replace(":80/", "/");
     }
     return info;

@@ -106,8 +106,8 @@ QString ArticleTemplate::getArticleJavaScript(const GlobalVariables& gVars, int 
     v.smoothScroll = on("smoothScroll");
     v.tablet = gVars.platform().device.idiom == DeviceIdiom::Tablet;
     v.orientation = orientation;
-    v.systemVersion = GlobalVariables::convertVersion(gVars.stringSystemVersion);
-    v.clientVersion = GlobalVariables::convertVersion(gVars.stringBundleVersion);
+    v.systemVersion = GlobalVariables::convertVersion(gVars.device().stringSystemVersion);
+    v.clientVersion = GlobalVariables::convertVersion(gVars.device().stringBundleVersion);
     return articleJavaScript(v);
 }
 

@@ -17,7 +17,7 @@ QString ArticleVideo::subtitlePath(const GlobalVariables& gVars, const QString& 
     return RSSClient::queryPath("feeds.php", {{"guid", guid},
                                               {"language", gVars.stringTranslationLanguage},
                                               {"channel", channelId},
-                                              {"version", gVars.stringBundleVersion},
+                                              {"version", gVars.device().stringBundleVersion},
                                               {"format", "raw"},
-                                              {"model", gVars.stringModel}});
+                                              {"model", gVars.device().stringModel}});
 }

@@ -158,8 +158,8 @@ QWidget* ArticleViewController::loadView() {
     setBackViewHidden(true);
     layout->addWidget(m_backBar);
 
-    m_articleView1 = new ArticleWebView(gVars.clock(), gVars.stringCachesPath,
-                                        gVars.stringBundleResourcesPath, view);
+    m_articleView1 = new ArticleWebView(gVars.clock(), gVars.device().stringCachesPath,
+                                        gVars.device().stringBundleResourcesPath, view);
     layout->addWidget(m_articleView1, 1);
 
     m_footerView = new QWidget(view);

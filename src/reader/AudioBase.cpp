@@ -8,7 +8,7 @@
 AudioBase::AudioBase(GlobalVariables& globals, const QString& url, const QString& guid,
                      QObject* parent)
     : QObject(parent), gVars(globals), m_url(url), m_guid(guid),
-      m_filePath(cacheFilePath(globals.stringCachesPath, guid)) {}
+      m_filePath(cacheFilePath(globals.device().stringCachesPath, guid)) {}
 
 AudioBase::~AudioBase() = default;
 

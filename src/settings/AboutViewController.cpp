@@ -39,8 +39,8 @@ QWidget* AboutViewController::loadView() {
 }
 
 void AboutViewController::viewDidLoad() {
-    m_address =
-        aboutAddress(gVars.stringBaseUrl, gVars.stringTranslationLanguage, gVars.stringModel);
+    m_address = aboutAddress(gVars.stringBaseUrl, gVars.stringTranslationLanguage,
+                             gVars.device().stringModel);
     m_aboutWebView->loadAllowed(m_address);
     auto* share = BarButtonItem::withImage("action", [this] { onShareButtonPressed(); });
     share->setAccessibleName(localized("Share"));

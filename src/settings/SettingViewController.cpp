@@ -69,8 +69,9 @@ QList<SettingItemRef> SettingViewController::itemsOf(int section) const {
 }
 
 void SettingViewController::loadMiscFunctions() {
-    miscFunctions = MiscFunctionItem::load(LibraryQueries::storageUsed(gVars.stringCachesPath),
-                                           gVars.stringBundleVersion);
+    miscFunctions =
+        MiscFunctionItem::load(LibraryQueries::storageUsed(gVars.device().stringCachesPath),
+                               gVars.device().stringBundleVersion);
 }
 
 int SettingViewController::numberOfSections() const {

@@ -234,7 +234,7 @@ TEST_F(AppDelegateFixture, ScreensReportTheirPageViewsAsTheyGoAway) {
     delegate->onSelectEnterChannel("VOASE", nullptr);
     tabRoot<CategoryViewController>(delegate->tabBarMainController(), 0)->backToPublisher();
     QStringList pages;
-    QFile file(g->stringDocumentPath + "analytics.log");
+    QFile file(g->device().stringDocumentPath + "analytics.log");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     for (const QByteArray& line : file.readAll().split('\n'))
         if (const QJsonObject o = QJsonDocument::fromJson(line).object(); o["kind"] == "pageView")

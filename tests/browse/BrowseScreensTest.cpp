@@ -226,12 +226,12 @@ TEST_P(BrowseScreenTest, DeletingAChannelHidesItAndItsItemsAndRemovesTheirFiles)
     enterWithItems();
     const QString guid = rows->column("select guid from Items where channel = 102").value(0);
     ASSERT_FALSE(guid.isEmpty());
-    touch(g->stringCachesPath + guid + ".mp3");
+    touch(g->device().stringCachesPath + guid + ".mp3");
     pressDelete(channels->table(), 1); // "Science in the News"
     EXPECT_EQ(titles(channels->model()), QStringList({"Health Report", "Education Report"}));
     EXPECT_EQ(rows->channelValue(102, "deleted"), "1");
     EXPECT_EQ(rows->count("select count(*) from Items where channel = 102 and deleted = 0"), 0);
-    EXPECT_FALSE(QFile::exists(g->stringCachesPath + guid + ".mp3"));
+    EXPECT_FALSE(QFile::exists(g->device().stringCachesPath + guid + ".mp3"));
 }
 
 TEST_P(BrowseScreenTest, DeletingAnItemInChannelModeTakesThatRowsGuidEverywhere) {

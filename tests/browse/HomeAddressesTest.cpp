@@ -11,8 +11,8 @@ protected:
     void SetUp() override {
         g = &env.startGlobals();
         g->stringTranslationLanguage = "zh-hans";
-        g->stringBundleVersion = "1.0.0";
-        g->stringModel = "Desktop PC&x=1";
+        g->device().stringBundleVersion = "1.0.0";
+        g->device().stringModel = "Desktop PC&x=1";
     }
     TestEnvironment env;
     GlobalVariables* g = nullptr;

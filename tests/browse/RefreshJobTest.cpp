@@ -237,7 +237,7 @@ TEST_F(RefreshJobTest, AnUnusableItemLimitStoresForty) {
 }
 
 TEST_F(RefreshJobTest, RequestsCarryTheirValuesEncodedOnce) {
-    gVars->stringModel = "Desktop PC&x=1";
+    gVars->device().stringModel = "Desktop PC&x=1";
     job->setPublisher("voa SE", "1");
     job->refreshCategory();
     ASSERT_FALSE(requests.requests.isEmpty());

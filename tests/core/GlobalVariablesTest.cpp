@@ -122,11 +122,11 @@ TEST(GlobalVariablesStart, FactsComeFromTheDevice) {
     env.device.timeZoneOffsetSeconds = -18000;
     env.device.model = "Think Pad X1";
     GlobalVariables& g = env.startGlobals();
-    EXPECT_EQ(g.stringTimeZone, "-18000");
+    EXPECT_EQ(g.device().stringTimeZone, "-18000");
     // Kept raw; requests encode it when they send it.
-    EXPECT_EQ(g.stringModel, "Think Pad X1");
-    EXPECT_EQ(g.stringDocumentPath, QDir(env.documents()).absolutePath() + "/");
-    EXPECT_EQ(g.stringCachesPath, QDir(env.caches()).absolutePath() + "/");
+    EXPECT_EQ(g.device().stringModel, "Think Pad X1");
+    EXPECT_EQ(g.device().stringDocumentPath, QDir(env.documents()).absolutePath() + "/");
+    EXPECT_EQ(g.device().stringCachesPath, QDir(env.caches()).absolutePath() + "/");
     EXPECT_EQ(g.settingsList, QStringList{"general"});
 }
 

@@ -40,7 +40,7 @@ TEST(ThumbnailLoader, APictureFadesInOnceItHasArrived) {
     while (arrived.isEmpty() && elapsed.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(arrived.count(), 1);
-    EXPECT_TRUE(QFile::exists(g.stringCachesPath + "se-health-sleep.jpg"));
+    EXPECT_TRUE(QFile::exists(g.device().stringCachesPath + "se-health-sleep.jpg"));
 
     ThumbnailLoader::Thumbnail shown = loader.thumbnail(address, QString());
     ASSERT_FALSE(shown.image.isNull());

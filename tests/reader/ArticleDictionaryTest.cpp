@@ -34,7 +34,7 @@ protected:
         DictionarySetup s;
         s.translationLanguage = language;
         s.builtInDictionary = builtIn;
-        s.documentPath = g->stringDocumentPath;
+        s.documentPath = g->device().stringDocumentPath;
         s.resourcesPath = resources.path();
         s.quilloryUrl = g->stringQuilloryUrl;
         s.uuid = "test-uuid";
@@ -85,7 +85,7 @@ TEST_F(ArticleDictionaryTest, DictionaryCopiedIntoTheDataFolderOnlyWhenSwitchedO
             EXPECT_FALSE(d.checkDictionary());
             continue;
         }
-        EXPECT_EQ(d.stringDictionary, g->stringDocumentPath + "Dictionary/" + c.file);
+        EXPECT_EQ(d.stringDictionary, g->device().stringDocumentPath + "Dictionary/" + c.file);
         EXPECT_TRUE(QFileInfo(d.stringDictionary).isFile());
         EXPECT_TRUE(d.checkDictionary());
         EXPECT_EQ(d.stringDictionaryDownloadUrl,

@@ -124,14 +124,14 @@ TEST_F(MoviePlayerSubtitlesTest, StartingAnswersAtOnceAndTheDocumentFollows) {
 }
 
 TEST_F(MoviePlayerSubtitlesTest, TheSubtitleRequestEncodesItsValues) {
-    g->stringModel = "Desk top&x=1";
+    g->device().stringModel = "Desk top&x=1";
     subtitles->playWithSubtitle(ArticleVideo::subtitlePath(*g, "a b&c", "3#01"), {}, {});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return server.lastRequest("/quillory/feeds.php").has_value(); }, 10000));
     const RecordedRequest request = *server.lastRequest("/quillory/feeds.php");
     EXPECT_EQ(request.target, "/quillory/feeds.php?guid=a%20b%26c&language=zh-hans&channel=3%2301"
                               "&version=" +
-                                  g->stringBundleVersion.toStdString() +
+                                  g->device().stringBundleVersion.toStdString() +
                                   "&format=raw&model=Desk%20top%26x%3D1");
 }
 

@@ -41,7 +41,7 @@ TEST_P(SettingViewControllerTest, ListsEverySettingAndTheSixFunctions) {
     EXPECT_EQ(screen->miscCell(0)->getButton()->text(), "Restore");
     EXPECT_TRUE(screen->miscCell(4)->getButton()->isHidden());
     EXPECT_EQ(screen->miscCell(4)->detail()->text(),
-              LibraryQueries::storageUsed(g->stringCachesPath));
+              LibraryQueries::storageUsed(g->device().stringCachesPath));
     EXPECT_EQ(screen->miscCell(5)->detail()->text(), "1.0.0");
 }
 

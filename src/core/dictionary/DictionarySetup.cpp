@@ -8,9 +8,9 @@ DictionarySetup DictionarySetup::fromGlobals(const GlobalVariables& gVars) {
     setup.builtInDictionary =
         gVars.getSettingItemValue("general", "builtInDictionary", QString(), SettingType::Number)
             .toDouble() > 0;
-    setup.documentPath = gVars.stringDocumentPath;
+    setup.documentPath = gVars.device().stringDocumentPath;
     if (gVars.platform().device.bundledDictionaries)
-        setup.resourcesPath = gVars.stringBundleResourcesPath;
+        setup.resourcesPath = gVars.device().stringBundleResourcesPath;
     setup.quilloryUrl = gVars.stringQuilloryUrl;
     setup.uuid = gVars.stringUUID;
     return setup;

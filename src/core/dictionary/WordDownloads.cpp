@@ -49,7 +49,7 @@ QString WordDownloads::archivePassword(const GlobalVariables& globals) {
             .toString();
     if (!stored.isEmpty())
         return stored;
-    const QString defaults = globals.stringBundleResourcesPath + "/userSettings.plist";
+    const QString defaults = globals.device().stringBundleResourcesPath + "/userSettings.plist";
     const SettingsStore::LoadResult loaded = SettingsStore::load(defaults, defaults);
     if (!loaded.settings)
         return QString();
@@ -162,7 +162,7 @@ ArchiveUnpacker::Result WordDownloads::createDictionary(const QString& zipPath) 
     if (m_dictionary.close)
         m_dictionary.close();
     const ArchiveUnpacker::Result result = ArchiveUnpacker::unpack(
-        zipPath, archivePassword(gVars), dictionaryFolder(gVars.stringDocumentPath),
+        zipPath, archivePassword(gVars), dictionaryFolder(gVars.device().stringDocumentPath),
         ArchiveUnpacker::dictionaryEntry(m_dictionary.language));
     if (result == ArchiveUnpacker::Result::Unpacked && QFileInfo(m_dictionary.path).isFile())
         GlobalVariables::addSkipBackupAttributeToItemAtURL(m_dictionary.path);
@@ -181,7 +181,7 @@ ArchiveUnpacker::Result WordDownloads::createDictionary(const QString& zipPath) 
 // ---- sounds ----
 
 void WordDownloads::playWordSound(const QString& word) {
-    const QString folder = soundFolder(gVars.stringDocumentPath);
+    const QString folder = soundFolder(gVars.device().stringDocumentPath);
     if (!QFileInfo(folder).isDir()) {
         stringDownloadUrl = gVars.stringQuilloryUrl + kSoundArchive;
         showOffer(Offer::Sound);
@@ -221,7 +221,7 @@ void WordDownloads::expandSoundFiles(const QString& zipPath) {
     if (m_worker.joinable())
         m_worker.join();
     const QString password = archivePassword(gVars);
-    const QString folder = soundFolder(gVars.stringDocumentPath);
+    const QString folder = soundFolder(gVars.device().stringDocumentPath);
     const QPointer<WordDownloads> guard(this);
     m_worker = std::thread([guard, zipPath, password, folder] {
         const ArchiveUnpacker::Result result =
@@ -240,7 +240,7 @@ void WordDownloads::expandSoundFiles(const QString& zipPath) {
 
 void WordDownloads::finishExpanding(const QString& zipPath, ArchiveUnpacker::Result result) {
     const bool unpacked = result == ArchiveUnpacker::Result::Unpacked;
-    const QString folder = soundFolder(gVars.stringDocumentPath);
+    const QString folder = soundFolder(gVars.device().stringDocumentPath);
     if (unpacked && QFileInfo(folder).isDir())
         GlobalVariables::addSkipBackupAttributeToItemAtURL(folder);
     if (!unpacked)

@@ -234,7 +234,7 @@ QString LibraryQueries::storageUsed(const QString& cacheFolder) {
 
 int LibraryQueries::emptyCacheFolder(GlobalVariables& globals) {
     int removed = 0;
-    for (const QFileInfo& info : libraryFiles(globals.stringCachesPath))
+    for (const QFileInfo& info : libraryFiles(globals.device().stringCachesPath))
         if (CacheFiles::removeRegularFile(info.filePath()))
             ++removed;
     QString message;

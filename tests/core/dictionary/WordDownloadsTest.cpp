@@ -26,7 +26,7 @@ protected:
         ASSERT_GT(server.start(), 0);
         env.sites = {server.baseUrl()};
         GlobalVariables& g = env.startGlobals();
-        dictionaryPath = DictionaryDatabase::documentsPath(g.stringDocumentPath, "ja");
+        dictionaryPath = DictionaryDatabase::documentsPath(g.device().stringDocumentPath, "ja");
         database = std::make_unique<DictionaryDatabase>(dictionaryPath,
                                                         DictionaryDatabase::Access::ReadWrite);
         host.resize(400, 300);
@@ -46,7 +46,7 @@ protected:
     }
 
     GlobalVariables& g() { return *env.globals(); }
-    QString soundFolder() { return WordDownloads::soundFolder(g().stringDocumentPath); }
+    QString soundFolder() { return WordDownloads::soundFolder(g().device().stringDocumentPath); }
     AlertViewPtr lastAlert() { return env.alerts().last(); }
     int alertCount() { return int(env.alerts().shown.size()); }
     QString lookedUp(const QString& word) {
@@ -95,7 +95,7 @@ TEST_F(WordDownloadsTest, TheDictionaryOfferDownloadsAndUnpacksTheArchive) {
     EXPECT_TRUE(database->checkDictionary());
     EXPECT_FALSE(lookedUp("study").isEmpty());
     EXPECT_FALSE(lookedUp("apple").isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(g().stringCachesPath + "ja.zip"));
+    EXPECT_FALSE(QFileInfo::exists(g().device().stringCachesPath + "ja.zip"));
     ASSERT_TRUE(waitFor([&] { return downloads->hudDownload() == nullptr; }));
     // The overlay's reference stays: this owner offers the dictionary no more.
     EXPECT_TRUE(downloads->hasDownloadOverlay());
@@ -149,7 +149,7 @@ TEST_F(WordDownloadsTest, AnArchiveWithAWrongPasswordLeavesTheOldDictionary) {
     ASSERT_TRUE(waitFor([&] { return completed == 1; }));
     EXPECT_EQ(lookedUp("oldword"), "古い");
     // An archive that did not open stays in the cache folder.
-    EXPECT_TRUE(QFileInfo::exists(g().stringCachesPath + "ja.zip"));
+    EXPECT_TRUE(QFileInfo::exists(g().device().stringCachesPath + "ja.zip"));
 }
 
 TEST_F(WordDownloadsTest, ProgressShowsOnTheOverlay) {
@@ -183,7 +183,7 @@ TEST_F(WordDownloadsTest, WordSoundsComeFromTheSoundArchiveThenOneByOne) {
     EXPECT_TRUE(expanded.first().first().toBool());
     EXPECT_FALSE(downloads->hasDownloadOverlay());
     EXPECT_TRUE(QFileInfo(soundFolder() + "/study.mp3").isFile());
-    EXPECT_FALSE(QFileInfo::exists(g().stringCachesPath + "sound.zip"));
+    EXPECT_FALSE(QFileInfo::exists(g().device().stringCachesPath + "sound.zip"));
 
     downloads->playWordSound("Study");
     EXPECT_EQ(played, QStringList({soundFolder() + "/study.mp3"}));
@@ -254,7 +254,7 @@ TEST_F(WordDownloadsTest, ASoundArchiveOverExistingSoundsKeepsTheOthers) {
     stale.close();
     // The folder exists, so the speaker fetches words; the archive is offered
     // by a press on an owner whose folder is missing. Unpack it directly.
-    const QString zip = g().stringCachesPath + "sound.zip";
+    const QString zip = g().device().stringCachesPath + "sound.zip";
     QSignalSpy expanded(downloads.get(), &WordDownloads::soundsExpanded);
     bool fetched = false;
     RSSClient::downloadFile(

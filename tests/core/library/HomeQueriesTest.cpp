@@ -191,7 +191,7 @@ TEST_F(HomeQueriesTest, DeletingMarksEveryRowOfTheGuidAndRemovesItsFiles) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    HomeQueries::deleteItem(*g->database, g->stringCachesPath, "twice");
+    HomeQueries::deleteItem(*g->database, g->device().stringCachesPath, "twice");
     LibraryFixture rows(*g->database);
     EXPECT_EQ(rows.count("select count(*) from Items where guid = 'twice' and deleted = 1"), 2);
     EXPECT_FALSE(cache.exists("twice.mp3"));
@@ -200,7 +200,7 @@ TEST_F(HomeQueriesTest, DeletingMarksEveryRowOfTheGuidAndRemovesItsFiles) {
     EXPECT_FALSE(guidsOf(HomeQueries::rows(*g->database, 0).value()).contains("twice"));
     EXPECT_EQ(HomeQueries::rows(*g->database, 2).value().size(), 1);
     // An empty guid marks nothing.
-    HomeQueries::deleteItem(*g->database, g->stringCachesPath, "");
+    HomeQueries::deleteItem(*g->database, g->device().stringCachesPath, "");
     EXPECT_EQ(rows.count("select count(*) from Items where deleted = 1"), 4);
 }
 

@@ -57,7 +57,7 @@ protected:
 
     bool cached(const QString& name) const { return QFileInfo::exists(cache.filePath(name)); }
     SQLite::Database& db() { return *g->database; }
-    QString caches() const { return g->stringCachesPath; }
+    QString caches() const { return g->device().stringCachesPath; }
 
     TestEnvironment env;
     GlobalVariables* g = nullptr;
