@@ -134,6 +134,8 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     m_pauseView = new QFrame(this);
     m_pauseView->setObjectName("pauseView");
     m_pauseView->setFrameShape(QFrame::StyledPanel);
+    // It lies over the slider, whose track would otherwise run through it.
+    m_pauseView->setAutoFillBackground(true);
     auto* pauseLayout = new QHBoxLayout(m_pauseView);
     pauseLayout->setContentsMargins(6, 0, 6, 0);
     m_pauseSeconds = new QLabel(m_pauseView);

@@ -163,3 +163,37 @@ TEST_F(PlayerBarWidgetTest, KeysOfTheArticleScreenWorkWhileTheBarIsShown) {
     QTest::keyClick(bar.get(), Qt::Key_Space);
     EXPECT_EQ(play(), before) << "a hidden bar takes no keys";
 }
+
+// The paragraph-pause panel lies over the middle of the slider: the slider's
+// track must not be drawn through its count and skip button.
+TEST_F(PlayerBarWidgetTest, ThePausePanelHidesTheSliderUnderIt) {
+    pauseAnswer = 3;
+    controller->playButtonPressed();
+    controller->section(2, 12.5f);
+    auto* panel = bar->findChild<QWidget*>("pauseView");
+    auto* slider = bar->findChild<QSlider*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    const QRect under = panel->geometry().intersected(slider->geometry());
+    ASSERT_FALSE(under.isEmpty());
+
+    const QImage withPanel = bar->grab(under).toImage();
+    panel->hide();
+    const QImage sliderAlone = bar->grab(under).toImage();
+    panel->show();
+    const QColor background = panel->palette().color(panel->backgroundRole());
+    // A column at the panel's inner left edge, beside its count: the panel's
+    // own background where the slider alone draws its track.
+    const int x = std::min(under.width() - 1, 3);
+    int trackPixels = 0, coveredPixels = 0;
+    for (int y = 0; y < under.height(); ++y) {
+        if (sliderAlone.pixelColor(x, y) == background)
+            continue;
+        ++trackPixels;
+        if (withPanel.pixelColor(x, y) != sliderAlone.pixelColor(x, y))
+            ++coveredPixels;
+    }
+    ASSERT_GT(trackPixels, 0) << "the slider draws something under the panel";
+    EXPECT_EQ(coveredPixels, trackPixels);
+}
