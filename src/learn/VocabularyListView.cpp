@@ -77,8 +77,9 @@ void VocabularyItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->restore();
         return;
     }
+    // A light selection, as in the other lists: the word's dark blue stays legible.
     if (option.state & QStyle::State_Selected)
-        painter->fillRect(r, option.palette.highlight());
+        painter->fillRect(r, option.palette.color(QPalette::Highlight).lighter(170));
     Images::icon("btnSpeaker").paint(painter, kSpeakerRect.translated(r.topLeft()));
     const QString word = index.data(VocabularyListModel::WordTextRole).toString();
     const QString translation = index.data(VocabularyListModel::TranslationTextRole).toString();

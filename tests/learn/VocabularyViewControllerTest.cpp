@@ -8,7 +8,10 @@
 #include "support/TestEnvironment.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,4 +134,51 @@ TEST_F(VocabularyScreenTest, SpeakerAsksForTheMatchedFormAndRefreshReloads) {
     g->updateVocabulary("walk", true);
     g->observingEvent->setValue("onRefreshingVocabulary", "1");
     EXPECT_EQ(screen->model()->sectionLetters(), (QStringList{"S", "W"}));
+}
+
+namespace {
+
+double luminance(QColor c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// The chosen row keeps its word and translation legible: dark text on a
+// light selection, as in the other lists.
+TEST(VocabularyRowPainting, ASelectedRowKeepsItsTextLegible) {
+    QStandardItemModel model(1, 1);
+    const QModelIndex index = model.index(0, 0);
+    model.setData(index, false, VocabularyListModel::IsHeaderRole);
+    model.setData(index, "Doctor [d\u02c8\u0252kt\u0259]", VocabularyListModel::WordTextRole);
+    model.setData(index, "n. doctor", VocabularyListModel::TranslationTextRole);
+    VocabularyListView view;
+    VocabularyItemDelegate delegate;
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        QImage image(400, VocabularyListView::kRowHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.rect = image.rect();
+        option.state =
+            QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+        painter.end();
+        // Beyond the text, the row shows its background.
+        const QColor background = image.pixelColor(image.width() - 3, image.height() / 2);
+        EXPECT_GE(contrast(background, QColor::fromRgbF(0.1f, 0.1f, 0.5f)), 4.5)
+            << background.name().toStdString();
+        EXPECT_GE(contrast(background, option.palette.text().color()), 4.5)
+            << background.name().toStdString();
+    }
 }
