@@ -123,13 +123,13 @@ QString AppDelegate::windowGeometryPath() const {
 }
 
 QString AppDelegate::redirectAddress(const QString& code) const {
-    return gVars.stringQuilloryUrl + "/download.php?type=" + encoded(code) +
-           "&uuid=" + encoded(gVars.stringUUID);
+    return gVars.sites().stringQuilloryUrl + "/download.php?type=" + encoded(code) +
+           "&uuid=" + encoded(gVars.registration().stringUUID);
 }
 
 void AppDelegate::onSelectEnterChannel(const QString& code, QWidget* view) {
     if (code.contains("REDIRECT_AUDIO", Qt::CaseInsensitive)) {
-        gVars.stringDownloadUrl = redirectAddress(code);
+        gVars.sites().stringDownloadUrl = redirectAddress(code);
         showDownloadAlert(localized("Download"),
                           LocalizedFormat("Download Stand-alone Radio Player"), localized("Cancel"),
                           localized("Download"));
@@ -161,7 +161,7 @@ void AppDelegate::showFullVersionOffer(const QString& displayName) {
         LocalizedFormat("No thanks!"), {LocalizedFormat("Yes please!")});
     alert->clickedButtonAtIndex = [self = QPointer<AppDelegate>(this)](int index) {
         if (self && index == 1)
-            self->gVars.platform().urls->openUrl(QUrl(self->gVars.stringFullVersionUrl));
+            self->gVars.platform().urls->openUrl(QUrl(self->gVars.sites().stringFullVersionUrl));
     };
     alertVersionView = alert;
     gVars.platform().alerts->show(alert);
@@ -172,8 +172,8 @@ AlertViewPtr AppDelegate::showDownloadAlert(const QString& title, const QString&
                                             const QString& otherButtonTitle) {
     auto alert = AlertView::make(title, message, cancelButtonTitle, {otherButtonTitle});
     alert->clickedButtonAtIndex = [self = QPointer<AppDelegate>(this)](int index) {
-        if (self && index == 1 && !self->gVars.stringDownloadUrl.isEmpty())
-            self->gVars.platform().urls->openUrl(QUrl(self->gVars.stringDownloadUrl));
+        if (self && index == 1 && !self->gVars.sites().stringDownloadUrl.isEmpty())
+            self->gVars.platform().urls->openUrl(QUrl(self->gVars.sites().stringDownloadUrl));
     };
     gVars.platform().alerts->show(alert);
     return alert;
@@ -247,9 +247,9 @@ void AppDelegate::applicationDidBecomeActive() {
 
 void AppDelegate::registerDeviceWhenDue() {
     const qint64 now = gVars.clock().currentSecsSinceEpoch();
-    if (now - qint64(gVars.timeLastRegisterDevice) <= kRegistrationIntervalSecs)
+    if (now - qint64(gVars.registration().timeLastRegisterDevice) <= kRegistrationIntervalSecs)
         return;
-    gVars.timeLastRegisterDevice = quint64(now);
+    gVars.registration().timeLastRegisterDevice = quint64(now);
     registerDevice();
 }
 
@@ -351,7 +351,7 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(
     const QString& tokenDescription) {
     QString token = tokenDescription;
     token.remove('<').remove('>').remove(' ');
-    gVars.stringDeviceToken = token;
+    gVars.registration().stringDeviceToken = token;
     registerDeviceWhenDue();
 }
 

@@ -244,7 +244,7 @@ void CategoryViewController::searchBarSearchButtonClicked() {
     const QString path =
         RSSClient::queryPath("search.php", {{"keyword", text},
                                             {"publisher", stringPublisherId},
-                                            {"language", gVars.stringTranslationLanguage},
+                                            {"language", gVars.sites().stringTranslationLanguage},
                                             {"version", gVars.device().stringBundleVersion},
                                             {"model", gVars.device().stringModel}});
     RSSClient::jsonDownloadFeeds(QString(), path, QString(), QVariant(), this,

@@ -4,19 +4,22 @@
 #include "core/RSSClient.h"
 
 QString HomeAddresses::latestItems(const GlobalVariables& gVars) {
-    return RSSClient::queryPath("search.php", {{"language", gVars.stringTranslationLanguage},
-                                               {"version", gVars.device().stringBundleVersion},
-                                               {"model", gVars.device().stringModel}});
+    return RSSClient::queryPath("search.php",
+                                {{"language", gVars.sites().stringTranslationLanguage},
+                                 {"version", gVars.device().stringBundleVersion},
+                                 {"model", gVars.device().stringModel}});
 }
 
 QString HomeAddresses::publishers(const GlobalVariables& gVars) {
-    return RSSClient::queryPath("channels.php", {{"language", gVars.stringTranslationLanguage},
-                                                 {"version", gVars.device().stringBundleVersion},
-                                                 {"model", gVars.device().stringModel}});
+    return RSSClient::queryPath("channels.php",
+                                {{"language", gVars.sites().stringTranslationLanguage},
+                                 {"version", gVars.device().stringBundleVersion},
+                                 {"model", gVars.device().stringModel}});
 }
 
 QString HomeAddresses::search(const GlobalVariables& gVars, const QString& keyword) {
-    return RSSClient::queryPath("search.php", {{"keyword", keyword},
-                                               {"language", gVars.stringTranslationLanguage},
-                                               {"version", gVars.device().stringBundleVersion}});
+    return RSSClient::queryPath("search.php",
+                                {{"keyword", keyword},
+                                 {"language", gVars.sites().stringTranslationLanguage},
+                                 {"version", gVars.device().stringBundleVersion}});
 }

@@ -29,18 +29,20 @@ void RefreshJob::setPublisher(const QString& shortName, const QString& publisher
 }
 
 QString RefreshJob::channelsPath(const QString& shortName) const {
-    return RSSClient::queryPath("channels.php", {{"publisher", shortName},
-                                                 {"language", gVars.stringTranslationLanguage},
-                                                 {"version", gVars.device().stringBundleVersion},
-                                                 {"model", gVars.device().stringModel}});
+    return RSSClient::queryPath("channels.php",
+                                {{"publisher", shortName},
+                                 {"language", gVars.sites().stringTranslationLanguage},
+                                 {"version", gVars.device().stringBundleVersion},
+                                 {"model", gVars.device().stringModel}});
 }
 
 QString RefreshJob::feedsPath(const QString& shortName, const QString& channelId) const {
-    return RSSClient::queryPath("channels.php", {{"publisher", shortName},
-                                                 {"channel", channelId},
-                                                 {"language", gVars.stringTranslationLanguage},
-                                                 {"version", gVars.device().stringBundleVersion},
-                                                 {"model", gVars.device().stringModel}});
+    return RSSClient::queryPath("channels.php",
+                                {{"publisher", shortName},
+                                 {"channel", channelId},
+                                 {"language", gVars.sites().stringTranslationLanguage},
+                                 {"version", gVars.device().stringBundleVersion},
+                                 {"model", gVars.device().stringModel}});
 }
 
 bool RefreshJob::isStampFresh(const QString& key) const {

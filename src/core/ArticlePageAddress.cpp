@@ -5,9 +5,9 @@
 
 QString ArticlePageAddress::of(const GlobalVariables& gVars, const QString& guid,
                                const QString& channelId) {
-    return gVars.stringQuilloryUrl + "/" +
+    return gVars.sites().stringQuilloryUrl + "/" +
            RSSClient::queryPath("feeds.php", {{"guid", guid},
-                                              {"language", gVars.stringTranslationLanguage},
+                                              {"language", gVars.sites().stringTranslationLanguage},
                                               {"channel", channelId},
                                               {"version", gVars.device().stringBundleVersion},
                                               {"model", gVars.device().stringModel}});

@@ -17,11 +17,11 @@ ContentNetwork& ContentClients::network() {
 }
 
 QString ContentClients::contentAddress() const {
-    return gVars.stringQuilloryUrl;
+    return gVars.sites().stringQuilloryUrl;
 }
 
 QStringList ContentClients::sites() const {
-    return gVars.alternativeSites;
+    return gVars.sites().alternativeSites;
 }
 
 void ContentClients::switchToSite(const QString& site) {

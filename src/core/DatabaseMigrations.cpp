@@ -247,7 +247,7 @@ bool DatabaseMigrations::upgradeTo104() {
                 continue;
             // Nothing reads the regional choice before it is removed again,
             // so every region points at the main site.
-            const QString main = m_globals.alternativeSites.value(0);
+            const QString main = m_globals.sites().alternativeSites.value(0);
             site.insert("optionsTitle", textList({"Hong Kong", "China Mainland", "Taiwan",
                                                   "American", "Australia", "Japan", "Korea"}));
             site.insert("options", textList({main, main, main, main, main, main, main}));

@@ -28,14 +28,14 @@ QueryClient::Fields DeviceRegistration::parameters() const {
     const QueryClient::Fields all{
         {"deviceType", "ios"},
         {"model", gVars.device().stringModel},
-        {"uuid", gVars.stringUUID},
+        {"uuid", gVars.registration().stringUUID},
         {"bundleVersion", gVars.device().stringBundleVersion},
         {"bundleIdentifier", gVars.device().stringBundleIdentifier},
         {"systemVersion", gVars.device().stringSystemVersion},
         {"systemLanguage", gVars.device().stringSystemLanguage},
-        {"translationLanguage", gVars.stringTranslationLanguage},
+        {"translationLanguage", gVars.sites().stringTranslationLanguage},
         {"timeZone", gVars.device().stringTimeZone},
-        {"deviceToken", gVars.stringDeviceToken},
+        {"deviceToken", gVars.registration().stringDeviceToken},
     };
     QueryClient::Fields fields;
     for (const auto& field : all)
@@ -86,17 +86,17 @@ void DeviceRegistration::applyReply(const QVariantMap& reply) {
         gVars.saveUserData(1);
     }
     if (dispatchPeriod.isValid()) {
-        gVars.intDispatchPeriod = JsonValues::integer(dispatchPeriod).value_or(0);
+        gVars.registration().intDispatchPeriod = JsonValues::integer(dispatchPeriod).value_or(0);
         gVars.setSettingItemValue("system", "dispatchPeriod", {}, dispatchPeriod);
     }
     if (newVersion.isValid())
         gVars.setSettingItemValue("system", "newVersion", {}, newVersion);
     if (!downloadUrl.isNull()) {
-        gVars.stringDownloadUrl = downloadUrl;
+        gVars.sites().stringDownloadUrl = downloadUrl;
         gVars.setSettingItemValue("system", "downloadUrl", {}, downloadUrl);
     }
     if (!proxyBaseUrl.isNull()) {
-        gVars.stringProxyBaseUrl = proxyBaseUrl;
+        gVars.sites().stringProxyBaseUrl = proxyBaseUrl;
         gVars.setSettingItemValue("system", "proxyBaseUrl", {}, proxyBaseUrl);
     }
     if (!alertMessage.isNull()) {
@@ -109,6 +109,6 @@ void DeviceRegistration::applyReply(const QVariantMap& reply) {
 }
 
 void DeviceRegistration::openDownloadPage(int buttonIndex) {
-    if (buttonIndex == 1 && !gVars.stringDownloadUrl.isEmpty())
-        gVars.platform().urls->openUrl(QUrl(gVars.stringDownloadUrl));
+    if (buttonIndex == 1 && !gVars.sites().stringDownloadUrl.isEmpty())
+        gVars.platform().urls->openUrl(QUrl(gVars.sites().stringDownloadUrl));
 }

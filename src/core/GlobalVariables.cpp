@@ -70,7 +70,7 @@ void GlobalVariables::startUp() {
         activityIndicator = new ActivityIndicator;
     openDatabase();
     upgrade();
-    if (hasSettingsStore && SiteSetting::update(userSettings, alternativeSites))
+    if (hasSettingsStore && SiteSetting::update(userSettings, m_contentSites.alternativeSites))
         saveUserData(1);
     syncVocabulary();
     startSocialHelper();
@@ -118,7 +118,7 @@ void GlobalVariables::saveVocabulary() {
 void GlobalVariables::startSocialHelper() {
     SocialHelper::Config config;
     config.bundleVersion = m_device.stringBundleVersion;
-    config.makerSite = alternativeSites.value(0);
+    config.makerSite = m_contentSites.alternativeSites.value(0);
     while (config.makerSite.endsWith('/'))
         config.makerSite.chop(1);
     config.analyticsLogPath = m_device.stringDocumentPath + "analytics.log";

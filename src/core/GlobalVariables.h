@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/ContentSites.h"
 #include "core/DeviceFacts.h"
+#include "core/RegistrationFacts.h"
 #include "core/SettingsStore.h"
 #include "core/TransferCounters.h"
 #include "platform/Platform.h"
@@ -58,22 +60,17 @@ public:
     const DeviceFacts& device() const { return m_device; }
     DeviceFacts& device() { return m_device; }
 
-    // ---- settings store and addresses ----
+    // ---- content sites and addresses, device registration ----
+    const ContentSites& sites() const { return m_contentSites; }
+    ContentSites& sites() { return m_contentSites; }
+    const RegistrationFacts& registration() const { return m_registration; }
+    RegistrationFacts& registration() { return m_registration; }
+
+    // ---- settings store ----
     QVariantMap userSettings;
     bool hasSettingsStore = true; // false when no settings file could be read at all
     QStringList settingsList;
-    QString stringUUID;
-    QString stringTranslationLanguage;
-    QString stringQuilloryUrl;
-    QString stringBaseUrl;
-    QString stringProxyBaseUrl;
-    QString stringFullVersionUrl;
-    QStringList alternativeSites; // main site first
-    QString stringDownloadUrl;
     QString stringNetwork; // "NO", "WWAN", "WIFI"; empty until first known
-    QString stringDeviceToken;
-    qint64 intDispatchPeriod = 0;
-    quint64 timeLastRegisterDevice = 0;
 
     QVariant getSettingItemValue(const QString& group, const QString& key, const QString& subKey,
                                  SettingType expectType) const;
@@ -182,6 +179,8 @@ private:
 
     Platform& m_platform;
     DeviceFacts m_device;
+    ContentSites m_contentSites;
+    RegistrationFacts m_registration;
     TransferCounters m_counters;
     AudioSession* m_audioSession; // a child
     bool m_started = false;

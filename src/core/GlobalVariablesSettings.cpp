@@ -104,11 +104,11 @@ void GlobalVariables::loadUserData() {
         userSettings.value("followed").metaType().id() != QMetaType::QVariantMap)
         userSettings.insert("followed", QVariantMap());
 
-    stringUUID =
+    m_registration.stringUUID =
         getSettingItemValue("system", "deviceUUID", QString(), SettingType::Text).toString();
-    if (stringUUID.isEmpty()) {
-        stringUUID = m_platform.device.deviceIdentifier;
-        setSettingItemValue("system", "deviceUUID", QString(), stringUUID);
+    if (m_registration.stringUUID.isEmpty()) {
+        m_registration.stringUUID = m_platform.device.deviceIdentifier;
+        setSettingItemValue("system", "deviceUUID", QString(), m_registration.stringUUID);
         saveUserData(1);
     }
 }
@@ -123,30 +123,30 @@ void GlobalVariables::loadSystemData() {
     // One site given serves as both.
     if (sites.size() < 2)
         sites << sites.first();
-    alternativeSites = sites.mid(0, 2);
+    m_contentSites.alternativeSites = sites.mid(0, 2);
 }
 
 void GlobalVariables::loadSetting(const QString& site) {
     QString current = site;
     if (current.isEmpty()) {
-        stringTranslationLanguage =
+        m_contentSites.stringTranslationLanguage =
             getSettingItemValue("general", "translationLanguage", QString(), SettingType::Text)
                 .toString();
         current = SiteSetting::mainSite(
             getSettingItemValue("general", SiteSetting::kKey, QString(), SettingType::Text)
                 .toString(),
-            alternativeSites);
+            m_contentSites.alternativeSites);
     }
     current = withoutTrailingSlash(current);
-    stringQuilloryUrl = current + "/quillory";
-    stringProxyBaseUrl =
+    m_contentSites.stringQuilloryUrl = current + "/quillory";
+    m_contentSites.stringProxyBaseUrl =
         getSettingItemValue("system", "proxyBaseUrl", QString(), SettingType::Text).toString();
     // While a proxy is stored the base keeps its value; it takes the site
     // when it has none yet, since the article share links need one.
-    if (stringProxyBaseUrl.isEmpty() || stringBaseUrl.isEmpty())
-        stringBaseUrl = current;
-    stringFullVersionUrl =
-        stringQuilloryUrl + "/download.php?language=" +
+    if (m_contentSites.stringProxyBaseUrl.isEmpty() || m_contentSites.stringBaseUrl.isEmpty())
+        m_contentSites.stringBaseUrl = current;
+    m_contentSites.stringFullVersionUrl =
+        m_contentSites.stringQuilloryUrl + "/download.php?language=" +
         QString::fromLatin1(QUrl::toPercentEncoding(m_device.stringSystemLanguage)) + "&BundleId=" +
         QString::fromLatin1(QUrl::toPercentEncoding(m_device.stringBundleIdentifier));
 }

@@ -25,7 +25,7 @@ void QueryClient::queryService(const Fields& fields, const QString& service, QOb
     ContentNetwork* network = ContentNetwork::of(g);
     if (!network)
         return;
-    QNetworkRequest request(QUrl(g->stringQuilloryUrl + "/" + service + ".php"));
+    QNetworkRequest request(QUrl(g->sites().stringQuilloryUrl + "/" + service + ".php"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     request.setRawHeader("Accept", "application/json");
     HttpOperation* op = network->makeOperation(request);

@@ -61,8 +61,9 @@ void DictionaryViewController::viewDidLoad() {
         m_buttonClose->hide();
     if (stringWord.isEmpty())
         return;
-    m_address = pageAddress(gVars.stringQuilloryUrl, stringWord, gVars.stringTranslationLanguage,
-                            gVars.device().stringBundleVersion);
+    m_address =
+        pageAddress(gVars.sites().stringQuilloryUrl, stringWord,
+                    gVars.sites().stringTranslationLanguage, gVars.device().stringBundleVersion);
     m_labEnglishWord->setText(stringWord);
     m_dictionaryWebView->loadAllowed(m_address);
 }

@@ -20,7 +20,7 @@ bool RadioRefresh::refreshCategory() {
     ++m_refreshCounter;
     const QString path =
         RSSClient::queryPath("channels.php", {{"publisher", kPublisher},
-                                              {"language", gVars.stringTranslationLanguage},
+                                              {"language", gVars.sites().stringTranslationLanguage},
                                               {"version", gVars.device().stringBundleVersion},
                                               {"model", gVars.device().stringModel}});
     RSSClient::jsonDownloadChannels(QString(kPublisher), path, this,
@@ -43,7 +43,7 @@ void RadioRefresh::onRefreshChannelsCompleted(const std::optional<QVariantList>&
     emit channelsStored();
     ++m_refreshCounter;
     const QString path =
-        RSSClient::queryPath("stations.php", {{"language", gVars.stringTranslationLanguage},
+        RSSClient::queryPath("stations.php", {{"language", gVars.sites().stringTranslationLanguage},
                                               {"version", gVars.device().stringBundleVersion},
                                               {"model", gVars.device().stringModel}});
     RSSClient::jsonDownloadChannels(

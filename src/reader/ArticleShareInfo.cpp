@@ -9,12 +9,12 @@ ArticleShareInfo ArticleShareInfo::make(const GlobalVariables& gVars, const Item
     ArticleShareInfo info;
     info.guid = item.guid;
     info.title = item.title + ".";
-    if (!gVars.stringBaseUrl.isEmpty()) {
+    if (!gVars.sites().stringBaseUrl.isEmpty()) {
         const auto segment = [](const QString& text) {
             return QString::fromLatin1(QUrl::toPercentEncoding(text));
         };
-        info.linkUrl = gVars.stringBaseUrl + "/reader/article/" + segment(item.guid) + "_" +
-                       segment(gVars.stringTranslationLanguage) + ".html";
+        info.linkUrl = gVars.sites().stringBaseUrl + "/reader/article/" + segment(item.guid) + "_" +
+                       segment(gVars.sites().stringTranslationLanguage) + ".html";
     }
     if (!item.image.isEmpty()) {
         info.imagePath = CacheFiles::pathIn(gVars.device().stringCachesPath,

@@ -15,7 +15,7 @@ QString ArticleVideo::videoAddress(const QString& audio) {
 QString ArticleVideo::subtitlePath(const GlobalVariables& gVars, const QString& guid,
                                    const QString& channelId) {
     return RSSClient::queryPath("feeds.php", {{"guid", guid},
-                                              {"language", gVars.stringTranslationLanguage},
+                                              {"language", gVars.sites().stringTranslationLanguage},
                                               {"channel", channelId},
                                               {"version", gVars.device().stringBundleVersion},
                                               {"format", "raw"},

@@ -39,7 +39,7 @@ QWidget* AboutViewController::loadView() {
 }
 
 void AboutViewController::viewDidLoad() {
-    m_address = aboutAddress(gVars.stringBaseUrl, gVars.stringTranslationLanguage,
+    m_address = aboutAddress(gVars.sites().stringBaseUrl, gVars.sites().stringTranslationLanguage,
                              gVars.device().stringModel);
     m_aboutWebView->loadAllowed(m_address);
     auto* share = BarButtonItem::withImage("action", [this] { onShareButtonPressed(); });

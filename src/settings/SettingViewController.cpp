@@ -293,7 +293,7 @@ void SettingViewController::onMiscFunction(const QString& function) {
         loadMiscFunctions();
         reloadData();
     } else if (function == "reviewUs") {
-        QString site = gVars.stringBaseUrl;
+        QString site = gVars.sites().stringBaseUrl;
         while (site.endsWith('/'))
             site.chop(1);
         gVars.platform().urls->openUrl(QUrl(site + "/quillory/redirectReview.php"));

@@ -171,7 +171,7 @@ TEST_F(AppDelegateFixture, HomeButtonsEnterTheirPublisher) {
 }
 
 TEST_F(AppDelegateFixture, RedirectCodesOpenTheDownloadPage) {
-    const QString base = g->stringQuilloryUrl + "/download.php?type=";
+    const QString base = g->sites().stringQuilloryUrl + "/download.php?type=";
     // "REDIRECT_AUDIO" wins over "REDIRECT_", in any letter case, and asks first.
     for (const char* code : {"REDIRECT_AUDIO_RADIO", "redirect_audio"}) {
         env.urls().opened.clear();
@@ -182,7 +182,7 @@ TEST_F(AppDelegateFixture, RedirectCodesOpenTheDownloadPage) {
         EXPECT_EQ(alert->message, "Download Stand-alone Radio Player");
         EXPECT_EQ(alert->buttonTitles(), (QStringList{"Cancel", "Download"}));
         const QString address = base + code + "&uuid=TEST-DEVICE-0001";
-        EXPECT_EQ(g->stringDownloadUrl, address);
+        EXPECT_EQ(g->sites().stringDownloadUrl, address);
         EXPECT_TRUE(openedUrls().isEmpty());
         RecordingAlertPresenter::tap(alert, 0);
         EXPECT_TRUE(openedUrls().isEmpty());
@@ -287,7 +287,7 @@ TEST(AppDelegateEditions, SinglePublisherEditionsOfferTheFullVersion) {
             EXPECT_TRUE(env.urls().opened.empty());
             RecordingAlertPresenter::tap(offer, 1);
             ASSERT_EQ(env.urls().opened.size(), 1u);
-            EXPECT_EQ(env.urls().opened[0].toString(), g.stringFullVersionUrl);
+            EXPECT_EQ(env.urls().opened[0].toString(), g.sites().stringFullVersionUrl);
         }
     }
 }
@@ -295,21 +295,21 @@ TEST(AppDelegateEditions, SinglePublisherEditionsOfferTheFullVersion) {
 TEST_F(AppDelegateFixture, RegistersAtFirstActivationThenOncePerDay) {
     // Showing the window at launch was the first activation.
     const quint64 start = quint64(env.clock().currentSecsSinceEpoch());
-    EXPECT_EQ(g->timeLastRegisterDevice, start);
+    EXPECT_EQ(g->registration().timeLastRegisterDevice, start);
     env.clock().advanceSeconds(86400);
     delegate->applicationDidBecomeActive();
-    EXPECT_EQ(g->timeLastRegisterDevice, start);
+    EXPECT_EQ(g->registration().timeLastRegisterDevice, start);
     env.clock().advanceSeconds(1);
     delegate->applicationDidBecomeActive();
-    EXPECT_EQ(g->timeLastRegisterDevice, start + 86401);
+    EXPECT_EQ(g->registration().timeLastRegisterDevice, start + 86401);
 
     // A device token is kept for the next registration and follows the same rule.
     delegate->didRegisterForRemoteNotificationsWithDeviceToken("<0a1b 2c3d>");
-    EXPECT_EQ(g->stringDeviceToken, "0a1b2c3d");
-    EXPECT_EQ(g->timeLastRegisterDevice, start + 86401);
+    EXPECT_EQ(g->registration().stringDeviceToken, "0a1b2c3d");
+    EXPECT_EQ(g->registration().timeLastRegisterDevice, start + 86401);
     env.clock().advanceSeconds(86401);
     delegate->didFailToRegisterForRemoteNotifications();
-    EXPECT_EQ(g->timeLastRegisterDevice, start + 2 * 86401);
+    EXPECT_EQ(g->registration().timeLastRegisterDevice, start + 2 * 86401);
 }
 
 TEST_F(AppDelegateFixture, MinimisingIsTheBackgroundAndRestoringIsActive) {
@@ -379,13 +379,13 @@ TEST_F(AppDelegateFixture, BackgroundWorkerEndsWhenActiveAgainOrAfter400Checks) 
 TEST_F(AppDelegateFixture, DownloadAlertOpensTheDownloadPageStoredWhenTapped) {
     delegate->onSelectEnterChannel("REDIRECT_AUDIO", nullptr);
     const AlertViewPtr alert = env.alerts().last();
-    g->stringDownloadUrl.clear();
+    g->sites().stringDownloadUrl.clear();
     RecordingAlertPresenter::tap(alert, 1);
     EXPECT_TRUE(openedUrls().isEmpty());
-    g->stringDownloadUrl = "https://example.org/get";
+    g->sites().stringDownloadUrl = "https://example.org/get";
     RecordingAlertPresenter::tap(alert, 1);
     EXPECT_EQ(openedUrls(), QStringList{"https://example.org/get"});
-    g->stringDownloadUrl = "file:///etc/passwd";
+    g->sites().stringDownloadUrl = "file:///etc/passwd";
     RecordingAlertPresenter::tap(alert, 1);
     EXPECT_EQ(openedUrls().size(), 1);
 }
@@ -424,7 +424,7 @@ TEST_F(AppDelegateFixture, RemoteNotificationActionOpensFromItsOwnAlert) {
         notification(QVariantMap{{"alert", "Hello"}}, openUrlAction("https://example.org/a")));
     delegate->onSelectEnterChannel("REDIRECT_AUDIO", nullptr);
     const AlertViewPtr other = env.alerts().last();
-    g->stringDownloadUrl.clear();
+    g->sites().stringDownloadUrl.clear();
     other->otherButtonTitles = QStringList{"Open"};
     RecordingAlertPresenter::tap(other, 1);
     EXPECT_TRUE(openedUrls().isEmpty());

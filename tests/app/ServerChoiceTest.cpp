@@ -69,7 +69,7 @@ TEST(ServerChoice, AfterTheConnectionAlertTheOtherServerChosenInTheSettingsAnswe
     QTest::mouseClick(options->viewport(), Qt::LeftButton, {},
                       options->visualItemRect(options->item(1)).center());
     EXPECT_EQ(options->item(1)->checkState(), Qt::Checked);
-    EXPECT_EQ(g.stringQuilloryUrl, server.baseUrl() + "/quillory");
+    EXPECT_EQ(g.sites().stringQuilloryUrl, server.baseUrl() + "/quillory");
 
     nav->popViewController(false);
     EXPECT_EQ(rowTitled(settings, "Server")->detail()->text(),
@@ -79,7 +79,7 @@ TEST(ServerChoice, AfterTheConnectionAlertTheOtherServerChosenInTheSettingsAnswe
     delegate.registerDevice();
     // Its reply is applied (the download page of that server), and no
     // second alert shows.
-    ASSERT_TRUE(waitFor([&] { return g.stringDownloadUrl.startsWith(server.baseUrl()); }));
+    ASSERT_TRUE(waitFor([&] { return g.sites().stringDownloadUrl.startsWith(server.baseUrl()); }));
     EXPECT_EQ(server.requestCount("/quillory/registerDevice.php"), 1);
     EXPECT_EQ(env.alerts().shown.size(), 1u);
 }

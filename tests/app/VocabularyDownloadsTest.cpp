@@ -22,7 +22,7 @@ TEST(VocabularyDownloadsTest, TheVocabularyOffersTheDictionaryAndReloadsWithIt) 
     env.device.bundledDictionaries = false;
     GlobalVariables& g = env.startGlobals();
     g.setSettingItemValue("general", "translationLanguage", "", 3);
-    g.stringTranslationLanguage = "ja";
+    g.sites().stringTranslationLanguage = "ja";
 
     AppScreens screens;
     VocabularyViewController vocabulary;

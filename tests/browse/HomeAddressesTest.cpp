@@ -10,7 +10,7 @@ class HomeAddressesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g = &env.startGlobals();
-        g->stringTranslationLanguage = "zh-hans";
+        g->sites().stringTranslationLanguage = "zh-hans";
         g->device().stringBundleVersion = "1.0.0";
         g->device().stringModel = "Desktop PC&x=1";
     }

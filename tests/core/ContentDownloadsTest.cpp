@@ -201,7 +201,7 @@ TEST_F(ContentDownloadsTest, FailedMediaDownloadsStoreNothingAndStayOnTheSite) {
     EXPECT_TRUE(cacheFolder().isEmpty());
     EXPECT_EQ(g->counters().downloadCounter, 0);
     // Recordings of the media store never move the site.
-    EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
+    EXPECT_EQ(g->sites().stringQuilloryUrl, mainSite + "/quillory");
 }
 
 TEST_F(ContentDownloadsTest, CachedEntriesMakeNoRequestAndReportTheRecordingOnce) {
@@ -382,7 +382,7 @@ TEST_F(ContentDownloadsTest, PageRequestTimesOutAfterThirtySeconds) {
     EXPECT_FALSE(data);
     EXPECT_EQ(g->counters().downloadCounter, 0);
     // A time-out of a content-site page moves later requests to the other site.
-    EXPECT_EQ(g->stringQuilloryUrl, secondSite + "/quillory");
+    EXPECT_EQ(g->sites().stringQuilloryUrl, secondSite + "/quillory");
 }
 
 TEST_F(ContentDownloadsTest, FilesAreStoredOnlyWhenTheyLookLikeWhatTheyAre) {

@@ -149,7 +149,8 @@ TEST_F(ContentServerTest, ReplyKindsReachTheDelegatesAndFailOverOnlyForTransport
         EXPECT_EQ(list.tag, c.listArrives ? QVariant("tag-1") : QVariant());
         EXPECT_EQ(subtitle.something, c.subtitleArrives);
         EXPECT_EQ(g->counters().downloadCounter, 0);
-        EXPECT_EQ(g->stringQuilloryUrl, (c.failsOver ? secondSite : mainSite) + "/quillory");
+        EXPECT_EQ(g->sites().stringQuilloryUrl,
+                  (c.failsOver ? secondSite : mainSite) + "/quillory");
     }
 }
 
@@ -174,7 +175,7 @@ TEST_F(ContentServerTest, AnAddressThatIsNotValidFailsWithoutARequest) {
     EXPECT_FALSE(fetchList("search.php?keyword=two words"));
     EXPECT_EQ(mainServer->requestCount("/quillory/search.php"), 0);
     EXPECT_EQ(g->counters().downloadCounter, 0);
-    EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
+    EXPECT_EQ(g->sites().stringQuilloryUrl, mainSite + "/quillory");
 }
 
 TEST_F(ContentServerTest, RedirectsAreFollowedOnlyToWebAddresses) {
@@ -195,7 +196,7 @@ TEST_F(ContentServerTest, RedirectsAreFollowedOnlyToWebAddresses) {
         EXPECT_EQ(fetchList("channels.php").has_value(), c.arrives);
         EXPECT_EQ(g->counters().downloadCounter, 0);
         // A refused redirect is no reason to leave the site.
-        EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
+        EXPECT_EQ(g->sites().stringQuilloryUrl, mainSite + "/quillory");
     }
 }
 
@@ -279,7 +280,7 @@ TEST_F(ContentServerTest, TimeOutsMoveRequestsToTheOtherSiteAndBack) {
                                             EXPECT_FALSE(l);
                                             done = true;
                                         });
-        const QString server = g->stringQuilloryUrl;
+        const QString server = g->sites().stringQuilloryUrl;
         EXPECT_TRUE(waitFor([&] {
             return mainServer->requestCount("/quillory/channels.php") +
                        secondServer->requestCount("/quillory/channels.php") >
@@ -293,16 +294,16 @@ TEST_F(ContentServerTest, TimeOutsMoveRequestsToTheOtherSiteAndBack) {
         return server;
     };
     EXPECT_EQ(request("channels.php"), mainSite + "/quillory");
-    EXPECT_EQ(g->stringQuilloryUrl, secondSite + "/quillory");
+    EXPECT_EQ(g->sites().stringQuilloryUrl, secondSite + "/quillory");
     EXPECT_EQ(request("channels.php"), secondSite + "/quillory");
-    EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
+    EXPECT_EQ(g->sites().stringQuilloryUrl, mainSite + "/quillory");
     EXPECT_EQ(g->counters().downloadCounter, 0);
 }
 
 TEST_F(ContentServerTest, ASiteThatIsDownSendsTheNextRequestToTheOtherSite) {
     mainServer->stop();
     EXPECT_FALSE(fetchList("channels.php")); // the failed request is not repeated
-    EXPECT_EQ(g->stringQuilloryUrl, secondSite + "/quillory");
+    EXPECT_EQ(g->sites().stringQuilloryUrl, secondSite + "/quillory");
     EXPECT_TRUE(fetchList("channels.php"));
     EXPECT_EQ(secondServer->requestCount("/quillory/channels.php"), 1);
 }

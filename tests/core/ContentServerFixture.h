@@ -29,7 +29,7 @@ protected:
         secondSite = secondServer->baseUrl();
         env.sites = {mainSite, secondSite};
         g = &env.startGlobals();
-        ASSERT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
+        ASSERT_EQ(g->sites().stringQuilloryUrl, mainSite + "/quillory");
     }
 
     void TearDown() override {

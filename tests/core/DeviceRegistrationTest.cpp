@@ -48,7 +48,7 @@ TEST(DeviceRegistration, ParametersLeaveOutOnlyAnAbsentValue) {
                                  "systemLanguage", "translationLanguage", "timeZone"}));
     EXPECT_EQ(registration.parameters().value(1).second, "Desktop PC");
 
-    g.stringDeviceToken = "abc123";
+    g.registration().stringDeviceToken = "abc123";
     EXPECT_EQ(registration.parameters().last(),
               qMakePair(QString("deviceToken"), QString("abc123")));
 }
@@ -97,9 +97,9 @@ TEST(DeviceRegistration, OtherValuesWaitInMemoryForTheNextSave) {
     registration.OnCompletedQuery(json(R"({"success":"true","proxyBaseUrl":"http://proxy.example",
         "downloadUrl":"http://127.0.0.1:1/dl","dispatchPeriod":"120","newVersion":"2.1.0"})"),
                                   true);
-    EXPECT_EQ(g.stringProxyBaseUrl, "http://proxy.example");
-    EXPECT_EQ(g.stringDownloadUrl, "http://127.0.0.1:1/dl");
-    EXPECT_EQ(g.intDispatchPeriod, 120);
+    EXPECT_EQ(g.sites().stringProxyBaseUrl, "http://proxy.example");
+    EXPECT_EQ(g.sites().stringDownloadUrl, "http://127.0.0.1:1/dl");
+    EXPECT_EQ(g.registration().intDispatchPeriod, 120);
     EXPECT_EQ(inMemory(g, "dispatchPeriod"), "120");
     for (const char* key : {"proxyBaseUrl", "downloadUrl", "dispatchPeriod", "newVersion"})
         EXPECT_FALSE(inFile(env, key).isValid()) << key;
@@ -109,7 +109,7 @@ TEST(DeviceRegistration, OtherValuesWaitInMemoryForTheNextSave) {
     EXPECT_EQ(inFile(env, "downloadUrl"), "http://127.0.0.1:1/dl");
     EXPECT_EQ(inFile(env, "dispatchPeriod"), "120");
     EXPECT_EQ(inFile(env, "newVersion"), "2.1.0");
-    EXPECT_EQ(g.stringProxyBaseUrl, "http://proxy.example");
+    EXPECT_EQ(g.sites().stringProxyBaseUrl, "http://proxy.example");
 }
 
 TEST(DeviceRegistration, ValuesOfTheWrongTypeAreIgnoredAndSettingsStaySavable) {
@@ -123,9 +123,9 @@ TEST(DeviceRegistration, ValuesOfTheWrongTypeAreIgnoredAndSettingsStaySavable) {
         "appId":[1],"alertMessage":false,"buttonTitle":3})"),
                                   true);
     EXPECT_EQ(inFile(env, "myInformation").toLongLong(), 5); // no words without all three
-    EXPECT_TRUE(g.stringProxyBaseUrl.isEmpty());
-    EXPECT_TRUE(g.stringDownloadUrl.isEmpty());
-    EXPECT_EQ(g.intDispatchPeriod, 0);
+    EXPECT_TRUE(g.sites().stringProxyBaseUrl.isEmpty());
+    EXPECT_TRUE(g.sites().stringDownloadUrl.isEmpty());
+    EXPECT_EQ(g.registration().intDispatchPeriod, 0);
     EXPECT_TRUE(env.alerts().shown.empty());
     for (const char* key : {"proxyBaseUrl", "downloadUrl", "dispatchPeriod", "newVersion", "appId"})
         EXPECT_FALSE(inMemory(g, key).isValid()) << key;

@@ -73,15 +73,15 @@ TEST(FailOver, SwitchLastsUntilTheNextSettingsSave) {
     TestEnvironment env;
     env.sites = {"http://127.0.0.1:8001", "http://127.0.0.1:8002"};
     GlobalVariables& g = env.startGlobals();
-    ASSERT_EQ(g.stringQuilloryUrl, "http://127.0.0.1:8001/quillory");
+    ASSERT_EQ(g.sites().stringQuilloryUrl, "http://127.0.0.1:8001/quillory");
 
     EXPECT_TRUE(RSSClient::changeBackupServer(
         errorAt(RequestError::CannotConnectToHost, "http://127.0.0.1:8001/quillory/a.php")));
-    EXPECT_EQ(g.stringQuilloryUrl, "http://127.0.0.1:8002/quillory");
+    EXPECT_EQ(g.sites().stringQuilloryUrl, "http://127.0.0.1:8002/quillory");
     EXPECT_FALSE(RSSClient::changeBackupServer(
         errorAt(RequestError::CannotDecodeContentData, "http://127.0.0.1:8002/quillory/a.php")));
-    EXPECT_EQ(g.stringQuilloryUrl, "http://127.0.0.1:8002/quillory");
+    EXPECT_EQ(g.sites().stringQuilloryUrl, "http://127.0.0.1:8002/quillory");
 
     g.saveUserData(1);
-    EXPECT_EQ(g.stringQuilloryUrl, "http://127.0.0.1:8001/quillory");
+    EXPECT_EQ(g.sites().stringQuilloryUrl, "http://127.0.0.1:8001/quillory");
 }

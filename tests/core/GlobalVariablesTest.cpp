@@ -39,7 +39,7 @@ TEST(GlobalVariablesStart, FirstStartPicksTheTranslationLanguageOfTheSystem) {
         EXPECT_EQ(g.getSettingItemValue("general", "translationLanguage", {}, SettingType::Number),
                   c.index)
             << c.systemLanguage;
-        EXPECT_EQ(g.stringTranslationLanguage, c.code) << c.systemLanguage;
+        EXPECT_EQ(g.sites().stringTranslationLanguage, c.code) << c.systemLanguage;
         // The first start saves at once, with the device identifier.
         EXPECT_EQ(fileItemValue(env, "general", "translationLanguage"), c.index);
         EXPECT_EQ(fileItemValue(env, "system", "deviceUUID"), "TEST-DEVICE-0001");
@@ -51,7 +51,7 @@ TEST(GlobalVariablesStart, LaterStartsKeepTheSavedSettings) {
     {
         env.device.preferredLanguage = "ja";
         auto& g = env.startGlobals();
-        EXPECT_EQ(g.stringUUID, "TEST-DEVICE-0001");
+        EXPECT_EQ(g.registration().stringUUID, "TEST-DEVICE-0001");
         g.setSettingItemValue("general", "translation", {}, false);
         g.saveUserData(1);
     }
@@ -62,9 +62,9 @@ TEST(GlobalVariablesStart, LaterStartsKeepTheSavedSettings) {
     again.device.deviceIdentifier = "OTHER";
     GlobalVariables g(again.platform());
     g.startUp();
-    EXPECT_EQ(g.stringTranslationLanguage, "ja");
+    EXPECT_EQ(g.sites().stringTranslationLanguage, "ja");
     EXPECT_EQ(g.getSettingItemValue("general", "translation", {}, SettingType::Number), false);
-    EXPECT_EQ(g.stringUUID, "TEST-DEVICE-0001");
+    EXPECT_EQ(g.registration().stringUUID, "TEST-DEVICE-0001");
     EXPECT_EQ(g.userSettings.value("followed").metaType().id(), QMetaType::QVariantMap);
 }
 
@@ -84,7 +84,7 @@ TEST(GlobalVariablesStart, BrokenSettingsFileIsKeptAndTheDefaultsAreSaved) {
         env.device.preferredLanguage = "zh-Hant";
         GlobalVariables& g = env.startGlobals();
         EXPECT_TRUE(g.hasSettingsStore);
-        EXPECT_EQ(g.stringTranslationLanguage, "zh-hant");
+        EXPECT_EQ(g.sites().stringTranslationLanguage, "zh-hant");
         QFile kept(path + ".unreadable");
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), broken);
@@ -103,8 +103,8 @@ TEST(GlobalVariablesStart, WithoutAStoreReadsGiveNoneAndNothingIsWritten) {
     EXPECT_TRUE(g.getSettingItemValue("general", "translation", {}, SettingType::Any).isNull());
     g.saveUserData(1);
     EXPECT_TRUE(QFileInfo(path).isDir());
-    EXPECT_EQ(g.stringUUID, "TEST-DEVICE-0001");
-    EXPECT_EQ(g.stringQuilloryUrl, "http://127.0.0.1:8765/quillory");
+    EXPECT_EQ(g.registration().stringUUID, "TEST-DEVICE-0001");
+    EXPECT_EQ(g.sites().stringQuilloryUrl, "http://127.0.0.1:8765/quillory");
 }
 
 TEST(GlobalVariablesStart, StartUpRunsOnceAndLeavesTheInstanceToTheCaller) {
@@ -144,10 +144,10 @@ TEST(GlobalVariablesAddresses, DerivedFromTheMainSite) {
         TestEnvironment env;
         env.sites = c.sites;
         GlobalVariables& g = env.startGlobals();
-        EXPECT_EQ(g.alternativeSites, c.expected);
-        EXPECT_EQ(g.stringQuilloryUrl, c.expected[0] + "/quillory");
-        EXPECT_EQ(g.stringBaseUrl, c.expected[0]);
-        EXPECT_TRUE(g.stringProxyBaseUrl.isEmpty());
+        EXPECT_EQ(g.sites().alternativeSites, c.expected);
+        EXPECT_EQ(g.sites().stringQuilloryUrl, c.expected[0] + "/quillory");
+        EXPECT_EQ(g.sites().stringBaseUrl, c.expected[0]);
+        EXPECT_TRUE(g.sites().stringProxyBaseUrl.isEmpty());
     }
 }
 
@@ -156,8 +156,9 @@ TEST(GlobalVariablesAddresses, FullVersionAddressEncodesItsValues) {
     env.device.preferredLanguage = "zh-Hans";
     env.device.bundleIdentifier = "com.quillory.voase&x=1";
     GlobalVariables& g = env.startGlobals();
-    EXPECT_EQ(g.stringFullVersionUrl, "http://127.0.0.1:8765/quillory/download.php?language=zh-Hans"
-                                      "&BundleId=com.quillory.voase%26x%3D1");
+    EXPECT_EQ(g.sites().stringFullVersionUrl,
+              "http://127.0.0.1:8765/quillory/download.php?language=zh-Hans"
+              "&BundleId=com.quillory.voase%26x%3D1");
 }
 
 TEST(GlobalVariablesAddresses, FailOverLastsUntilTheNextSave) {
@@ -165,12 +166,12 @@ TEST(GlobalVariablesAddresses, FailOverLastsUntilTheNextSave) {
     env.sites = {"http://main.example", "http://second.example"};
     GlobalVariables& g = env.startGlobals();
     g.loadSetting("http://second.example");
-    EXPECT_EQ(g.stringQuilloryUrl, "http://second.example/quillory");
-    EXPECT_EQ(g.stringBaseUrl, "http://second.example");
+    EXPECT_EQ(g.sites().stringQuilloryUrl, "http://second.example/quillory");
+    EXPECT_EQ(g.sites().stringBaseUrl, "http://second.example");
     g.setSettingItemValue("system", "lastUpdate", {}, "2024-01-01 00:00:00");
     g.saveUserData(1);
-    EXPECT_EQ(g.stringQuilloryUrl, "http://main.example/quillory");
-    EXPECT_EQ(g.stringBaseUrl, "http://main.example");
+    EXPECT_EQ(g.sites().stringQuilloryUrl, "http://main.example/quillory");
+    EXPECT_EQ(g.sites().stringBaseUrl, "http://main.example");
 }
 
 TEST(GlobalVariablesAddresses, StoredProxyKeepsTheBase) {
@@ -179,18 +180,18 @@ TEST(GlobalVariablesAddresses, StoredProxyKeepsTheBase) {
     GlobalVariables& g = env.startGlobals();
     g.setSettingItemValue("system", "proxyBaseUrl", {}, "http://proxy.example");
     g.saveUserData(1);
-    EXPECT_EQ(g.stringProxyBaseUrl, "http://proxy.example");
+    EXPECT_EQ(g.sites().stringProxyBaseUrl, "http://proxy.example");
     g.loadSetting("http://second.example");
-    EXPECT_EQ(g.stringQuilloryUrl, "http://second.example/quillory");
-    EXPECT_EQ(g.stringBaseUrl, "http://main.example");
+    EXPECT_EQ(g.sites().stringQuilloryUrl, "http://second.example/quillory");
+    EXPECT_EQ(g.sites().stringBaseUrl, "http://main.example");
 
     // A start with the proxy already stored still gets a base for links.
     TestEnvironment again;
     again.device = env.device;
     again.sites = env.sites;
     GlobalVariables& h = again.startGlobals();
-    EXPECT_EQ(h.stringProxyBaseUrl, "http://proxy.example");
-    EXPECT_EQ(h.stringBaseUrl, "http://main.example");
+    EXPECT_EQ(h.sites().stringProxyBaseUrl, "http://proxy.example");
+    EXPECT_EQ(h.sites().stringBaseUrl, "http://main.example");
 }
 
 TEST(GlobalVariablesVersion, ConvertVersionReadsFloats) {

@@ -127,7 +127,7 @@ TEST_F(HostileRepliesTest, AnEndlessListReplyIsAFailureAndMovesNoSite) {
     EXPECT_FALSE(feed);
     EXPECT_EQ(g->counters().downloadCounter, 0);
     // The site answered; it is not down.
-    EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
+    EXPECT_EQ(g->sites().stringQuilloryUrl, mainSite + "/quillory");
 }
 
 TEST_F(HostileRepliesTest, ALargeListIsParsedWhileTheEventLoopKeepsTurning) {

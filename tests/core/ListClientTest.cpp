@@ -69,5 +69,5 @@ TEST_F(ListClientTest, ATransportFailureSwitchesTheHandedSites) {
     EXPECT_FALSE(fetchChannels(client).has_value());
     EXPECT_EQ(services.switched, QStringList{mainSite});
     EXPECT_EQ(services.counter, 0);
-    EXPECT_EQ(g->alternativeSites.first(), mainSite) << "the shared state's sites stay";
+    EXPECT_EQ(g->sites().alternativeSites.first(), mainSite) << "the shared state's sites stay";
 }

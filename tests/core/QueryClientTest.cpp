@@ -77,12 +77,12 @@ TEST_F(QueryClientTest, AnythingButSuccessEndsAsNothing) {
         EXPECT_EQ(a.successed, c.successed);
         EXPECT_EQ(a.reply.has_value(), c.successed);
         // Service calls never move the site.
-        EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
+        EXPECT_EQ(g->sites().stringQuilloryUrl, mainSite + "/quillory");
     }
     mainServer->stop();
     const Answer down = query({}, "queryTranslation");
     EXPECT_FALSE(down.successed);
-    EXPECT_EQ(g->stringQuilloryUrl, mainSite + "/quillory");
+    EXPECT_EQ(g->sites().stringQuilloryUrl, mainSite + "/quillory");
 }
 
 TEST_F(QueryClientTest, TimesOutAfterThirtySeconds) {
@@ -108,7 +108,7 @@ TEST_F(QueryClientTest, TimesOutAfterThirtySeconds) {
 }
 
 TEST_F(QueryClientTest, RegistrationSendsTheDeviceAndStoresTheFeatureWords) {
-    g->stringDeviceToken = "token 1";
+    g->registration().stringDeviceToken = "token 1";
     DeviceRegistration registration(*g);
     registration.registerDevice();
     ASSERT_TRUE(waitFor([&] {
@@ -131,8 +131,8 @@ TEST_F(QueryClientTest, RegistrationSendsTheDeviceAndStoresTheFeatureWords) {
     EXPECT_TRUE(GlobalVariables::isAppOption(1));
     EXPECT_TRUE(GlobalVariables::isAppOption(2));
     EXPECT_FALSE(GlobalVariables::isShowAdvertising(32768));
-    EXPECT_EQ(g->intDispatchPeriod, 120);
-    EXPECT_TRUE(g->stringDownloadUrl.startsWith(mainSite + "/quillory/download.php"));
+    EXPECT_EQ(g->registration().intDispatchPeriod, 120);
+    EXPECT_TRUE(g->sites().stringDownloadUrl.startsWith(mainSite + "/quillory/download.php"));
     EXPECT_TRUE(env.alerts().shown.empty());
 }
 

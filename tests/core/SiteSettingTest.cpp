@@ -46,11 +46,12 @@ TEST(SiteSettingTest, ChoosingTheOtherSiteMovesTheAddressesAfterTheSave) {
     TestEnvironment env;
     env.sites = {"http://127.0.0.1:1", "http://127.0.0.2:2"};
     GlobalVariables& g = env.startGlobals();
-    EXPECT_EQ(g.stringQuilloryUrl, "http://127.0.0.1:1/quillory");
+    EXPECT_EQ(g.sites().stringQuilloryUrl, "http://127.0.0.1:1/quillory");
     g.setSettingItemValue("general", "site", "", 1);
     g.saveUserData(1);
-    EXPECT_EQ(g.stringQuilloryUrl, "http://127.0.0.2:2/quillory");
-    EXPECT_EQ(SiteSetting::mainSite("http://elsewhere", g.alternativeSites), "http://127.0.0.1:1");
+    EXPECT_EQ(g.sites().stringQuilloryUrl, "http://127.0.0.2:2/quillory");
+    EXPECT_EQ(SiteSetting::mainSite("http://elsewhere", g.sites().alternativeSites),
+              "http://127.0.0.1:1");
 }
 
 } // namespace

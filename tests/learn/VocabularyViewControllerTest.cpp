@@ -21,7 +21,7 @@ protected:
     void SetUp() override { g = &env.startGlobals(); }
 
     std::unique_ptr<VocabularyViewController> screenFor(const QString& language) {
-        g->stringTranslationLanguage = language;
+        g->sites().stringTranslationLanguage = language;
         auto screen = std::make_unique<VocabularyViewController>();
         screen->view()->resize(400, 600);
         screen->beginAppearanceTransition(true, false);

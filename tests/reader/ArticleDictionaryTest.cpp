@@ -36,7 +36,7 @@ protected:
         s.builtInDictionary = builtIn;
         s.documentPath = g->device().stringDocumentPath;
         s.resourcesPath = resources.path();
-        s.quilloryUrl = g->stringQuilloryUrl;
+        s.quilloryUrl = g->sites().stringQuilloryUrl;
         s.uuid = "test-uuid";
         return s;
     }
@@ -88,8 +88,8 @@ TEST_F(ArticleDictionaryTest, DictionaryCopiedIntoTheDataFolderOnlyWhenSwitchedO
         EXPECT_EQ(d.stringDictionary, g->device().stringDocumentPath + "Dictionary/" + c.file);
         EXPECT_TRUE(QFileInfo(d.stringDictionary).isFile());
         EXPECT_TRUE(d.checkDictionary());
-        EXPECT_EQ(d.stringDictionaryDownloadUrl,
-                  g->stringQuilloryUrl + "/download/" + QString(c.file).replace(".sqlite", ".zip"));
+        EXPECT_EQ(d.stringDictionaryDownloadUrl, g->sites().stringQuilloryUrl + "/download/" +
+                                                     QString(c.file).replace(".sqlite", ".zip"));
     }
 }
 

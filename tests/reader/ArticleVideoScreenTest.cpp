@@ -36,7 +36,7 @@ protected:
 TEST_F(ArticleVideoScreenTest, TheVideoButtonStopsTheAudioAndPlaysTheVideoFullScreen) {
     FakeRadio radio;
     g->radioPlayer = &radio;
-    g->stringTranslationLanguage = "zh-hans";
+    g->sites().stringTranslationLanguage = "zh-hans";
     ArticleViewController& article = openVideoArticle();
     ASSERT_TRUE(waitForPage("comet page"));
     EXPECT_TRUE(article.playerBarController().state().isEnabled("video"));

@@ -181,7 +181,8 @@ TEST_F(ArticleScreenTest, AnUncachedPageShowsTheLoadingPageThenTheServersPage) {
     const auto request = server.lastRequest("/quillory/feeds.php");
     ASSERT_TRUE(request);
     EXPECT_EQ(QString::fromStdString(request->target),
-              "/quillory/feeds.php?guid=se-health-sleep&language=" + g->stringTranslationLanguage +
+              "/quillory/feeds.php?guid=se-health-sleep&language=" +
+                  g->sites().stringTranslationLanguage +
                   "&channel=101&version=1.0.0&model=Desktop%20PC");
     EXPECT_EQ(request->headers.find("Accept")->second, "text/html;charset=UTF-8");
 }
@@ -313,8 +314,8 @@ TEST_F(ArticleScreenTest, ShareInformationAndTheShareSheet) {
     ASSERT_TRUE(waitForPage("share me"));
     const ArticleShareInfo info = screen->shareInfo();
     EXPECT_EQ(info.title, row.title + ".");
-    EXPECT_EQ(info.linkUrl, g->stringBaseUrl + "/reader/article/se-health-sleep_" +
-                                g->stringTranslationLanguage + ".html");
+    EXPECT_EQ(info.linkUrl, g->sites().stringBaseUrl + "/reader/article/se-health-sleep_" +
+                                g->sites().stringTranslationLanguage + ".html");
     EXPECT_EQ(info.imageUrl, "http://pictures.example/2024/sleep.jpg");
     EXPECT_EQ(info.imagePath, QDir(env.caches()).filePath("sleep.jpg"));
     EXPECT_EQ(screen->articleView1()->stringLinkUrl, info.linkUrl);

@@ -47,7 +47,7 @@ protected:
         ASSERT_GT(server.start(), 0);
         env.sites = {server.baseUrl()};
         g = &env.startGlobals();
-        g->stringTranslationLanguage = "zh-hans";
+        g->sites().stringTranslationLanguage = "zh-hans";
         view.resize(1000, 600);
         view.show();
         subtitles = std::make_unique<MoviePlayerSubtitles>(*g, movie, view);

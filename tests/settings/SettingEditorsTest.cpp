@@ -52,7 +52,7 @@ TEST_P(SettingEditorsTest, OptionListChoosesSavesAndMovesTheCheckmark) {
     EXPECT_EQ(checkedRows(list->table()), QList<int>{3});
     EXPECT_EQ(savedItem("translationLanguage").value("value").toInt(), 3);
     // Saving derives the addresses again: the next request asks for ja.
-    EXPECT_EQ(g->stringTranslationLanguage, "ja");
+    EXPECT_EQ(g->sites().stringTranslationLanguage, "ja");
     EXPECT_EQ(navigation->topViewController(), list);
 
     list->didSelectRow(3);

@@ -88,7 +88,8 @@ TEST_P(SettingFunctionsTest, RestoreThatFailsChangesNothingAndSaysSo) {
 TEST_P(SettingFunctionsTest, ReviewOpensTheReviewPageOfTheSite) {
     button(1)->click();
     ASSERT_EQ(env.urls().opened.size(), 1u);
-    EXPECT_EQ(env.urls().opened[0].toString(), g->stringBaseUrl + "/quillory/redirectReview.php");
+    EXPECT_EQ(env.urls().opened[0].toString(),
+              g->sites().stringBaseUrl + "/quillory/redirectReview.php");
 }
 
 TEST_P(SettingFunctionsTest, AboutPushesTheAboutPage) {

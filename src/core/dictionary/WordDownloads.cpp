@@ -183,7 +183,7 @@ ArchiveUnpacker::Result WordDownloads::createDictionary(const QString& zipPath) 
 void WordDownloads::playWordSound(const QString& word) {
     const QString folder = soundFolder(gVars.device().stringDocumentPath);
     if (!QFileInfo(folder).isDir()) {
-        stringDownloadUrl = gVars.stringQuilloryUrl + kSoundArchive;
+        stringDownloadUrl = gVars.sites().stringQuilloryUrl + kSoundArchive;
         showOffer(Offer::Sound);
         return;
     }
@@ -200,7 +200,7 @@ void WordDownloads::playWordSound(const QString& word) {
         return;
     bDownloadingSound = true;
     RSSClient::downloadFile(
-        soundAddress(gVars.stringQuilloryUrl, lower), file, this,
+        soundAddress(gVars.sites().stringQuilloryUrl, lower), file, this,
         [this](const std::optional<QString>& path) { onDownloadOnlineSoundCompleted(path); },
         nullptr);
 }

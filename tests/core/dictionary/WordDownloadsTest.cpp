@@ -34,7 +34,7 @@ protected:
         WordDownloads::Dictionary dictionary;
         dictionary.language = "ja";
         dictionary.path = dictionaryPath;
-        dictionary.downloadUrl = g.stringQuilloryUrl + "/download/ja.zip";
+        dictionary.downloadUrl = g.sites().stringQuilloryUrl + "/download/ja.zip";
         dictionary.close = [this] {
             ++closed;
             database->close();
@@ -130,7 +130,7 @@ TEST_F(WordDownloadsTest, AnOpenDictionaryIsClosedWhileItsFileIsReplaced) {
     downloads->downloadDictionary(); // ready: no offer
     EXPECT_EQ(alertCount(), 0);
 
-    downloads->offerDictionary(g().stringQuilloryUrl + "/download/ja.zip");
+    downloads->offerDictionary(g().sites().stringQuilloryUrl + "/download/ja.zip");
     RecordingAlertPresenter::tap(lastAlert(), 1);
     ASSERT_TRUE(waitFor([&] { return completed == 1; }));
     EXPECT_EQ(closed, 1);
@@ -144,7 +144,7 @@ TEST_F(WordDownloadsTest, AnArchiveWithAWrongPasswordLeavesTheOldDictionary) {
     writeDictionaryFixture(dictionaryPath, {{"oldword", "", "古い"}});
     ASSERT_TRUE(database->checkDictionary());
     g().setSettingItemValue("system", "archivePassword", QString(), QString("wrong password"));
-    downloads->offerDictionary(g().stringQuilloryUrl + "/download/ja.zip");
+    downloads->offerDictionary(g().sites().stringQuilloryUrl + "/download/ja.zip");
     RecordingAlertPresenter::tap(lastAlert(), 1);
     ASSERT_TRUE(waitFor([&] { return completed == 1; }));
     EXPECT_EQ(lookedUp("oldword"), "古い");
@@ -258,7 +258,7 @@ TEST_F(WordDownloadsTest, ASoundArchiveOverExistingSoundsKeepsTheOthers) {
     QSignalSpy expanded(downloads.get(), &WordDownloads::soundsExpanded);
     bool fetched = false;
     RSSClient::downloadFile(
-        g().stringQuilloryUrl + WordDownloads::kSoundArchive, QString(), nullptr,
+        g().sites().stringQuilloryUrl + WordDownloads::kSoundArchive, QString(), nullptr,
         [&](const std::optional<QString>& path) { fetched = path.has_value(); }, nullptr);
     ASSERT_TRUE(waitFor([&] { return fetched; }));
     downloads->expandSoundFiles(zip);
