@@ -306,8 +306,11 @@ QString ArticleWebView::selectedText() {
 
 std::optional<bool> ArticleWebView::canPerformAction(const QString& action) {
     const bool dictionary = hasDictionary();
-    if (dictionary && action == "showDictionary:" && WordSelection::opensPopover(selectedText()))
-        showDictionary();
+    if (dictionary && action == "showDictionary:") {
+        const QString selection = selectedText();
+        if (WordSelection::holdsAWord(selection) && WordSelection::opensPopover(selection))
+            showDictionary();
+    }
     if (dictionary && action == "copy:")
         dismissPopover();
     return WordSelection::canPerformAction(action, dictionary);

@@ -1,5 +1,6 @@
 #include "reader/WordSelection.h"
 
+#include <algorithm>
 #include <limits>
 
 const QString& WordSelection::delimiters() {
@@ -25,6 +26,11 @@ QStringList WordSelection::splitOnDelimiters(const QString& text) {
 
 bool WordSelection::opensPopover(const QString& selection) {
     return selection.size() <= kMaxUnits && splitOnDelimiters(selection).size() <= kMaxParts;
+}
+
+bool WordSelection::holdsAWord(const QString& selection) {
+    return std::any_of(selection.begin(), selection.end(),
+                       [](QChar c) { return !c.isSpace() && !delimiters().contains(c); });
 }
 
 int WordSelection::leadingInt(const QString& text) {

@@ -23,6 +23,9 @@ public:
     // Cuts at every delimiter: neighbouring delimiters give empty parts.
     static QStringList splitOnDelimiters(const QString& text);
     static bool opensPopover(const QString& selection);
+    // Something to look up: a character other than a delimiter or white
+    // space (a double click on the blank between words selects the blank).
+    static bool holdsAWord(const QString& selection);
 
     // The popover hangs below the anchor with its arrow up, or stands above
     // it with its arrow down.

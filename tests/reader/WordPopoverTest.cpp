@@ -175,6 +175,9 @@ TEST_F(WordPopoverTest, ShortSelectionsOpenThePopoverInsteadOfAMenu) {
         {"hello", 20, 120, true, "hello"},
         {"hello", 20, 121, true, "hello"},
         {"hello world and more words to make it wide", 700, 200, false, ""}, // beyond the width
+        // A double click on the blank between two words selects it: no word, no lookup.
+        {" ", 20, 200, false, ""},
+        {", ", 20, 200, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.top));

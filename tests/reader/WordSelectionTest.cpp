@@ -38,6 +38,27 @@ TEST(WordSelection, ShortSelectionsOfAtMostThreePartsOpenThePopover) {
               QStringList({"hello", "", "world"}));
 }
 
+TEST(WordSelection, OnlyASelectionWithAWordIsLookedUp) {
+    const struct {
+        QString text;
+        bool word;
+    } cases[] = {
+        {"hello", true},
+        {"hello, world", true},
+        {QString::fromUtf16(u"\u3010word\u3011"), true},
+        {QString::fromUtf16(u"\u5B66"), true},
+        {"", false},
+        {" ", false},
+        {"  \t", false},
+        {", ", false},
+        {QString::fromUtf16(u"\u3002\uFF01"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(WordSelection::holdsAWord(c.text), c.word);
+    }
+}
+
 TEST(WordSelection, PlacementFollowsTheSelectionRectangle) {
     using A = WordSelection::Arrow;
     const QSize view(800, 600);
