@@ -16,6 +16,7 @@
 #include "platform/Localization.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
+#include "platform/ScreenAction.h"
 #include "platform/Timer.h"
 #include "platform/UrlOpener.h"
 #include "platform/Window.h"
@@ -95,6 +96,9 @@ bool AppDelegate::didFinishLaunching() {
     auto* quit = new QShortcut(QKeySequence::Quit, m_window.get());
     quit->setContext(Qt::ApplicationShortcut);
     connect(quit, &QShortcut::activated, m_window.get(), &QWidget::close);
+    new ScreenAction(
+        m_window.get(), m_window.get(), [] { return localized("Quit"); },
+        {QKeySequence(QKeySequence::Quit)}, [window = m_window.get()] { window->close(); });
     ArticleWebRendering::prepareTopLevel(m_window.get());
     m_window->makeKeyAndVisible();
     gVars.platform().notifications->setIconBadgeNumber(0);

@@ -26,7 +26,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -114,8 +113,9 @@ QWidget* CategoryViewController::loadView() {
     }
     // The desktop's usual Find key brings the search bar up even while the
     // setting keeps it hidden.
-    auto* find = new QShortcut(QKeySequence::Find, view);
-    connect(find, &QShortcut::activated, this, [this] { showSearchBox(true); });
+    KeyShortcuts::offer(
+        view, nullptr, [] { return localized("Find"); }, {QKeySequence(QKeySequence::Find)},
+        [this] { showSearchBox(true); });
     return view;
 }
 

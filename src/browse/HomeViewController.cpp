@@ -21,6 +21,7 @@
 #include "core/ThumbnailLoader.h"
 #include "core/library/LibraryQueries.h"
 #include "platform/BarButtonItem.h"
+#include "platform/FocusChain.h"
 #include "platform/KeyShortcuts.h"
 #include "platform/LibraryListView.h"
 #include "platform/Localization.h"
@@ -38,7 +39,6 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <utility>
@@ -219,8 +219,9 @@ QWidget* HomeViewController::loadView() {
 
     // The desktop's usual Find key brings the search bar up even while the
     // setting keeps it hidden.
-    auto* find = new QShortcut(QKeySequence::Find, root);
-    connect(find, &QShortcut::activated, this, [this] { showSearchBox(true); });
+    KeyShortcuts::offer(
+        root, nullptr, [] { return localized("Find"); }, {QKeySequence(QKeySequence::Find)},
+        [this] { showSearchBox(true); });
     return root;
 }
 
@@ -493,6 +494,9 @@ void HomeViewController::showInstructionView() {
     overlay->setGeometry(frame.translated(0, frame.height()));
     overlay->show();
     overlay->raise();
+    // The screen under it takes no keys meanwhile.
+    if (QWidget* first = FocusChain::firstIn(overlay, overlay->window()))
+        first->setFocus(Qt::OtherFocusReason);
     auto* slide = new QPropertyAnimation(overlay, "geometry", overlay);
     slide->setObjectName("animateTranslationView");
     slide->setDuration(kInstructionSlideMs);

@@ -1,6 +1,7 @@
 #include "platform/KeyShortcuts.h"
 
 #include "platform/ImageButton.h"
+#include "platform/ScreenAction.h"
 
 #include <QAbstractButton>
 #include <QShortcut>
@@ -18,10 +19,17 @@ QList<QKeySequence> KeyShortcuts::refresh() {
 void KeyShortcuts::attach(QAbstractButton* button, const QList<QKeySequence>& keys) {
     if (!button)
         return;
-    add(button, keys, [button] {
-        if (button->isEnabled())
-            button->click();
-    });
+    offer(
+        button, button,
+        [button] {
+            return button->accessibleName().isEmpty() ? button->text().remove('&')
+                                                      : button->accessibleName();
+        },
+        keys,
+        [button] {
+            if (button->isEnabled())
+                button->click();
+        });
     if (auto* image = qobject_cast<ImageButton*>(button)) {
         image->setShortcutKeys(keys);
         return;
@@ -40,6 +48,16 @@ void KeyShortcuts::add(QWidget* owner, const QList<QKeySequence>& keys,
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, owner, action);
     }
+}
+
+void KeyShortcuts::offer(QWidget* owner, QWidget* control, std::function<QString()> text,
+                         const QList<QKeySequence>& keys, std::function<void()> action,
+                         std::function<bool()> available) {
+    if (!owner)
+        return;
+    add(owner, keys, action);
+    new ScreenAction(owner, control, std::move(text), keys, std::move(action),
+                     std::move(available));
 }
 
 QString KeyShortcuts::toolTip(const QString& name, const QList<QKeySequence>& keys) {

@@ -21,10 +21,17 @@ public:
     static QList<QKeySequence> refresh();
 
     // Each key clicks `button` (nothing while it is disabled); its tooltip
-    // becomes "<accessible name> (<keys>)".
+    // becomes "<accessible name> (<keys>)". The window's menu lists the
+    // button under its accessible name, with the keys, even without any.
     static void attach(QAbstractButton* button, const QList<QKeySequence>& keys);
     // Each key runs `action` while `owner` is shown.
     static void add(QWidget* owner, const QList<QKeySequence>& keys, std::function<void()> action);
+    // As add(), and the window's menu lists the action as `text` with its
+    // keys, enabled while `control` (the owner when none) is shown and
+    // enabled and `available`, if set, agrees (see ScreenAction).
+    static void offer(QWidget* owner, QWidget* control, std::function<QString()> text,
+                      const QList<QKeySequence>& keys, std::function<void()> action,
+                      std::function<bool()> available = {});
 
     // "Name (Key, Key)", or the name alone without keys.
     static QString toolTip(const QString& name, const QList<QKeySequence>& keys);

@@ -6,9 +6,11 @@
 #include "platform/KeyShortcuts.h"
 #include "platform/Localization.h"
 #include "platform/NavigationItem.h"
+#include "platform/ScreenMenu.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpacerItem>
 
@@ -24,7 +26,9 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     m_back->setFlat(true);
     m_back->hide();
     connect(m_back, &QPushButton::clicked, this, &NavigationBar::backRequested);
-    KeyShortcuts::add(m_back, KeyShortcuts::back(), [this] { emit backRequested(); });
+    KeyShortcuts::offer(
+        m_back, m_back, [] { return localized("Back"); }, KeyShortcuts::back(),
+        [this] { emit backRequested(); });
     m_leftLayout = new QHBoxLayout;
     m_rightLayout = new QHBoxLayout;
     m_title = new QLabel(this);
@@ -48,6 +52,21 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     layout->addItem(m_rightBalance);
     layout->addItem(m_accessorySpace);
     layout->addLayout(m_rightLayout);
+
+    m_menu = new QMenu(this);
+    m_menu->setAccessibleName(localized("Menu"));
+    auto* menuButton = new ImageButton("menu", QString(), this);
+    menuButton->setObjectName(ScreenMenu::kButtonName);
+    menuButton->setAccessibleLabel(localized("Menu"));
+    menuButton->setShortcutKeys({QKeySequence(Qt::Key_F10)});
+    menuButton->setFlat(true);
+    connect(menuButton, &QPushButton::clicked, this, [this] {
+        ScreenMenu::fill(m_menu, window());
+        m_menu->popup(m_menuButton->mapToGlobal(
+            QPoint(m_menuButton->width() - m_menu->sizeHint().width(), m_menuButton->height())));
+    });
+    m_menuButton = menuButton;
+    layout->addWidget(m_menuButton);
 }
 
 void NavigationBar::balanceTitle() {

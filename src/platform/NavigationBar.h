@@ -10,6 +10,7 @@ class BarButtonItem;
 class NavigationItem;
 class QAbstractButton;
 class QHBoxLayout;
+class QMenu;
 class QPushButton;
 class QSpacerItem;
 
@@ -32,6 +33,9 @@ public:
     QString title() const { return m_title->text(); }
     QPushButton* backButton() const { return m_back; }
     QLabel* titleLabel() const { return m_title; }
+    // The button at the right end that opens the menu of the screen shown.
+    QPushButton* menuButton() const { return m_menuButton; }
+    QMenu* menu() const { return m_menu; }
     // The button (or custom view) shown for `item`, or none.
     QWidget* widgetForItem(const BarButtonItem* item) const;
 
@@ -68,6 +72,8 @@ private:
     QPointer<QWidget> m_accessory;
     QPushButton* m_back;
     QLabel* m_title;
+    QPushButton* m_menuButton;
+    QMenu* m_menu;
     QHash<const BarButtonItem*, QPointer<QWidget>> m_itemWidgets;
     QList<QPointer<QWidget>> m_customViews;
     QList<QMetaObject::Connection> m_itemConnections;

@@ -7,7 +7,6 @@
 #include "platform/NavigationController.h"
 #include "platform/TabBarItem.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -34,12 +33,6 @@ QWidget* TabBarController::loadView() {
     auto* barLayout = new QHBoxLayout(m_tabBar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(0);
-    m_buttons = new QButtonGroup(m_tabBar);
-    m_buttons->setExclusive(true);
-    connect(m_buttons, &QButtonGroup::idClicked, this, [this](int id) {
-        if (!selectTab(id))
-            updateButton(m_selected);
-    });
     layout->addWidget(m_content, 1);
     layout->addWidget(m_tabBar);
     return view;
@@ -69,7 +62,7 @@ ViewController* TabBarController::visibleViewController() {
 }
 
 QAbstractButton* TabBarController::tabButton(int index) const {
-    return m_buttons ? m_buttons->button(index) : nullptr;
+    return index >= 0 && index < m_buttons.size() ? m_buttons[index].data() : nullptr;
 }
 
 bool TabBarController::setViewControllers(const QList<ViewController*>& controllers) {
@@ -169,8 +162,7 @@ void TabBarController::select(int index, bool animated) {
     m_selected = index;
     if (newSelected)
         m_content->setCurrentWidget(newSelected->view());
-    if (auto* button = tabButton(index))
-        button->setChecked(true);
+    updateChecked();
     updateTabBarVisibility();
     if (fire && oldSelected)
         oldSelected->endAppearanceTransition();
@@ -181,12 +173,15 @@ void TabBarController::select(int index, bool animated) {
 }
 
 void TabBarController::rebuildButtons() {
-    for (QAbstractButton* button : m_buttons->buttons()) {
+    for (const auto& button : std::as_const(m_buttons)) {
+        if (!button)
+            continue;
         // Later: a tab's delegate may change the tabs from the button's click.
-        m_buttons->removeButton(button);
+        button->disconnect(this);
         button->hide();
         button->deleteLater();
     }
+    m_buttons.clear();
     auto* layout = static_cast<QHBoxLayout*>(m_tabBar->layout());
     for (int i = 0; i < m_controllers.size(); ++i) {
         auto* button = new QToolButton(m_tabBar);
@@ -195,12 +190,22 @@ void TabBarController::rebuildButtons() {
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        m_buttons->addButton(button, i);
+        connect(button, &QToolButton::clicked, this, [this, i] {
+            selectTab(i);
+            // A click toggles the button it hits; the selection decides.
+            updateChecked();
+        });
+        m_buttons << button;
         layout->addWidget(button);
         updateButton(i);
     }
-    if (auto* button = tabButton(m_selected))
-        button->setChecked(true);
+    updateChecked();
+}
+
+void TabBarController::updateChecked() {
+    for (int i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i])
+            m_buttons[i]->setChecked(i == m_selected);
 }
 
 void TabBarController::updateButton(int index) {

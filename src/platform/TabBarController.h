@@ -6,7 +6,7 @@
 #include <functional>
 
 class QAbstractButton;
-class QButtonGroup;
+class QToolButton;
 class QStackedWidget;
 class QWidget;
 
@@ -58,6 +58,8 @@ private:
     void select(int index, bool animated);
     void rebuildButtons();
     void updateButton(int index);
+    // Only the selected tab's button is checked.
+    void updateChecked();
     void updateTabBarVisibility();
 
     QList<QPointer<ViewController>> m_controllers;
@@ -65,5 +67,7 @@ private:
     bool m_tabBarHidden = false;
     QStackedWidget* m_content = nullptr;
     QWidget* m_tabBar = nullptr;
-    QButtonGroup* m_buttons = nullptr;
+    // Plain buttons, not an exclusive group: a group keeps only its checked
+    // button in the Tab order, and every tab is a stop of its own.
+    QList<QPointer<QToolButton>> m_buttons;
 };

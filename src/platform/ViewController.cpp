@@ -1,10 +1,13 @@
 #include "platform/ViewController.h"
 
+#include "platform/FocusChain.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/TabBarController.h"
 #include "platform/TabBarItem.h"
 #include "platform/Window.h"
+
+#include <QApplication>
 
 ViewController::ViewController(QObject* parent) : QObject(parent) {}
 
@@ -103,6 +106,11 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
         return;
     m_state = target;
     m_animated = animated;
+    if (!appearing && m_view) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && m_view->isAncestorOf(focus))
+            m_focusWhenCovered = focus;
+    }
     QPointer<ViewController> self(this);
     if (appearing)
         viewWillAppear(animated);
@@ -118,6 +126,8 @@ void ViewController::endAppearanceTransition() {
     QPointer<ViewController> self(this);
     if (m_state == AppearanceState::Appearing) {
         m_state = AppearanceState::Appeared;
+        // Before the hook, which may lay something of its own over the screen.
+        takeFocus();
         viewDidAppear(m_animated);
     } else if (m_state == AppearanceState::Disappearing) {
         m_state = AppearanceState::Disappeared;
@@ -129,6 +139,21 @@ void ViewController::endAppearanceTransition() {
         return;
     if (ViewController* child = shownChildViewController())
         child->endAppearanceTransition();
+}
+
+void ViewController::takeFocus() {
+    Window* shownIn = window();
+    if (!shownIn || !m_view || !shownIn->rootViewController() ||
+        shownIn->rootViewController()->visibleViewController() != this)
+        return;
+    QWidget* target = m_focusWhenCovered;
+    m_focusWhenCovered = nullptr;
+    // Not where the stack's own page switch left it: that follows the order
+    // the widgets were made in.
+    if (!FocusChain::isStop(target, shownIn))
+        target = FocusChain::firstIn(m_view, shownIn);
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void ViewController::viewWillAppear(bool) {}

@@ -101,8 +101,13 @@ protected:
 
 private:
     friend class Window;
+    // The screen shown takes the focus when it appears (before its
+    // viewDidAppear): where it was when the screen was last covered, else
+    // its first control.
+    void takeFocus();
 
     QPointer<QWidget> m_view;
+    QPointer<QWidget> m_focusWhenCovered;
     QString m_title;
     NavigationItem* m_navigationItem = nullptr;
     TabBarItem* m_tabBarItem = nullptr;

@@ -1,12 +1,19 @@
 #include "platform/Window.h"
 
+#include "platform/FocusChain.h"
+#include "platform/FocusRing.h"
+#include "platform/Localization.h"
+#include "platform/ScreenMenu.h"
 #include "platform/ViewController.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPropertyAnimation>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -18,6 +25,21 @@ Window::Window(QWidget* parent) : QWidget(parent) {
     m_transitionsEnabled = platform != "offscreen" && platform != "minimal";
     resize(kDefaultSize);
     updateTitle();
+    m_focusRing = new FocusRing(this);
+    m_cornerMenu = new QMenu(this);
+    m_cornerMenu->setAccessibleName(localized("Menu"));
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &Window::openScreenMenu);
+}
+
+void Window::openScreenMenu() {
+    for (QAbstractButton* button : findChildren<QAbstractButton*>(ScreenMenu::kButtonName))
+        if (button->isVisible() && !FocusChain::isCovered(button, this)) {
+            button->click();
+            return;
+        }
+    ScreenMenu::fill(m_cornerMenu, this);
+    m_cornerMenu->popup(mapToGlobal(QPoint(width() - m_cornerMenu->sizeHint().width(), 0)));
 }
 
 Window::~Window() {
@@ -137,6 +159,10 @@ void Window::makeKeyAndVisible() {
     show();
     raise();
     activateWindow();
+}
+
+bool Window::focusNextPrevChild(bool next) {
+    return FocusChain::move(this, next);
 }
 
 void Window::showEvent(QShowEvent* event) {

@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class FocusRing;
 class QLabel;
+class QMenu;
 class QPropertyAnimation;
 class QVBoxLayout;
 
@@ -41,6 +43,14 @@ public:
     // Ends a running transition at once (its hooks fire).
     void finishTransition();
 
+    // The ring round the control that holds the focus.
+    FocusRing* focusRing() const { return m_focusRing; }
+    // Opens the menu of the screen shown (F10): from its menu button when one
+    // shows, else from the window's top right corner.
+    void openScreenMenu();
+    // The menu opened from the corner.
+    QMenu* cornerMenu() const { return m_cornerMenu; }
+
     // The title of the screen shown; the window's title is this followed by
     // " — " and the application's display name.
     QString screenTitle() const;
@@ -50,6 +60,8 @@ signals:
     void screenTitleChanged(const QString& title);
 
 protected:
+    // Tab and Shift+Tab walk the screen shown in reading order (FocusChain).
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -65,6 +77,8 @@ private:
     QVBoxLayout* m_layout;
     QLabel* m_overlay = nullptr; // set while a transition runs
     QPointer<QPropertyAnimation> m_animation;
+    FocusRing* m_focusRing;
+    QMenu* m_cornerMenu;
     bool m_transitionsEnabled;
     bool m_shown = false;
     QString m_screenTitle;

@@ -161,20 +161,37 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
 }
 
 void PlayerBar::addKeys() {
+    // The bar owns the keys, so that they work whichever control has the
+    // focus; the window's menu lists them under the buttons they press.
     for (const QString& id : {QStringLiteral("play"), QStringLiteral("rewind5")})
-        KeyShortcuts::add(this, PlayerBarNames::keys(id), [this, id] {
-            if (m_state.isEnabled(id))
-                emit buttonPressed(id);
-        });
+        KeyShortcuts::offer(
+            this, m_buttons[id], [this, id] { return PlayerBarNames::name(id, m_state); },
+            PlayerBarNames::keys(id),
+            [this, id] {
+                if (m_state.isEnabled(id))
+                    emit buttonPressed(id);
+            },
+            [this, id] { return m_state.isEnabled(id); });
     // Only where the bar offers the next article.
-    KeyShortcuts::add(this, PlayerBarNames::keys("next"), [this] {
-        if (m_state.layout.contains("next") && m_state.isEnabled("next"))
-            emit buttonPressed("next");
-    });
+    auto nextOffered = [this] {
+        return m_state.layout.contains("next") && m_state.isEnabled("next");
+    };
+    KeyShortcuts::offer(
+        this, m_buttons["next"], [this] { return PlayerBarNames::name("next", m_state); },
+        PlayerBarNames::keys("next"),
+        [this, nextOffered] {
+            if (nextOffered())
+                emit buttonPressed("next");
+        },
+        nextOffered);
     KeyShortcuts::add(this, {QKeySequence(Qt::Key_Right)}, [this] {
         if (m_slider->isEnabled())
             m_slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     });
+    ImageButton* setting = m_buttons["setting"];
+    KeyShortcuts::offer(
+        this, setting, [this] { return PlayerBarNames::name("setting", m_state); }, {},
+        [setting] { setting->click(); });
 }
 
 PlayerBar::~PlayerBar() = default;

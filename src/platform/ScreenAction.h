@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+// An action that a screen offers through one of its controls (or keys),
+// listed in the window's menu with its keys. It belongs to `owner`, whose
+// keys run it: it is listed while the owner is shown and not covered, and
+// enabled while its control (the owner when none is given) is shown and
+// enabled and `available`, if set, agrees. A child of the owner.
+class ScreenAction : public QObject {
+    Q_OBJECT
+public:
+    ScreenAction(QWidget* owner, QWidget* control, std::function<QString()> text,
+                 QList<QKeySequence> keys, std::function<void()> run,
+                 std::function<bool()> available = {});
+
+    QWidget* owner() const { return m_owner; }
+    // The control that offers the action; the owner when none was given.
+    QWidget* control() const { return m_control ? m_control.data() : m_owner.data(); }
+    QString text() const;
+    const QList<QKeySequence>& keys() const { return m_keys; }
+    bool isListed(const QWidget* window) const;
+    bool isEnabled() const;
+    // The same path as the control or its keys, while enabled.
+    void trigger() const;
+
+private:
+    QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_control;
+    std::function<QString()> m_text;
+    QList<QKeySequence> m_keys;
+    std::function<void()> m_run;
+    std::function<bool()> m_available;
+};
