@@ -66,7 +66,9 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
             QPoint(m_menuButton->width() - m_menu->sizeHint().width(), m_menuButton->height())));
     });
     m_menuButton = menuButton;
-    layout->addWidget(m_menuButton);
+    // The right end of the right items: the title and the busy indicator
+    // keep clear of it as of them.
+    m_rightLayout->addWidget(m_menuButton);
 }
 
 void NavigationBar::balanceTitle() {
@@ -222,7 +224,7 @@ void NavigationBar::showItem(NavigationItem* item, const QString& title, const Q
         const QList<BarButtonItem*> right = item->rightBarButtonItems();
         // Right items run from the right edge inwards.
         for (auto it = right.crbegin(); it != right.crend(); ++it)
-            m_rightLayout->addWidget(makeItemWidget(*it));
+            m_rightLayout->insertWidget(m_rightLayout->count() - 1, makeItemWidget(*it));
     }
     balanceTitle();
 }
