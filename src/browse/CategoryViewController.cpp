@@ -231,7 +231,7 @@ void CategoryViewController::searchBarSearchButtonClicked() {
         return;
     m_searchBox->clearFocus();
     const QString text = m_searchBox->text();
-    if (gVars.stringNetwork == "NO") {
+    if (gVars.stringNetwork() == "NO") {
         showText(localized("No Network, Searching on device..."), 3);
         if (!gVars.database)
             return;
@@ -265,7 +265,7 @@ void CategoryViewController::onDoSearch(const std::optional<ItemRowList>& result
         showText(localized("Search failed!"));
         return;
     }
-    if (gVars.stringNetwork != "NO")
+    if (gVars.stringNetwork() != "NO")
         showText(localized("Search completed!"));
     m_feedViewController->showSearchResult(
         *result, LocalizedFormat("Result for %@", m_searchBox ? m_searchBox->text() : QString()),

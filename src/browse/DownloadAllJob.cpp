@@ -98,14 +98,14 @@ const MediaDownloadEntry* DownloadAllJob::entryOf(const QString& guid) const {
 bool DownloadAllJob::mayUseNetwork() {
     AlertPresenter& alerts = *gVars.platform().alerts;
     auto noNetwork = [&] {
-        if (gVars.stringNetwork != QLatin1String("NO"))
+        if (gVars.stringNetwork() != QLatin1String("NO"))
             return false;
         alerts.show(AlertView::make(localized("Network Error"),
                                     localized("No internet connection."), localized("OK")));
         return true;
     };
     auto asksFirst = [&] {
-        const QString kind = gVars.stringNetwork;
+        const QString kind = gVars.stringNetwork();
         return !kind.isEmpty() && kind != QLatin1String("WIFI") &&
                gVars.getSettingItemValue("general", "mobileDownload", "", SettingType::Number)
                        .toInt() != 1;

@@ -82,7 +82,7 @@ void HomeRefresh::onRefreshPublishersCompleted(const std::optional<QVariantList>
 }
 
 void HomeRefresh::search(const QString& text) {
-    if (gVars.stringNetwork == "NO") {
+    if (gVars.stringNetwork() == "NO") {
         emit textOverlay(localized("No Network, Searching on device..."), 3);
         if (!gVars.database)
             return;
@@ -115,7 +115,7 @@ void HomeRefresh::onDoSearch(const std::optional<ItemRowList>& items, const QStr
         emit textOverlay(localized("Search failed!"), 2);
         return;
     }
-    if (gVars.stringNetwork != "NO")
+    if (gVars.stringNetwork() != "NO")
         emit textOverlay(localized("Search completed!"), 2);
     emit searchResult(*items, LocalizedFormat("Result for %@", text));
 }

@@ -202,7 +202,7 @@ QVariant DatabaseMigrations::general(const QString& key, bool expectText) const 
 }
 
 void DatabaseMigrations::insertGeneralItem(int index, const QVariantMap& item) {
-    QVariantList list = m_globals.userSettings.value("general").toList();
+    QVariantList list = m_globals.settings().userSettings.value("general").toList();
     const QString key = item.value("key").toString();
     for (const QVariant& existing : list)
         if (existing.toMap().value("key").toString() == key)
@@ -211,15 +211,15 @@ void DatabaseMigrations::insertGeneralItem(int index, const QVariantMap& item) {
         list.append(item);
     else
         list.insert(index, item);
-    m_globals.userSettings.insert("general", list);
+    m_globals.settings().userSettings.insert("general", list);
 }
 
 void DatabaseMigrations::removeGeneralItem(const QString& key) {
-    QVariantList list = m_globals.userSettings.value("general").toList();
+    QVariantList list = m_globals.settings().userSettings.value("general").toList();
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (list[i].toMap().value("key").toString() == key) {
             list.removeAt(i);
-            m_globals.userSettings.insert("general", list);
+            m_globals.settings().userSettings.insert("general", list);
             return;
         }
     }
@@ -240,7 +240,7 @@ bool DatabaseMigrations::upgradeTo104() {
     if (!general("autoPlayNext", false).isValid()) {
         insertGeneralItem(5, mobileDownloadItem());
         appendGeneralItem(autoPlayNextItem());
-        QVariantList list = m_globals.userSettings.value("general").toList();
+        QVariantList list = m_globals.settings().userSettings.value("general").toList();
         for (QVariant& entry : list) {
             QVariantMap site = entry.toMap();
             if (site.value("key").toString() != "site")
@@ -252,7 +252,7 @@ bool DatabaseMigrations::upgradeTo104() {
                                                   "American", "Australia", "Japan", "Korea"}));
             site.insert("options", textList({main, main, main, main, main, main, main}));
             entry = site;
-            m_globals.userSettings.insert("general", list);
+            m_globals.settings().userSettings.insert("general", list);
             break;
         }
     }

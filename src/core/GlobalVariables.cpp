@@ -58,7 +58,7 @@ void GlobalVariables::startUp() {
     if (m_started)
         return;
     m_started = true;
-    settingsList = QStringList{"general"};
+    m_settings.settingsList = QStringList{"general"};
     loadSystemVariables();
     loadUserData();
     loadSystemData();
@@ -70,7 +70,8 @@ void GlobalVariables::startUp() {
         activityIndicator = new ActivityIndicator;
     openDatabase();
     upgrade();
-    if (hasSettingsStore && SiteSetting::update(userSettings, m_contentSites.alternativeSites))
+    if (m_settings.hasSettingsStore &&
+        SiteSetting::update(m_settings.userSettings, m_contentSites.alternativeSites))
         saveUserData(1);
     syncVocabulary();
     startSocialHelper();
@@ -188,22 +189,28 @@ void GlobalVariables::startCheckNetworkStatus() {
 void GlobalVariables::checkNetworkStatus() {
     if (!m_hostReachable)
         return;
+    QString kind;
     switch (m_hostReachable->currentStatus()) {
     case ReachabilityWatcher::Status::NotReachable:
-        stringNetwork = "NO";
+        kind = "NO";
         break;
     case ReachabilityWatcher::Status::ReachableViaWWAN:
-        stringNetwork = "WWAN";
+        kind = "WWAN";
         showHudText(localized("The internet is working via WWAN."), mainView, 2);
         break;
     case ReachabilityWatcher::Status::ReachableViaWiFi:
-        stringNetwork = "WIFI";
+        kind = "WIFI";
         showHudText(localized("The internet is working via WIFI."), mainView, 2);
         break;
     case ReachabilityWatcher::Status::Unknown:
         return;
     }
-    emit networkChanged(stringNetwork);
+    setStringNetwork(kind);
+}
+
+void GlobalVariables::setStringNetwork(const QString& kind) {
+    m_network = kind;
+    emit networkChanged(m_network);
 }
 
 int GlobalVariables::showWhichArticle() {

@@ -2,6 +2,7 @@
 
 #include "core/ContentSites.h"
 #include "core/DeviceFacts.h"
+#include "core/LoadedSettings.h"
 #include "core/RegistrationFacts.h"
 #include "core/SettingsStore.h"
 #include "core/TransferCounters.h"
@@ -67,10 +68,8 @@ public:
     RegistrationFacts& registration() { return m_registration; }
 
     // ---- settings store ----
-    QVariantMap userSettings;
-    bool hasSettingsStore = true; // false when no settings file could be read at all
-    QStringList settingsList;
-    QString stringNetwork; // "NO", "WWAN", "WIFI"; empty until first known
+    const LoadedSettings& settings() const { return m_settings; }
+    LoadedSettings& settings() { return m_settings; }
 
     QVariant getSettingItemValue(const QString& group, const QString& key, const QString& subKey,
                                  SettingType expectType) const;
@@ -113,6 +112,10 @@ public:
     void onDidBecomeActive();
     void startCheckNetworkStatus();
     void checkNetworkStatus();
+    // "NO", "WWAN" or "WIFI" as last seen; empty until first known.
+    const QString& stringNetwork() const { return m_network; }
+    // Keeps the kind and tells networkChanged.
+    void setStringNetwork(const QString& kind);
     static constexpr const char* kReachabilityHost = "www.debian.org";
     static int showWhichArticle();
     void updateDisableIdleTimer();
@@ -181,6 +184,8 @@ private:
     DeviceFacts m_device;
     ContentSites m_contentSites;
     RegistrationFacts m_registration;
+    LoadedSettings m_settings;
+    QString m_network;
     TransferCounters m_counters;
     AudioSession* m_audioSession; // a child
     bool m_started = false;

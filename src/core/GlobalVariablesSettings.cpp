@@ -40,24 +40,24 @@ QString GlobalVariables::settingsPath() const {
 QVariant GlobalVariables::getSettingItemValue(const QString& group, const QString& key,
                                               const QString& /*subKey*/,
                                               SettingType expectType) const {
-    if (!hasSettingsStore)
+    if (!m_settings.hasSettingsStore)
         return {};
-    return SettingsStore::itemValue(userSettings, group, key, expectType);
+    return SettingsStore::itemValue(m_settings.userSettings, group, key, expectType);
 }
 
 bool GlobalVariables::setSettingItemValue(const QString& group, const QString& key,
                                           const QString& subKey, const QVariant& value) {
-    if (!hasSettingsStore)
+    if (!m_settings.hasSettingsStore)
         return true; // dropped: this run has no store to keep it in
-    return SettingsStore::setItemValue(userSettings, group, key, subKey, value);
+    return SettingsStore::setItemValue(m_settings.userSettings, group, key, subKey, value);
 }
 
 void GlobalVariables::saveUserData(unsigned flags) {
     if (!(flags & 1))
         return;
-    if (hasSettingsStore) {
+    if (m_settings.hasSettingsStore) {
         // Each save is a new file put in place, so the backup mark is set again.
-        if (SettingsStore::save(settingsPath(), userSettings))
+        if (SettingsStore::save(settingsPath(), m_settings.userSettings))
             markSkipBackup(settingsPath());
         else
             qWarning("Could not write the settings file %s; the previous one is kept.",
@@ -73,13 +73,13 @@ void GlobalVariables::loadUserData() {
         qWarning("The settings file could not be read; it was kept as %s and the default "
                  "settings were loaded.",
                  qPrintable(loaded.setAsidePath));
-    hasSettingsStore = loaded.settings.has_value();
-    userSettings = loaded.settings.value_or(QVariantMap());
-    if (!hasSettingsStore)
+    m_settings.hasSettingsStore = loaded.settings.has_value();
+    m_settings.userSettings = loaded.settings.value_or(QVariantMap());
+    if (!m_settings.hasSettingsStore)
         qWarning("No settings could be read; settings changes are not saved in this run.");
 
-    if (loaded.firstStart && hasSettingsStore) {
-        QVariantList general = userSettings.value("general").toList();
+    if (loaded.firstStart && m_settings.hasSettingsStore) {
+        QVariantList general = m_settings.userSettings.value("general").toList();
         for (QVariant& element : general) {
             QVariantMap item = element.toMap();
             if (item.value("key").toString() != "translationLanguage")
@@ -91,7 +91,7 @@ void GlobalVariables::loadUserData() {
                                                   Qt::CaseInsensitive) == 0) {
                     item.insert("value", qint64(i));
                     element = item;
-                    userSettings.insert("general", general);
+                    m_settings.userSettings.insert("general", general);
                     break;
                 }
             }
@@ -100,9 +100,9 @@ void GlobalVariables::loadUserData() {
         saveUserData(1);
     }
 
-    if (hasSettingsStore &&
-        userSettings.value("followed").metaType().id() != QMetaType::QVariantMap)
-        userSettings.insert("followed", QVariantMap());
+    if (m_settings.hasSettingsStore &&
+        m_settings.userSettings.value("followed").metaType().id() != QMetaType::QVariantMap)
+        m_settings.userSettings.insert("followed", QVariantMap());
 
     m_registration.stringUUID =
         getSettingItemValue("system", "deviceUUID", QString(), SettingType::Text).toString();

@@ -10,7 +10,7 @@ SettingListViewController::SettingListViewController(GlobalVariables& g,
                                                      const SettingItemRef& settingItem,
                                                      QObject* parent)
     : ViewController(parent), gVars(g), m_settingItem(settingItem) {
-    const QVariantMap item = settingItem.item(gVars.userSettings);
+    const QVariantMap item = settingItem.item(gVars.settings().userSettings);
     m_options = SettingOptions::options(item);
     m_optionsTitle = SettingOptions::titles(item);
 }
@@ -44,7 +44,7 @@ void SettingListViewController::viewDidLoad() {
 
 std::optional<int> SettingListViewController::checkedRow() const {
     const std::optional<int> row =
-        SettingOptions::chosenRow(m_settingItem.item(gVars.userSettings));
+        SettingOptions::chosenRow(m_settingItem.item(gVars.settings().userSettings));
     if (!row || *row < 0 || *row >= m_options.size())
         return std::nullopt;
     return row;
@@ -66,11 +66,11 @@ void SettingListViewController::reloadData() {
 void SettingListViewController::didSelectRow(int row) {
     if (row < 0 || row >= m_options.size())
         return;
-    QVariantMap item = m_settingItem.item(gVars.userSettings);
+    QVariantMap item = m_settingItem.item(gVars.settings().userSettings);
     if (item.isEmpty())
         return;
     item.insert("value", qint64(row));
-    m_settingItem.setItem(gVars.userSettings, item);
+    m_settingItem.setItem(gVars.settings().userSettings, item);
     reloadData();
     gVars.saveUserData(1);
     if (item.value("key").toString() == "site")

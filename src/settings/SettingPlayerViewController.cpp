@@ -14,7 +14,7 @@ PlayerBarViewCell* SettingPlayerViewController::cellAt(int row) {
 }
 
 void SettingPlayerViewController::fillRow(QListWidgetItem* row, int number, bool checked) {
-    QVariantMap copy = settingItem().item(gVars.userSettings);
+    QVariantMap copy = settingItem().item(gVars.settings().userSettings);
     copy.insert("value", qint64(number));
     auto* cell = new PlayerBarViewCell(copy);
     cell->setChecked(checked);

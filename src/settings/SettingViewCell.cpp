@@ -34,7 +34,7 @@ bool SettingViewCell::hasDisclosureIndicator() const {
 
 void SettingViewCell::updateCellData(const SettingItemRef& item) {
     m_item = item;
-    m_texts = SettingRowTexts::of(item.item(gVars.userSettings));
+    m_texts = SettingRowTexts::of(item.item(gVars.settings().userSettings));
     m_title->setText(m_texts.title);
     m_detail->setText(m_texts.detail);
     m_detail->setVisible(!m_texts.detail.isEmpty());
@@ -51,11 +51,11 @@ void SettingViewCell::updateCellData(const SettingItemRef& item) {
 }
 
 void SettingViewCell::switchChanged(bool on) {
-    QVariantMap item = m_item.item(gVars.userSettings);
+    QVariantMap item = m_item.item(gVars.settings().userSettings);
     if (item.isEmpty())
         return;
     item.insert("value", on);
-    m_item.setItem(gVars.userSettings, item);
+    m_item.setItem(gVars.settings().userSettings, item);
     gVars.saveUserData(1);
     updateCellData(m_item);
     if (item.value("key").toString() == "localNotificationTime")

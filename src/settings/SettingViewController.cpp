@@ -58,14 +58,14 @@ bool SettingViewController::isTablet() const {
 }
 
 QStringList SettingViewController::groups() const {
-    return gVars.settingsList;
+    return gVars.settings().settingsList;
 }
 
 QList<SettingItemRef> SettingViewController::itemsOf(int section) const {
     const QStringList names = groups();
     if (section < 0 || section >= names.size())
         return {};
-    return SettingItemRef::itemsOf(gVars.userSettings, names.at(section));
+    return SettingItemRef::itemsOf(gVars.settings().userSettings, names.at(section));
 }
 
 void SettingViewController::loadMiscFunctions() {
@@ -207,7 +207,7 @@ void SettingViewController::didSelectRow(int section, int row) {
     if (row < 0 || row >= items.size())
         return;
     m_currentSelectedIndexPath = std::make_pair(section, row);
-    const QVariantMap item = items[row].item(gVars.userSettings);
+    const QVariantMap item = items[row].item(gVars.settings().userSettings);
     if (item.contains("options")) {
         dropUnused(editor);
         SettingListViewController* list;
@@ -272,12 +272,12 @@ void SettingViewController::onTimeSelectChanged(const QTime& time) {
     const int row = m_currentSelectedIndexPath->second;
     if (row < 0 || row >= items.size())
         return;
-    QVariantMap item = items[row].item(gVars.userSettings);
+    QVariantMap item = items[row].item(gVars.settings().userSettings);
     if (!isTimeItem(item))
         return;
     const QString text = time.toString("HH:mm");
     item.insert("stringValue", text);
-    items[row].setItem(gVars.userSettings, item);
+    items[row].setItem(gVars.settings().userSettings, item);
     reloadData();
     gVars.saveUserData(1);
     // The reminder follows at once, whether or not the screen is left.

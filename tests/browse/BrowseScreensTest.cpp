@@ -208,7 +208,7 @@ TEST_P(BrowseScreenTest, WithoutNetworkTheSearchRunsOnTheDevice) {
     enter();
     rows->addItem("101", "pct", "2024-01-03 00:00:00", "Growth of 100% in a year");
     rows->addItem("101", "plain", "2024-01-04 00:00:00", "Growth of 1000 bees");
-    g->stringNetwork = "NO";
+    g->setStringNetwork("NO");
     const int searches = server.requestCount("/quillory/search.php");
     channels->searchBox()->setText("100%");
     channels->searchBarSearchButtonClicked();

@@ -389,7 +389,7 @@ TEST_F(DownloadAllJobTest, TheNetworkDecidesWhetherTheJobStarts) {
     for (const Case& c : cases) {
         env.alerts().shown.clear();
         env.alerts().modalAnswer = c.answer;
-        g->stringNetwork = c.network;
+        g->setStringNetwork(c.network);
         g->setSettingItemValue("general", "mobileDownload", "", c.mobileDownload);
         job->downloadFeeds();
         EXPECT_EQ(job->isDownloading(), c.starts) << c.name;
@@ -414,20 +414,20 @@ TEST_F(DownloadAllJobTest, TheNetworkDecidesWhetherTheJobStarts) {
 }
 
 TEST_F(DownloadAllJobTest, ThePromptsAnswerIsWeighedAgainstTheStateItLeaves) {
-    g->stringNetwork = "WWAN";
+    g->setStringNetwork("WWAN");
     env.alerts().modalAnswer = 1;
     // The connection goes while the question waits.
-    env.alerts().whileModal = [this](const AlertViewPtr&) { g->stringNetwork = "NO"; };
+    env.alerts().whileModal = [this](const AlertViewPtr&) { g->setStringNetwork("NO"); };
     job->downloadFeeds();
     EXPECT_FALSE(job->isDownloading());
     ASSERT_EQ(env.alerts().shown.size(), 2u);
     EXPECT_EQ(env.alerts().last()->title, "Network Error");
 
     // The job started by other means while the question waited is not started twice.
-    g->stringNetwork = "WWAN";
+    g->setStringNetwork("WWAN");
     env.alerts().shown.clear();
     env.alerts().whileModal = [this](const AlertViewPtr&) {
-        g->stringNetwork = "WIFI";
+        g->setStringNetwork("WIFI");
         env.alerts().whileModal = nullptr;
         job->downloadFeeds();
     };
@@ -441,7 +441,7 @@ TEST_F(DownloadAllJobTest, ThePromptsAnswerIsWeighedAgainstTheStateItLeaves) {
     job->stopDownloadQueue();
 
     // A screen gone while the question waited starts nothing.
-    g->stringNetwork = "WWAN";
+    g->setStringNetwork("WWAN");
     env.alerts().whileModal = [this](const AlertViewPtr&) { job.reset(); };
     DownloadAllJob* doomed = job.get();
     doomed->downloadFeeds();

@@ -170,7 +170,7 @@ TEST_F(HomeRefreshTest, GoingAwayCancelsWhatIsPending) {
 TEST_F(HomeRefreshTest, OfflineSearchLooksOnTheDevice) {
     rows->addItem("10", "g1", "2024-01-02 00:00:00", "Bees return to the city");
     rows->addItem("11", "g2", "2024-01-03 00:00:00", "City rivers");
-    g->stringNetwork = "NO";
+    g->setStringNetwork("NO");
     refresh->search("city");
     EXPECT_EQ(takeEvents(), QStringList({"text:No Network, Searching on device...:3",
                                          "result:Result for city:2"}));
@@ -184,7 +184,7 @@ TEST_F(HomeRefreshTest, OfflineSearchLooksOnTheDevice) {
 
 TEST_F(HomeRefreshTest, OnlineSearchAsksTheServerWithTheTextEncoded) {
     for (const QString& network : {QString(), QString("WIFI")}) {
-        g->stringNetwork = network;
+        g->setStringNetwork(network);
         requests.requests.clear();
         refresh->search("rock & roll");
         ASSERT_EQ(requests.summary(), QStringList{"feeds"});

@@ -242,7 +242,7 @@ TEST_P(HomeScreenTest, LeavingTheScreenHidesTheFilterBarAtOnce) {
 
 TEST_P(HomeScreenTest, SearchOnTheDeviceShowsItsResult) {
     ProgressHudRecorder huds;
-    g->stringNetwork = "NO";
+    g->setStringNetwork("NO");
     home->addSearchBar();
     EXPECT_EQ(home->searchBox(), nullptr); // the setting is off
     g->setSettingItemValue("general", "showSearchBar", "", 1);
@@ -275,7 +275,7 @@ TEST_P(HomeScreenTest, SearchOnTheDeviceShowsItsResult) {
 // button (the text emptied), Refresh; an empty search looks nothing up.
 TEST_P(HomeScreenTest, GivingASearchUpShowsTheNewestArticlesAgain) {
     ProgressHudRecorder huds;
-    g->stringNetwork = "NO";
+    g->setStringNetwork("NO");
     g->setSettingItemValue("general", "showSearchBar", "", 1);
     home->addSearchBar();
     ASSERT_NE(home->searchBox(), nullptr);
@@ -381,11 +381,11 @@ TEST_P(HomeScreenTest, ARefreshWithinTheHourOnlyReports) {
 TEST_P(HomeScreenTest, TheFirstRunInstructionShowsOnce) {
     // The launch laid the application's own instruction over the screen;
     // start again as before the first run.
-    QVariantList system = g->userSettings.value("system").toList();
+    QVariantList system = g->settings().userSettings.value("system").toList();
     system.removeIf([](const QVariant& item) {
         return item.toMap().value("key").toString() == "alreadyShowInstruction";
     });
-    g->userSettings.insert("system", system);
+    g->settings().userSettings.insert("system", system);
     int made = 0;
     home->makeInstructionView = [&made](QObject* parent) {
         ++made;
@@ -442,7 +442,7 @@ TEST_P(HomeOnServerTest, OpensFilledFromTheServer) {
 
 TEST_P(HomeOnServerTest, SearchAsksTheServer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !home->refresh()->isRunning(); }, 20000));
-    g->stringNetwork = "WIFI";
+    g->setStringNetwork("WIFI");
     g->setSettingItemValue("general", "showSearchBar", "", 1);
     home->addSearchBar();
     home->searchBox()->setText("comet");

@@ -100,7 +100,7 @@ protected:
     }
 
     void useSettings(const QStringList& general) {
-        g->userSettings = QVariantMap{
+        g->settings().userSettings = QVariantMap{
             {"general", items(general)}, {"system", QVariantList{}}, {"followed", QVariantMap{}}};
     }
 
@@ -397,7 +397,7 @@ TEST_F(Migrations, DefaultReminderTimeIsRedrawnOnAFiveMinuteGrid) {
         QVariantMap item = DatabaseMigrations::localNotificationTimeItem();
         item.insert("stringValue", c.stored);
         item.insert("value", c.on);
-        g->userSettings.insert("general", QVariantList{item});
+        g->settings().userSettings.insert("general", QVariantList{item});
         env.notifications().cancelAll();
         random = c.random;
         ASSERT_TRUE(migrations().upgradeTo110());
@@ -410,12 +410,12 @@ TEST_F(Migrations, DefaultReminderTimeIsRedrawnOnAFiveMinuteGrid) {
 TEST_F(Migrations, TheRegionalSiteItemComesAndGoes) {
     useStartingDatabase();
     QVariantList general = items(kOldGeneral);
-    g->userSettings = QVariantMap{{"general", general}, {"system", QVariantList{}}};
+    g->settings().userSettings = QVariantMap{{"general", general}, {"system", QVariantList{}}};
     QVariantMap site = general[3].toMap();
     site.insert("value", 0);
     site.insert("options", QVariantList{"http://old.example"});
     general[3] = site;
-    g->userSettings.insert("general", general);
+    g->settings().userSettings.insert("general", general);
     DatabaseMigrations m = migrations();
     ASSERT_TRUE(m.upgradeTo104());
     const QVariantMap regional = generalItem(*g, "site");

@@ -65,7 +65,7 @@ TEST(GlobalVariablesStart, LaterStartsKeepTheSavedSettings) {
     EXPECT_EQ(g.sites().stringTranslationLanguage, "ja");
     EXPECT_EQ(g.getSettingItemValue("general", "translation", {}, SettingType::Number), false);
     EXPECT_EQ(g.registration().stringUUID, "TEST-DEVICE-0001");
-    EXPECT_EQ(g.userSettings.value("followed").metaType().id(), QMetaType::QVariantMap);
+    EXPECT_EQ(g.settings().userSettings.value("followed").metaType().id(), QMetaType::QVariantMap);
 }
 
 TEST(GlobalVariablesStart, BrokenSettingsFileIsKeptAndTheDefaultsAreSaved) {
@@ -83,7 +83,7 @@ TEST(GlobalVariablesStart, BrokenSettingsFileIsKeptAndTheDefaultsAreSaved) {
         }
         env.device.preferredLanguage = "zh-Hant";
         GlobalVariables& g = env.startGlobals();
-        EXPECT_TRUE(g.hasSettingsStore);
+        EXPECT_TRUE(g.settings().hasSettingsStore);
         EXPECT_EQ(g.sites().stringTranslationLanguage, "zh-hant");
         QFile kept(path + ".unreadable");
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -97,7 +97,7 @@ TEST(GlobalVariablesStart, WithoutAStoreReadsGiveNoneAndNothingIsWritten) {
     const QString path = env.documents() + "/userSettings.plist";
     ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file should be
     GlobalVariables& g = env.startGlobals();
-    EXPECT_FALSE(g.hasSettingsStore);
+    EXPECT_FALSE(g.settings().hasSettingsStore);
     EXPECT_TRUE(g.getSettingItemValue("general", "translation", {}, SettingType::Any).isNull());
     EXPECT_TRUE(g.setSettingItemValue("general", "translation", {}, true));
     EXPECT_TRUE(g.getSettingItemValue("general", "translation", {}, SettingType::Any).isNull());
@@ -127,7 +127,7 @@ TEST(GlobalVariablesStart, FactsComeFromTheDevice) {
     EXPECT_EQ(g.device().stringModel, "Think Pad X1");
     EXPECT_EQ(g.device().stringDocumentPath, QDir(env.documents()).absolutePath() + "/");
     EXPECT_EQ(g.device().stringCachesPath, QDir(env.caches()).absolutePath() + "/");
-    EXPECT_EQ(g.settingsList, QStringList{"general"});
+    EXPECT_EQ(g.settings().settingsList, QStringList{"general"});
 }
 
 TEST(GlobalVariablesAddresses, DerivedFromTheMainSite) {
@@ -277,16 +277,16 @@ TEST(GlobalVariablesNetwork, FollowsTheWatchedHost) {
     ASSERT_EQ(watchers.size(), 1u);
     EXPECT_TRUE(watchers[0]->started);
     EXPECT_EQ(watchers[0]->host, GlobalVariables::kReachabilityHost);
-    EXPECT_TRUE(g.stringNetwork.isEmpty());
+    EXPECT_TRUE(g.stringNetwork().isEmpty());
 
     watchers[0]->setStatus(ReachabilityWatcher::Status::ReachableViaWiFi);
-    EXPECT_EQ(g.stringNetwork, "WIFI");
+    EXPECT_EQ(g.stringNetwork(), "WIFI");
     watchers[0]->setStatus(ReachabilityWatcher::Status::Unknown);
-    EXPECT_EQ(g.stringNetwork, "WIFI");
+    EXPECT_EQ(g.stringNetwork(), "WIFI");
     watchers[0]->setStatus(ReachabilityWatcher::Status::ReachableViaWWAN);
-    EXPECT_EQ(g.stringNetwork, "WWAN");
+    EXPECT_EQ(g.stringNetwork(), "WWAN");
     watchers[0]->setStatus(ReachabilityWatcher::Status::NotReachable);
-    EXPECT_EQ(g.stringNetwork, "NO");
+    EXPECT_EQ(g.stringNetwork(), "NO");
     EXPECT_EQ(reported, (QStringList{"WIFI", "WWAN", "NO"}));
 
     // Wi-Fi and the cellular network are told on the window for 2 seconds.
@@ -306,7 +306,7 @@ TEST(GlobalVariablesNetwork, FollowsTheWatchedHost) {
     g.startCheckNetworkStatus();
     ASSERT_EQ(watchers.size(), 2u);
     watchers[1]->setStatus(ReachabilityWatcher::Status::ReachableViaWiFi);
-    EXPECT_EQ(g.stringNetwork, "WIFI");
+    EXPECT_EQ(g.stringNetwork(), "WIFI");
 }
 
 TEST(GlobalVariablesIdle, ScreensKeepTheScreenAwakeForTenMinutes) {

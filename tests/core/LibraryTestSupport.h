@@ -88,13 +88,13 @@ inline std::unique_ptr<SQLite::Database> openCopy(const QString& source, const Q
 
 inline QStringList generalKeys(const GlobalVariables& g) {
     QStringList keys;
-    for (const QVariant& item : g.userSettings.value("general").toList())
+    for (const QVariant& item : g.settings().userSettings.value("general").toList())
         keys << item.toMap().value("key").toString();
     return keys;
 }
 
 inline QVariantMap generalItem(const GlobalVariables& g, const QString& key) {
-    for (const QVariant& item : g.userSettings.value("general").toList())
+    for (const QVariant& item : g.settings().userSettings.value("general").toList())
         if (item.toMap().value("key").toString() == key)
             return item.toMap();
     return {};

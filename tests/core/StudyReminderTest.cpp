@@ -73,7 +73,7 @@ protected:
         g = &env.startGlobals();
         // Start-up's upgrade created the item with a drawn time; use our own.
         QVariantList general;
-        for (const QVariant& item : g->userSettings.value("general").toList())
+        for (const QVariant& item : g->settings().userSettings.value("general").toList())
             if (item.toMap().value("key") != "localNotificationTime")
                 general.append(item);
         general.append(QVariantMap{{"key", "localNotificationTime"},
@@ -84,7 +84,7 @@ protected:
                                    {"detail", "Remind me at %@"},
                                    {"stringValue", "07:30"},
                                    {"stringDisabled", "No selection"}});
-        g->userSettings.insert("general", general);
+        g->settings().userSettings.insert("general", general);
     }
 
     void setReminder(const QVariant& on, const QString& time) {
@@ -130,9 +130,9 @@ TEST_F(StudyReminderArming, UnparsableTimeLeavesTheEarlierReminder) {
 
 TEST_F(StudyReminderArming, NoSettingCancelsEverything) {
     g->startLocalNotification();
-    QVariantList general = g->userSettings.value("general").toList();
+    QVariantList general = g->settings().userSettings.value("general").toList();
     general.removeLast();
-    g->userSettings.insert("general", general);
+    g->settings().userSettings.insert("general", general);
     g->startLocalNotification();
     EXPECT_TRUE(env.notifications().scheduled().empty());
 }

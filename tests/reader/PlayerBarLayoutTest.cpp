@@ -8,7 +8,7 @@ namespace {
 
 // Sets fields of the "general"/"playerBar" item as the settings file holds them.
 void setPlayerBarItem(GlobalVariables& g, const QVariantMap& fields) {
-    QVariantList general = g.userSettings.value("general").toList();
+    QVariantList general = g.settings().userSettings.value("general").toList();
     for (QVariant& element : general) {
         QVariantMap item = element.toMap();
         if (item.value("key") != "playerBar")
@@ -17,7 +17,7 @@ void setPlayerBarItem(GlobalVariables& g, const QVariantMap& fields) {
             item[it.key()] = it.value();
         element = item;
     }
-    g.userSettings["general"] = general;
+    g.settings().userSettings["general"] = general;
 }
 
 } // namespace

@@ -43,7 +43,8 @@ protected:
 
     // The row of "general" whose item has `key`.
     int rowOf(const QString& key) const {
-        const QList<SettingItemRef> items = SettingItemRef::itemsOf(g->userSettings, "general");
+        const QList<SettingItemRef> items =
+            SettingItemRef::itemsOf(g->settings().userSettings, "general");
         for (int i = 0; i < items.size(); ++i)
             if (items[i].key == key)
                 return i;
@@ -51,15 +52,15 @@ protected:
     }
 
     QVariantMap item(const QString& key) const {
-        return SettingItemRef::itemsOf(g->userSettings, "general")
+        return SettingItemRef::itemsOf(g->settings().userSettings, "general")
             .value(rowOf(key))
-            .item(g->userSettings);
+            .item(g->settings().userSettings);
     }
 
     void setItem(const QString& key, const QVariantMap& value) {
-        SettingItemRef::itemsOf(g->userSettings, "general")
+        SettingItemRef::itemsOf(g->settings().userSettings, "general")
             .value(rowOf(key))
-            .setItem(g->userSettings, value);
+            .setItem(g->settings().userSettings, value);
     }
 
     // The item as the settings file on disk holds it.

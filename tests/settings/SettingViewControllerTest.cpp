@@ -23,7 +23,8 @@ class SettingViewControllerTest : public SettingScreenTest {};
 
 TEST_P(SettingViewControllerTest, ListsEverySettingAndTheSixFunctions) {
     ASSERT_EQ(screen->numberOfSections(), 2);
-    const QList<SettingItemRef> items = SettingItemRef::itemsOf(g->userSettings, "general");
+    const QList<SettingItemRef> items =
+        SettingItemRef::itemsOf(g->settings().userSettings, "general");
     ASSERT_EQ(screen->numberOfRows(0), items.size());
     for (int row = 0; row < items.size(); ++row) {
         SettingViewCell* cell = screen->settingCell(0, row);

@@ -272,9 +272,9 @@ TEST_F(WordDownloadsTest, ThePasswordComesFromTheSettingsOrTheDefaultSettings) {
     const QString fromDefaults = WordDownloads::archivePassword(g());
     EXPECT_EQ(fromDefaults.size(), 29);
     // A settings file from before the setting existed reads the default one.
-    QVariantMap settings = g().userSettings;
+    QVariantMap settings = g().settings().userSettings;
     settings.insert("system", QVariantList());
-    g().userSettings = settings;
+    g().settings().userSettings = settings;
     EXPECT_EQ(WordDownloads::archivePassword(g()), fromDefaults);
     g().setSettingItemValue("system", "archivePassword", QString(), QString("another"));
     EXPECT_EQ(WordDownloads::archivePassword(g()), "another");

@@ -170,7 +170,7 @@ TEST_F(LibraryFiles, TrimWithoutAUsableLimitKeepsTheDefaultForty) {
     g->database->exec("insert into Channels (id, publisher, title) values (7, 1, 'Seven')");
     for (int i = 0; i < 45; ++i)
         addItem(7, QString("g%1").arg(i), minuteDate(i));
-    const QVariantList stored = g->userSettings.value("general").toList();
+    const QVariantList stored = g->settings().userSettings.value("general").toList();
     for (const char* setting : {"missing", "0", "-5", "many"}) {
         SCOPED_TRACE(setting);
         QVariantList general;
@@ -184,7 +184,7 @@ TEST_F(LibraryFiles, TrimWithoutAUsableLimitKeepsTheDefaultForty) {
             }
             general << entry;
         }
-        g->userSettings.insert("general", general);
+        g->settings().userSettings.insert("general", general);
         EXPECT_EQ(LibraryQueries::maxItemsInChannel(*g), 40);
         LibraryQueries::updateChannel(db(), caches(), 7, LibraryQueries::maxItemsInChannel(*g));
         EXPECT_EQ(LibraryQueries::getChannelItemCount(db(), 7).value(), 40);
