@@ -154,6 +154,19 @@ TEST_F(SampleMediaTest, ArchivesAreEncryptedZipsAndWordSoundsAreServed) {
     EXPECT_EQ(unknown->status, 404);
 }
 
+// The built dictionaries answer the page of any word they know, in each
+// translation language (Traditional Chinese reads the Simplified one).
+TEST_F(SampleMediaTest, TheWordPageKnowsTheBuiltDictionaries) {
+    for (const char* language : {"ja", "zh-hans", "zh-hant"}) {
+        SCOPED_TRACE(language);
+        auto res = client->Get(std::string("/quillory/queryTranslation.php?word=adult&language=") +
+                               language + "&format=html&extraInfo=All&version=1.0.0");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_NE(res->body.find("<h1 class=\"word\">adult</h1>"), std::string::npos);
+    }
+}
+
 TEST_F(SampleMediaTest, RadioNewsStreamStartsWithAudioFrames) {
     std::string received;
     auto res = client->Get("/radio/news.mp3", [&](const char* data, size_t length) {

@@ -4,6 +4,8 @@
 #include "ParagraphTiming.h"
 #include "SampleContent.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -235,5 +237,40 @@ TEST_F(SampleServerTest, OtherPagesOfTheSite) {
         EXPECT_EQ(res->status, 200);
         EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
         EXPECT_NE(res->body.find(c.contains), std::string::npos);
+    }
+}
+
+// The page of a word knows every word of the application's dictionary of the
+// language (published beside the media), not only the sample's own words.
+TEST_F(SampleServerTest, TheWordPageKnowsTheWordsOfTheDictionary) {
+    ASSERT_TRUE(QDir().mkpath(media.filePath("dictionary")));
+    {
+        SQLite::Database db(media.filePath("dictionary/ja.sqlite").toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE Word (word varchar(64) PRIMARY KEY collate nocase, "
+                "phonetic varchar(64), translation text)");
+        db.exec("INSERT INTO Word VALUES ('adult', 'ə\u02c8d\u028clt', "
+                "'n. \u5927\u4eba\\na. \u6210\u4eba<b>')");
+    }
+    const auto page = [this](const std::string& word, const std::string& language) {
+        return client->Get("/quillory/queryTranslation.php?word=" + word + "&language=" + language +
+                           "&format=html&extraInfo=All&version=1.0.0");
+    };
+    auto res = page("Adult", "ja");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    const QString body = QString::fromStdString(res->body);
+    EXPECT_TRUE(body.contains("<h1 class=\"word\">adult</h1>")) << res->body;
+    EXPECT_TRUE(body.contains(QString::fromUtf8("n. \u5927\u4eba\na. \u6210\u4eba&lt;b&gt;")))
+        << res->body;
+
+    // A word no dictionary knows, and a language without a dictionary here.
+    for (const auto& [word, language] :
+         {std::pair{"qwertyuiop", "ja"}, {"adult", "zh-hans"}, {"adult", "../dictionary/ja"}}) {
+        SCOPED_TRACE(std::string(word) + " " + language);
+        res = page(word, language);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
     }
 }

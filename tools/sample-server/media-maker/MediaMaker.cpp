@@ -473,6 +473,12 @@ bool MediaMaker::makeArchives() {
             continue;
         }
         ok = zipWithPassword({database}, QString("quillory/download/%1.zip").arg(language)) && ok;
+        // The same words answer the server's dictionary page of a word.
+        const QString page = QString("dictionary/%1.sqlite").arg(language);
+        if (publish(database, page))
+            remember(page, kRecipe);
+        else
+            ok = false;
     }
     QStringList sounds;
     for (const QString& name : QDir(out("sound")).entryList({"*.mp3"}, QDir::Files, QDir::Name))

@@ -1,5 +1,7 @@
 #include "SampleServer.h"
 
+#include "DictionaryWords.h"
+
 #include "ArticlePages.h"
 #include "ContentReplies.h"
 #include "SafePath.h"
@@ -443,13 +445,28 @@ SampleServer::Reply SampleServer::serviceReply(const httplib::Request& req,
     const SampleWord* entry = m_content->word(word);
     if (name == "wordPage") {
         const QString language = param(req, "language");
-        if (!entry)
-            return Reply{404, "Word not found.", "text/plain; charset=utf-8", {}};
         const ArticlePages pages(QDir(m_contentDir).filePath("templates"));
+        if (entry)
+            return Reply{200,
+                         pages
+                             .word(entry->word, entry->phonetic,
+                                   entry->translations.value(language), language)
+                             .toStdString(),
+                         kHtml,
+                         {}};
+        // Any other word the application's dictionary of the language knows,
+        // as on the real server (Traditional Chinese reads the Simplified one).
+        const QString dictionary = language == "zh-hant" ? "zh-hans" : language;
+        const std::optional<DictionaryWords::Entry> known =
+            SampleContent::isSafeName(dictionary)
+                ? DictionaryWords::find(
+                      SafePath::resolve(m_mediaDir, "dictionary/" + dictionary + ".sqlite"), word)
+                : std::nullopt;
+        if (!known)
+            return Reply{404, "Word not found.", "text/plain; charset=utf-8", {}};
         return Reply{
             200,
-            pages.word(entry->word, entry->phonetic, entry->translations.value(language), language)
-                .toStdString(),
+            pages.word(known->word, known->phonetic, known->translation, language).toStdString(),
             kHtml,
             {}};
     }
