@@ -144,7 +144,9 @@ void Window::endTransition() {
     if (!m_overlay)
         return;
     m_animation = nullptr;
-    // The animation animates the overlay: let it go first.
+    // The animation animates the overlay: let it go first. Hidden at once,
+    // it covers the new screen no longer when that takes the focus.
+    m_overlay->hide();
     m_overlay->deleteLater();
     m_overlay = nullptr;
     QPointer<ViewController> oldRoot = m_leaving;

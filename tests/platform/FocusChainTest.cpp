@@ -221,6 +221,17 @@ TEST_F(FocusChainTest, EveryTabIsAStopAndATabShownTakesTheFocus) {
     window.setRootViewController(nullptr);
 }
 
+TEST_F(FocusChainTest, ARootSwappedWithAFadeTakesTheFocusOnceTheFadeEnds) {
+    NavigationController second{&items};
+    window.setTransitionsEnabled(true);
+    window.setRootViewController(&second, Window::Transition::CurlUp);
+    ASSERT_TRUE(window.isTransitionRunning());
+    window.finishTransition();
+    EXPECT_EQ(focused(), "Top");
+    window.setRootViewController(&nav);
+    EXPECT_EQ(focused(), "First publisher");
+}
+
 TEST_F(FocusChainTest, TheRingFollowsTheFocusAfterAKeyAndHidesAfterAClick) {
     FocusRing* ring = window.focusRing();
     ASSERT_NE(ring, nullptr);
