@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <memory>
 
 namespace {
 
@@ -72,6 +73,41 @@ TEST_F(SampleServerTest, RadioGroupsIncludeTheDownloadOfferWithItsLink) {
     EXPECT_TRUE(offer["link"].toString().startsWith(server->baseUrl() + "/quillory/download.php"));
     // The station picture is asked for with "_400x200" before ".png".
     EXPECT_TRUE(offer["image"].toString().endsWith(".png"));
+}
+
+// An article keeps its date, as on a real server: the channel list, the
+// channel's items, the newest items and a search asked later all give the
+// date of the first answer.
+TEST_F(SampleServerTest, AnArticleKeepsItsDateFromAnswerToAnswer) {
+    auto clock = std::make_shared<QDateTime>(kNow);
+    server->setNow([clock] { return *clock; });
+    const auto itemDate = [this](const std::string& path, const QString& guid) {
+        const QJsonDocument reply = getJson(path);
+        const QJsonArray items =
+            reply.isArray() ? reply.array() : reply.object().value("items").toArray();
+        for (const QJsonValue& item : items)
+            if (item["guid"].toString() == guid)
+                return item["pubDate"].toString();
+        return QString();
+    };
+    const std::string channel =
+        "/quillory/channels.php?publisher=VOASE&channel=101&language=en&version=1.0.0&format=json";
+    EXPECT_EQ(itemDate(channel, kGuid), "2024-05-01 11:40:00");
+    *clock = kNow.addSecs(95 * 60);
+    EXPECT_EQ(itemDate(channel, kGuid), "2024-05-01 11:40:00");
+    EXPECT_EQ(itemDate("/quillory/search.php?language=en&version=1.0.0&format=json", kGuid),
+              "2024-05-01 11:40:00");
+    EXPECT_EQ(itemDate("/quillory/search.php?keyword=sleep&publisher=1&language=en&version=1.0.0"
+                       "&format=json",
+                       kGuid),
+              "2024-05-01 11:40:00");
+    const QJsonArray channels =
+        getJson("/quillory/channels.php?publisher=VOASE&format=json").array();
+    EXPECT_EQ(channels[0]["pubDate"].toString(), "2024-05-01 11:40:00");
+
+    // A new clock counts again from its own time.
+    server->setNow([] { return kNow.addDays(1); });
+    EXPECT_EQ(itemDate(channel, kGuid), "2024-05-02 11:40:00");
 }
 
 TEST_F(SampleServerTest, ChannelItemsAreNewestFirstWithDatesCountedBackFromNow) {

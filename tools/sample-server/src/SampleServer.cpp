@@ -158,11 +158,17 @@ void SampleServer::clearFaults() {
 void SampleServer::setNow(std::function<QDateTime()> now) {
     std::lock_guard lock(m_mutex);
     m_now = std::move(now);
+    m_datesFrom.reset();
 }
 
 QDateTime SampleServer::now() const {
     std::lock_guard lock(m_mutex);
-    return m_now ? m_now() : QDateTime::currentDateTimeUtc();
+    if (!m_datesFrom) {
+        const QDateTime time = m_now ? m_now() : QDateTime::currentDateTimeUtc();
+        // Whole minutes, as the server's dates are written.
+        m_datesFrom = time.addSecs(-(time.time().second())).addMSecs(-time.time().msec());
+    }
+    return *m_datesFrom;
 }
 
 int SampleServer::requestCount(const std::string& path) const {

@@ -81,8 +81,10 @@ public:
 
     void setFault(const std::string& path, const ReplyFault& fault);
     void clearFaults();
-    // The moment from which item dates are counted back (default: the real
-    // current time at each request).
+    // The clock of the item dates (default: the real time). Dates are
+    // counted back from the clock's time at the first dated answer and stay
+    // put from then on, as an article's date does on a real server; setting
+    // a clock starts the count again.
     void setNow(std::function<QDateTime()> now);
 
     // Requests received for a path since construction.
@@ -137,4 +139,5 @@ private:
     std::map<std::string, RecordedRequest> m_lastRequests;
     std::map<std::string, long long> m_bytesSent;
     std::function<QDateTime()> m_now;
+    mutable std::optional<QDateTime> m_datesFrom;
 };
