@@ -1,6 +1,7 @@
 #include "BrowseScreenFixture.h"
 #include "browse/HomeViewController.h"
 #include "browse/RSSTabBarController.h"
+#include "platform/BarButtonItem.h"
 #include "platform/FocusChain.h"
 #include "platform/ScreenAction.h"
 #include "platform/ScreenMenu.h"
@@ -15,7 +16,9 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -140,6 +143,40 @@ TEST_P(ScreenFocusTest, TabFollowsEveryScreenAndTheFocusFollowsTheScreenShown) {
 
     navigation()->popViewController(false);
     EXPECT_EQ(focus(), list);
+}
+
+TEST_P(ScreenFocusTest, MenuEntriesRunTheirButtonsPaths) {
+    auto* instruction =
+        qobject_cast<InstructionViewController*>(delegate->homeView()->instructionView());
+    ASSERT_NE(instruction, nullptr);
+    instruction->buttonInstruction()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto entry = [this](const QString& text) -> ScreenAction* {
+        for (ScreenAction* action : ScreenMenu::actions(window()))
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    };
+    ASSERT_NE(entry("Find"), nullptr);
+    entry("Find")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_NE(delegate->homeView()->searchBox(), nullptr);
+    EXPECT_TRUE(delegate->homeView()->searchBox()->isVisible());
+    EXPECT_EQ(focus(), delegate->homeView()->searchBox());
+
+    // Refresh presses the bar's button.
+    ASSERT_NE(entry("Refresh"), nullptr);
+    QSignalSpy pressed(delegate->homeView()->refreshButton(), &BarButtonItem::triggered);
+    entry("Refresh")->trigger();
+    EXPECT_EQ(pressed.count(), 1);
+    // Disabled, its entry is off and does nothing.
+    delegate->homeView()->refreshButton()->setEnabled(false);
+    QCoreApplication::processEvents(); // the bar shows its buttons anew
+    ASSERT_NE(entry("Refresh"), nullptr);
+    EXPECT_FALSE(entry("Refresh")->isEnabled());
+    entry("Refresh")->trigger();
+    EXPECT_EQ(pressed.count(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, ScreenFocusTest, ::testing::Values(false, true),
