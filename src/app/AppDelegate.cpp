@@ -102,8 +102,8 @@ bool AppDelegate::didFinishLaunching() {
     ArticleWebRendering::prepareTopLevel(m_window.get());
     m_window->makeKeyAndVisible();
     gVars.platform().notifications->setIconBadgeNumber(0);
-    gVars.mainView = m_window.get();
-    gVars.mainViewController = m_homeNavigationController;
+    gVars.setMainView(m_window.get());
+    gVars.setMainViewController(m_homeNavigationController);
     // Opening the study reminder brings the application forward.
     gVars.platform().notifications->didReceiveLocalNotification = [this](const LocalNotification&) {
         didReceiveLocalNotification();
@@ -184,7 +184,7 @@ AlertViewPtr AppDelegate::showDownloadAlert(const QString& title, const QString&
 }
 
 void AppDelegate::buildTabBar() {
-    gVars.mainView = m_window.get();
+    gVars.setMainView(m_window.get());
     m_viewController1 = new CategoryViewController(this);
     m_viewController2 = new FavoriteViewController(this);
     m_viewController3 = new VocabularyViewController(this);
@@ -209,14 +209,14 @@ void AppDelegate::buildTabBar() {
 // home screen's or the selected tab's (the phone left it on the channel
 // list's bar).
 void AppDelegate::placeActivityIndicator() {
-    if (!gVars.activityIndicator || !m_window)
+    if (!gVars.activityIndicator() || !m_window)
         return;
     NavigationController* shown = m_homeNavigationController;
     if (m_tabBarMainController && m_window->rootViewController() == m_tabBarMainController)
         shown =
             qobject_cast<NavigationController*>(m_tabBarMainController->selectedViewController());
     if (shown)
-        gVars.activityIndicator->moveToBar(shown->navigationBar());
+        gVars.activityIndicator()->moveToBar(shown->navigationBar());
 }
 
 void AppDelegate::enterPublisher(const QString& code) {
@@ -224,8 +224,9 @@ void AppDelegate::enterPublisher(const QString& code) {
         buildTabBar();
     m_viewController1->stringPublisher = code;
     m_viewController1->stringPublisherId =
-        gVars.database ? LibraryQueries::getPublisherIdByShortName(*gVars.database, code).value()
-                       : QString();
+        gVars.database()
+            ? LibraryQueries::getPublisherIdByShortName(*gVars.database(), code).value()
+            : QString();
     m_viewController1->loadChannel();
 
     if (GlobalVariables::getSystemVersion() >= 7) {
@@ -233,13 +234,13 @@ void AppDelegate::enterPublisher(const QString& code) {
         setWhiteBackground(m_homeNavigationController->navigationBar());
     }
     m_window->setRootViewController(m_tabBarMainController, Window::Transition::CurlUp);
-    gVars.mainViewController = m_tabBarMainController;
+    gVars.setMainViewController(m_tabBarMainController);
     placeActivityIndicator();
 }
 
 void AppDelegate::onSelectBackToPublisher() {
     m_window->setRootViewController(m_homeNavigationController, Window::Transition::CurlDown);
-    gVars.mainViewController = m_homeNavigationController;
+    gVars.setMainViewController(m_homeNavigationController);
     placeActivityIndicator();
 }
 

@@ -49,9 +49,9 @@ void AppScreens::wireVocabulary(VocabularyViewController* vocabulary) {
     dictionary.checkDictionary = [&translator] { return translator.checkDictionary(); };
     downloads->setDictionary(std::move(dictionary));
     downloads->dictionaryCompleted = [&gVars, &translator] {
-        if (gVars.observingEvent)
-            gVars.observingEvent->setValue("onRefreshingVocabulary",
-                                           "onDownloadDictionaryCompleted");
+        if (gVars.observingEvent())
+            gVars.observingEvent()->setValue("onRefreshingVocabulary",
+                                             "onDownloadDictionaryCompleted");
         translator.checkDictionary();
     };
     vocabulary->playWordSound = [downloads](const QString& word) {

@@ -80,8 +80,8 @@ void CategoryViewController::showText(const QString& text, int delay) {
 }
 
 void CategoryViewController::setActivity(bool animating) {
-    if (gVars.activityIndicator)
-        gVars.activityIndicator->setAnimating(animating);
+    if (gVars.activityIndicator())
+        gVars.activityIndicator()->setAnimating(animating);
 }
 
 BarButtonItem* CategoryViewController::getRightBarItem() {
@@ -138,8 +138,9 @@ void CategoryViewController::viewDidLoad() {
 
 void CategoryViewController::loadChannel() {
     const QString name =
-        gVars.database
-            ? LibraryQueries::getPublisherTitleByShortName(*gVars.database, stringPublisher).value()
+        gVars.database()
+            ? LibraryQueries::getPublisherTitleByShortName(*gVars.database(), stringPublisher)
+                  .value()
             : QString();
     navigationItem()->setTitle(name.isEmpty() ? stringPublisher : name);
     m_refresh->setPublisher(stringPublisher, stringPublisherId);
@@ -179,8 +180,9 @@ void CategoryViewController::didSelectRow(int row) {
     if (!channel)
         return;
     const int count =
-        gVars.database ? LibraryQueries::getChannelItemCount(*gVars.database, channel->id).value()
-                       : 0;
+        gVars.database()
+            ? LibraryQueries::getChannelItemCount(*gVars.database(), channel->id).value()
+            : 0;
     FeedViewController* feed = m_feedViewController;
     feed->itemIndex = row;
     feed->stringChannelId = channel->id;
@@ -233,9 +235,9 @@ void CategoryViewController::searchBarSearchButtonClicked() {
     const QString text = m_searchBox->text();
     if (gVars.stringNetwork() == "NO") {
         showText(localized("No Network, Searching on device..."), 3);
-        if (!gVars.database)
+        if (!gVars.database())
             return;
-        const ItemRowList rows = DeviceSearch::search(*gVars.database, stringPublisherId, text);
+        const ItemRowList rows = DeviceSearch::search(*gVars.database(), stringPublisherId, text);
         if (!rows.isEmpty())
             onDoSearch(rows);
         return;

@@ -17,11 +17,11 @@ void ChannelListModel::reload() {
     beginResetModel();
     m_rows.clear();
     m_counts.clear();
-    if (gVars.database) {
+    if (gVars.database()) {
         // A failed read shows an empty list.
-        m_rows = ChannelQueries::liveChannels(*gVars.database, m_publisherId).value();
+        m_rows = ChannelQueries::liveChannels(*gVars.database(), m_publisherId).value();
         for (const ChannelRow& row : std::as_const(m_rows))
-            m_counts << LibraryQueries::getChannelItemCount(*gVars.database, row.id);
+            m_counts << LibraryQueries::getChannelItemCount(*gVars.database(), row.id);
     }
     endResetModel();
 }
@@ -47,20 +47,21 @@ QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
 }
 
 std::optional<ChannelRow> ChannelListModel::channelAt(int row) const {
-    if (!gVars.database || row < 0)
+    if (!gVars.database() || row < 0)
         return std::nullopt;
-    return ChannelQueries::channelAt(*gVars.database, m_publisherId, row);
+    return ChannelQueries::channelAt(*gVars.database(), m_publisherId, row);
 }
 
 int ChannelListModel::itemCountAt(int row) const {
     const auto channel = channelAt(row);
-    return channel ? LibraryQueries::getChannelItemCount(*gVars.database, channel->id).value() : 0;
+    return channel ? LibraryQueries::getChannelItemCount(*gVars.database(), channel->id).value()
+                   : 0;
 }
 
 bool ChannelListModel::deleteRow(int row) {
-    if (!gVars.database || row < 0)
+    if (!gVars.database() || row < 0)
         return false;
-    auto& db = *gVars.database;
+    auto& db = *gVars.database();
     const std::optional<ChannelRow> channel = ChannelQueries::channelAt(db, m_publisherId, row);
     if (!channel)
         return false;

@@ -136,8 +136,8 @@ void DownloadAllJob::downloadFeeds() {
         stopDownloadQueue();
         return;
     }
-    if (gVars.observingEvent)
-        gVars.observingEvent->setValue("onShowDownloadOnlyChanged", "0");
+    if (gVars.observingEvent())
+        gVars.observingEvent()->setValue("onShowDownloadOnlyChanged", "0");
     if (!mayUseNetwork())
         return;
     const double limit = sizeLimitOf(
@@ -200,12 +200,12 @@ void DownloadAllJob::onDownloadProgress(const QString& guid, const QString& file
     }
     // 1 comes only once the recording is stored and checked; the mark
     // follows the file, never a promise of it.
-    if (!m_marksMediaCached || !progress || *progress < 1 || !gVars.database)
+    if (!m_marksMediaCached || !progress || *progress < 1 || !gVars.database())
         return;
     const QString path =
         CacheFiles::pathIn(gVars.device().stringCachesPath, CacheFiles::recordingName(guid));
     if (!path.isEmpty() && QFileInfo(path).isFile())
-        DownloadQueries::markMediaCached(*gVars.database, guid);
+        DownloadQueries::markMediaCached(*gVars.database(), guid);
 }
 
 void DownloadAllJob::downloadTimerTriggered() {
@@ -241,6 +241,6 @@ void DownloadAllJob::setButtonImage(const QString& name) {
 }
 
 void DownloadAllJob::setSpinner(bool on) {
-    if (gVars.activityIndicator)
-        gVars.activityIndicator->setAnimating(on);
+    if (gVars.activityIndicator())
+        gVars.activityIndicator()->setAnimating(on);
 }

@@ -9,12 +9,12 @@ bool FavoriteListModel::reload() {
     beginResetModel();
     m_sections.clear();
     m_items.clear();
-    bool ok = gVars.database != nullptr;
+    bool ok = gVars.database() != nullptr;
     if (ok) {
-        const auto sections = FavoriteQueries::sections(*gVars.database);
+        const auto sections = FavoriteQueries::sections(*gVars.database());
         ok = sections.ok();
         for (const FavoriteSection& section : sections.value()) {
-            const auto items = FavoriteQueries::items(*gVars.database, section.publisherId);
+            const auto items = FavoriteQueries::items(*gVars.database(), section.publisherId);
             ok = ok && items.ok();
             m_sections.append(section);
             m_items.append(items.value());

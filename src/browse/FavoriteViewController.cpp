@@ -141,11 +141,11 @@ void FavoriteViewController::didSelectRow(int row) {
 
 void FavoriteViewController::commitDelete(int row) {
     const auto position = m_model->positionOf(row);
-    if (!position || !gVars.database)
+    if (!position || !gVars.database())
         return;
     // The guid comes from the row's data, never from what a view shows.
     const QString guid = m_model->itemsOf(position->section)[position->index].guid;
-    FavoriteQueries::removeFavorite(*gVars.database, guid);
+    FavoriteQueries::removeFavorite(*gVars.database(), guid);
     reloadData();
 }
 

@@ -12,9 +12,9 @@ void HomeListModel::reload() {
     beginResetModel();
     m_items.clear();
     m_header.clear();
-    if (!m_tablet && gVars.database) {
-        m_items = HomeQueries::rows(*gVars.database, GlobalVariables::showWhichArticle()).value();
-        m_header = HomeQueries::lastUpdatedText(*gVars.database);
+    if (!m_tablet && gVars.database()) {
+        m_items = HomeQueries::rows(*gVars.database(), GlobalVariables::showWhichArticle()).value();
+        m_header = HomeQueries::lastUpdatedText(*gVars.database());
     }
     endResetModel();
 }

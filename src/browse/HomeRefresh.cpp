@@ -22,9 +22,9 @@ HomeRefresh::~HomeRefresh() {
 }
 
 void HomeRefresh::checkRefresh() {
-    if (!gVars.database)
+    if (!gVars.database())
         return;
-    if (AutomaticRefresh::isDue(HomeQueries::newestPubDate(*gVars.database).value(),
+    if (AutomaticRefresh::isDue(HomeQueries::newestPubDate(*gVars.database()).value(),
                                 gVars.clock().now()))
         doRefresh();
 }
@@ -65,28 +65,28 @@ void HomeRefresh::onDoRefresh(const std::optional<FeedItem>& feed) {
     emit textOverlay(localized("Refresh completed!"), 2);
     gVars.setSettingItemValue("system", kStampKey, "", RefreshStamp::format(gVars.clock().now()));
     gVars.saveUserData(1);
-    if (gVars.database) {
-        const QStringList channels = ItemUpsert::storeHomeItems(*gVars.database, feed->items);
+    if (gVars.database()) {
+        const QStringList channels = ItemUpsert::storeHomeItems(*gVars.database(), feed->items);
         for (const QString& channel : channels)
-            LibraryQueries::updateChannel(*gVars.database, gVars.device().stringCachesPath, channel,
-                                          LibraryQueries::maxItemsInChannel(gVars));
+            LibraryQueries::updateChannel(*gVars.database(), gVars.device().stringCachesPath,
+                                          channel, LibraryQueries::maxItemsInChannel(gVars));
     }
     emit itemsChanged();
 }
 
 void HomeRefresh::onRefreshPublishersCompleted(const std::optional<QVariantList>& answer) {
-    if (!answer || !gVars.database)
+    if (!answer || !gVars.database())
         return;
-    PublisherMerge::merge(*gVars.database, *answer);
+    PublisherMerge::merge(*gVars.database(), *answer);
     emit publishersChanged();
 }
 
 void HomeRefresh::search(const QString& text) {
     if (gVars.stringNetwork() == "NO") {
         emit textOverlay(localized("No Network, Searching on device..."), 3);
-        if (!gVars.database)
+        if (!gVars.database())
             return;
-        const ItemRowList rows = HomeQueries::searchTitles(*gVars.database, text);
+        const ItemRowList rows = HomeQueries::searchTitles(*gVars.database(), text);
         if (!rows.isEmpty())
             onDoSearch(rows, text);
         return;

@@ -104,7 +104,7 @@ HomeViewController::HomeViewController(QObject* parent)
     m_feedViewController->parentDelegate = this;
     m_feedViewController->onOwnerRefresh = [this] { doRefresh(); };
     m_download->listItems = [this] {
-        return gVars.database ? HomeQueries::rows(*gVars.database, 0).value() : ItemRowList();
+        return gVars.database() ? HomeQueries::rows(*gVars.database(), 0).value() : ItemRowList();
     };
     m_download->rightBarItem = [this] { return getRightBarItem(); };
     m_model->setDownloadEntries([this](const QString& guid) { return m_download->entryOf(guid); });
@@ -226,7 +226,7 @@ QWidget* HomeViewController::loadView() {
 }
 
 void HomeViewController::viewDidLoad() {
-    m_settingBar = new SettingBar(gVars.observingEvent, gVars.platform().device.idiom, this);
+    m_settingBar = new SettingBar(gVars.observingEvent(), gVars.platform().device.idiom, this);
     m_settingBar->view()->setParent(view());
     m_settingBar->placeIn(view()->width());
     m_settingBar->setAlpha(0.0);
@@ -255,8 +255,8 @@ void HomeViewController::viewDidLoad() {
     reloadData();
     m_loadedForAppearance = true;
 
-    if (gVars.observingEvent)
-        connect(gVars.observingEvent, &ObservingEvent::changed, this,
+    if (gVars.observingEvent())
+        connect(gVars.observingEvent(), &ObservingEvent::changed, this,
                 [this](const QString& key, const QString& value, const QString&) {
                     if (key != QLatin1String(SettingBar::kFilterKey))
                         return;
@@ -310,8 +310,8 @@ void HomeViewController::layoutPublishersRow() {
 }
 
 void HomeViewController::loadPublisherItems() {
-    publiserButtons = gVars.database ? HomeQueries::publishers(*gVars.database).value()
-                                     : QList<PublisherRecord>();
+    publiserButtons = gVars.database() ? HomeQueries::publishers(*gVars.database()).value()
+                                       : QList<PublisherRecord>();
 }
 
 void HomeViewController::reloadData() {
@@ -324,12 +324,12 @@ void HomeViewController::reloadData() {
 }
 
 void HomeViewController::updateIpadHomeArticles() {
-    if (!isTablet() || !gVars.database)
+    if (!isTablet() || !gVars.database())
         return;
     FeedViewController* pane = m_feedViewController;
     // The pane follows the filter even when it leaves nothing to show.
-    pane->setItems(HomeQueries::rows(*gVars.database, GlobalVariables::showWhichArticle()));
-    pane->stringSectionTitle = HomeQueries::lastUpdatedText(*gVars.database);
+    pane->setItems(HomeQueries::rows(*gVars.database(), GlobalVariables::showWhichArticle()));
+    pane->stringSectionTitle = HomeQueries::lastUpdatedText(*gVars.database());
     pane->stringChannelId.clear();
     pane->stringChannelName.clear();
     pane->stringPublisher.clear();
@@ -397,8 +397,9 @@ void HomeViewController::didSelectItem(int itemIndex) {
         return;
     articleView = screens->articleScreen(
         item.guid,
-        gVars.database ? LibraryQueries::getPublisherById(*gVars.database, item.publisher).value()
-                       : QString(),
+        gVars.database()
+            ? LibraryQueries::getPublisherById(*gVars.database(), item.publisher).value()
+            : QString(),
         item.channel, title(), item, rows, this);
     if (nav) {
         articleView->setHidesBottomBarWhenPushed(true);
@@ -409,9 +410,10 @@ void HomeViewController::didSelectItem(int itemIndex) {
 
 void HomeViewController::commitDelete(int itemIndex) {
     const ItemRowList& rows = m_model->items();
-    if (itemIndex < 0 || itemIndex >= rows.size() || !gVars.database)
+    if (itemIndex < 0 || itemIndex >= rows.size() || !gVars.database())
         return;
-    HomeQueries::deleteItem(*gVars.database, gVars.device().stringCachesPath, rows[itemIndex].guid);
+    HomeQueries::deleteItem(*gVars.database(), gVars.device().stringCachesPath,
+                            rows[itemIndex].guid);
     reloadData();
 }
 

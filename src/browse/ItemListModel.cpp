@@ -19,8 +19,8 @@ void ItemListModel::setItems(const ItemRowList& items) {
 
 void ItemListModel::setPublisher(const QString& shortName) {
     const QString publisherId =
-        gVars.database
-            ? LibraryQueries::getPublisherIdByShortName(*gVars.database, shortName).value()
+        gVars.database()
+            ? LibraryQueries::getPublisherIdByShortName(*gVars.database(), shortName).value()
             : QString();
     m_badge = FeedCellData::badgeFor(publisherId, GlobalVariables::isShowAdvertising(0x8000));
 }
@@ -31,10 +31,10 @@ void ItemListModel::setDownloadEntries(
 }
 
 ItemRowList ItemListModel::channelItems() const {
-    if (!gVars.database)
+    if (!gVars.database())
         return {};
     // A failed read shows an empty list.
-    return ItemQueries::channelItems(*gVars.database, m_channelId);
+    return ItemQueries::channelItems(*gVars.database(), m_channelId);
 }
 
 void ItemListModel::reload() {
@@ -87,16 +87,17 @@ std::optional<ArticleOpening> ItemListModel::openingAt(int row, const QString& p
         opening.item = m_items[row];
         // A result may span publishers: the list follows the opened item's.
         opening.publisher =
-            gVars.database
-                ? LibraryQueries::getPublisherById(*gVars.database, opening.item.publisher).value()
+            gVars.database()
+                ? LibraryQueries::getPublisherById(*gVars.database(), opening.item.publisher)
+                      .value()
                 : QString();
         opening.channelId = opening.item.channel;
         return opening;
     }
-    if (!gVars.database || row < 0)
+    if (!gVars.database() || row < 0)
         return std::nullopt;
     const std::optional<QString> guid =
-        ItemQueries::channelGuidAt(*gVars.database, m_channelId, row);
+        ItemQueries::channelGuidAt(*gVars.database(), m_channelId, row);
     if (!guid)
         return std::nullopt;
     opening.guid = *guid;
@@ -113,7 +114,7 @@ std::optional<ArticleOpening> ItemListModel::openingAt(int row, const QString& p
 }
 
 bool ItemListModel::deleteRow(int row) {
-    if (!gVars.database || row < 0)
+    if (!gVars.database() || row < 0)
         return false;
     QString guid;
     if (isGivenListMode()) {
@@ -123,15 +124,15 @@ bool ItemListModel::deleteRow(int row) {
         m_items.removeAt(row);
     } else {
         const std::optional<QString> stored =
-            ItemQueries::channelGuidAt(*gVars.database, m_channelId, row);
+            ItemQueries::channelGuidAt(*gVars.database(), m_channelId, row);
         if (!stored)
             return false;
         guid = *stored;
     }
     if (!guid.isEmpty()) {
-        LibraryQueries::removeItemFiles(*gVars.database, gVars.device().stringCachesPath, guid);
+        LibraryQueries::removeItemFiles(*gVars.database(), gVars.device().stringCachesPath, guid);
         // A failed mark leaves the row listed, as the reload then shows.
-        ItemQueries::markDeleted(*gVars.database, guid);
+        ItemQueries::markDeleted(*gVars.database(), guid);
     }
     reload();
     return true;

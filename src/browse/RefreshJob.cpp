@@ -76,9 +76,10 @@ void RefreshJob::refreshCategory() {
             });
         m_pending.insert(*handle);
     }
-    if (gVars.database) {
+    if (gVars.database()) {
         // A failed read refreshes no channel.
-        const QList<ChannelRow> live = ChannelQueries::liveChannels(*gVars.database, m_publisherId);
+        const QList<ChannelRow> live =
+            ChannelQueries::liveChannels(*gVars.database(), m_publisherId);
         for (const ChannelRow& channel : live) {
             const QString channelId = channel.id;
             if (isStampFresh(RefreshStamp::channelKey(channelId)))
@@ -122,9 +123,9 @@ void RefreshJob::onRefreshChannelsCompleted(ListRequests::Handle handle, const Q
                                             const std::optional<QVariantList>& channels) {
     if (answered(handle))
         finishDownloading();
-    if (!channels || !gVars.database)
+    if (!channels || !gVars.database())
         return;
-    ChannelMerge::merge(*gVars.database, *channels);
+    ChannelMerge::merge(*gVars.database(), *channels);
     stamp(RefreshStamp::publisherKey(shortName));
     emit channelsChanged();
 }
@@ -147,10 +148,10 @@ void RefreshJob::onRefreshCategoryCompleted(ListRequests::Handle handle, const Q
 }
 
 void RefreshJob::refreshOneCategory(qint64 row) {
-    if (!gVars.database || row < 0)
+    if (!gVars.database() || row < 0)
         return;
     const std::optional<ChannelRow> channel =
-        ChannelQueries::channelAt(*gVars.database, m_publisherId, row);
+        ChannelQueries::channelAt(*gVars.database(), m_publisherId, row);
     if (!channel)
         return;
     const QString channelId = channel->id;
@@ -183,14 +184,14 @@ void RefreshJob::onRefreshOneCategoryCompleted(ListRequests::Handle handle,
 }
 
 void RefreshJob::updateFeedItems(const FeedItem& feed, const QString& channelId) {
-    if (!gVars.database)
+    if (!gVars.database())
         return;
     const int maxItems = LibraryQueries::maxItemsInChannel(gVars);
     const QString publisherId =
-        LibraryQueries::getPublisherIdByShortName(*gVars.database, feed.publisherName);
-    ItemUpsert::storeChannelItems(*gVars.database, feed.items,
+        LibraryQueries::getPublisherIdByShortName(*gVars.database(), feed.publisherName);
+    ItemUpsert::storeChannelItems(*gVars.database(), feed.items,
                                   publisherId.isNull() ? QVariant() : QVariant(publisherId),
                                   channelId, maxItems);
-    LibraryQueries::updateChannel(*gVars.database, gVars.device().stringCachesPath, channelId,
+    LibraryQueries::updateChannel(*gVars.database(), gVars.device().stringCachesPath, channelId,
                                   maxItems);
 }

@@ -183,11 +183,11 @@ bool DatabaseMigrations::schemaStep(int version,
 }
 
 bool DatabaseMigrations::inTransaction(const std::function<void(SQLite::Database&)>& statements) {
-    if (!m_globals.database)
+    if (!m_globals.database())
         return false;
     try {
-        SQLite::Transaction transaction(*m_globals.database);
-        statements(*m_globals.database);
+        SQLite::Transaction transaction(*m_globals.database());
+        statements(*m_globals.database());
         transaction.commit();
         return true;
     } catch (const std::exception& e) {

@@ -19,6 +19,7 @@
 #include "platform/Timer.h"
 
 #include <QDir>
+#include <QWidget>
 #include <SQLiteCpp/Database.h>
 
 namespace {
@@ -35,8 +36,8 @@ GlobalVariables::~GlobalVariables() {
     // Requests end (and report through the clients) while the clients exist.
     delete findChild<ContentNetwork*>("contentNetwork", Qt::FindDirectChildrenOnly);
     m_contentClients.reset();
-    if (activityIndicator && !activityIndicator->parentWidget())
-        delete activityIndicator;
+    if (m_activityIndicator && !m_activityIndicator->parentWidget())
+        delete m_activityIndicator;
 }
 
 GlobalVariables* GlobalVariables::getInstance() {
@@ -66,8 +67,8 @@ void GlobalVariables::startUp() {
     initAudioSession();
     m_counters.downloadCounter.m_value = 0;
     m_counters.backgroundTaskCounter.m_value = 0;
-    if (!activityIndicator)
-        activityIndicator = new ActivityIndicator;
+    if (!m_activityIndicator)
+        m_activityIndicator = new ActivityIndicator;
     openDatabase();
     upgrade();
     if (m_settings.hasSettingsStore &&
@@ -91,19 +92,19 @@ void GlobalVariables::loadSystemVariables() {
     m_device.stringCachesPath = QDir(d.cachesPath).absolutePath() + "/";
     QDir().mkpath(m_device.stringDocumentPath);
     QDir().mkpath(m_device.stringCachesPath);
-    bDisableIdleMode = false;
-    delete observingEvent;
-    observingEvent = new ObservingEvent(this);
+    m_disableIdleMode = false;
+    delete m_observingEvent;
+    m_observingEvent = new ObservingEvent(this);
 }
 
 void GlobalVariables::initAudioSession() {
     m_audioSession->initAudioSession();
 }
 void GlobalVariables::syncVocabulary() {
-    if (!database)
+    if (!m_database)
         return;
-    m_vocabulary = std::make_unique<VocabularyStore>(*database, m_device.stringDocumentPath +
-                                                                    "vocabulary.plist");
+    m_vocabulary = std::make_unique<VocabularyStore>(*m_database, m_device.stringDocumentPath +
+                                                                      "vocabulary.plist");
     m_vocabulary->syncVocabulary();
 }
 
@@ -149,8 +150,8 @@ void GlobalVariables::decreaseDownloadCounter(qint64 by) {
 }
 
 void GlobalVariables::showNetworkActivity() {
-    if (activityIndicator)
-        activityIndicator->setNetworkActive(m_counters.downloadCounter > 0);
+    if (m_activityIndicator)
+        m_activityIndicator->setNetworkActive(m_counters.downloadCounter > 0);
 }
 
 void GlobalVariables::increaseBackgroundTaskCounter() {
@@ -168,7 +169,7 @@ bool GlobalVariables::haveBackgroundTask() {
 }
 
 void GlobalVariables::onDidBecomeActive() {
-    observingEvent->setValue("onShowDownloadOnlyChanged", "0");
+    m_observingEvent->setValue("onShowDownloadOnlyChanged", "0");
     startCheckNetworkStatus();
 }
 
@@ -196,11 +197,11 @@ void GlobalVariables::checkNetworkStatus() {
         break;
     case ReachabilityWatcher::Status::ReachableViaWWAN:
         kind = "WWAN";
-        showHudText(localized("The internet is working via WWAN."), mainView, 2);
+        showHudText(localized("The internet is working via WWAN."), m_mainView, 2);
         break;
     case ReachabilityWatcher::Status::ReachableViaWiFi:
         kind = "WIFI";
-        showHudText(localized("The internet is working via WIFI."), mainView, 2);
+        showHudText(localized("The internet is working via WIFI."), m_mainView, 2);
         break;
     case ReachabilityWatcher::Status::Unknown:
         return;
@@ -215,13 +216,13 @@ void GlobalVariables::setStringNetwork(const QString& kind) {
 
 int GlobalVariables::showWhichArticle() {
     const GlobalVariables* g = g_instance;
-    if (!g || !g->observingEvent)
+    if (!g || !g->m_observingEvent)
         return 0;
-    return g->observingEvent->value("onShowDownloadOnlyChanged").toInt();
+    return g->m_observingEvent->value("onShowDownloadOnlyChanged").toInt();
 }
 
 void GlobalVariables::updateDisableIdleTimer() {
-    if (bDisableIdleMode)
+    if (m_disableIdleMode)
         return;
     m_platform.keepAwake->setIdleTimerDisabled(true);
     if (!m_timerDisableIdleMode) {
@@ -234,7 +235,7 @@ void GlobalVariables::updateDisableIdleTimer() {
 }
 
 void GlobalVariables::dislabeIdleTimer() {
-    if (!bDisableIdleMode)
+    if (!m_disableIdleMode)
         m_platform.keepAwake->setIdleTimerDisabled(false);
     if (m_timerDisableIdleMode)
         m_timerDisableIdleMode->stop();
@@ -244,7 +245,7 @@ void GlobalVariables::disableIdleMode(bool on) {
     GlobalVariables* g = g_instance;
     if (!g)
         return;
-    g->bDisableIdleMode = on;
+    g->m_disableIdleMode = on;
     if (on && g->m_timerDisableIdleMode)
         g->m_timerDisableIdleMode->stop();
     g->m_platform.keepAwake->setIdleTimerDisabled(on);
@@ -255,15 +256,15 @@ QString GlobalVariables::databasePath() const {
 }
 
 void GlobalVariables::openDatabase() {
-    if (database)
+    if (m_database)
         return;
     LibraryDatabase::Opened opened = LibraryDatabase::open(
         databasePath(), QDir(m_device.stringBundleResourcesPath).filePath("dbSql.sql"));
-    database = std::move(opened.database);
-    databaseCreated = opened.created;
-    if (databaseCreated)
+    m_database = std::move(opened.database);
+    m_databaseCreated = opened.created;
+    if (m_databaseCreated)
         markSkipBackup(databasePath());
-    if (!database)
+    if (!m_database)
         reportUnopenableLibrary(opened.error);
 }
 
@@ -281,6 +282,11 @@ void GlobalVariables::reportUnopenableLibrary(const QString& reason) {
                   "shown from it now. The file is left as it is:") +
             "\n" + QDir::toNativeSeparators(databasePath()),
         localized("OK")));
+}
+
+void GlobalVariables::setDatabase(std::unique_ptr<SQLite::Database> database) {
+    m_vocabulary.reset();
+    m_database = std::move(database);
 }
 
 void GlobalVariables::upgrade() {
@@ -301,6 +307,22 @@ void GlobalVariables::launchUrl(const QString& address) {
 
 void GlobalVariables::showAppStore(const QString& storeId) {
     AddressLauncher::showAppStore(*this, storeId);
+}
+
+QWidget* GlobalVariables::mainView() const {
+    return m_mainView;
+}
+
+void GlobalVariables::setMainView(QWidget* view) {
+    m_mainView = view;
+}
+
+ActivityIndicator* GlobalVariables::activityIndicator() const {
+    return m_activityIndicator;
+}
+
+void GlobalVariables::setActivityIndicator(ActivityIndicator* indicator) {
+    m_activityIndicator = indicator;
 }
 
 void GlobalVariables::startLocalNotification() {

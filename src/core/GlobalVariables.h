@@ -36,6 +36,9 @@ class Database;
 // test) and installed with setInstance() only after startUp() finished, so
 // that no start-up step can reach a half-built object through getInstance().
 // Main thread only, except haveBackgroundTask() (read by the background worker).
+// The facts come in groups, each a plain struct: device(), sites(),
+// registration(), settings() and counters(); the single values sit behind
+// getters and setters of their own.
 class GlobalVariables : public QObject {
     Q_OBJECT
 public:
@@ -108,7 +111,8 @@ public:
     ContentClients& contentClients();
 
     // ---- events, network, keep-awake ----
-    ObservingEvent* observingEvent = nullptr;
+    // The event dictionary; made by loadSystemVariables, none before.
+    ObservingEvent* observingEvent() const { return m_observingEvent; }
     void onDidBecomeActive();
     void startCheckNetworkStatus();
     void checkNetworkStatus();
@@ -121,11 +125,19 @@ public:
     void updateDisableIdleTimer();
     void dislabeIdleTimer();
     static void disableIdleMode(bool on);
-    bool bDisableIdleMode = false;
+    // A player holds the screen awake (disableIdleMode), so the idle timer
+    // leaves it alone.
+    bool bDisableIdleMode() const { return m_disableIdleMode; }
 
     // ---- database ----
-    std::unique_ptr<SQLite::Database> database;
-    bool databaseCreated = false; // this start wrote the starting schema
+    // The library database; none when it could not be opened.
+    SQLite::Database* database() const { return m_database.get(); }
+    // Puts another library database in place (tests use their own copies).
+    // The vocabulary store works on the database it was made on, so it goes
+    // with it.
+    void setDatabase(std::unique_ptr<SQLite::Database> database);
+    // This start wrote the starting schema.
+    bool databaseCreated() const { return m_databaseCreated; }
     QString databasePath() const;
     // Start-up opens the library database (creating the tables in a new
     // file), then brings the schema and the settings up to date.
@@ -154,14 +166,20 @@ public:
 
     // ---- radio ----
     // The live radio's player while it plays (a LiveRadioPlayer), or none.
-    QPointer<QObject> radioPlayer;
+    QObject* radioPlayer() const { return m_radioPlayer; }
+    void setRadioPlayer(QObject* player) { m_radioPlayer = player; }
 
     // ---- window ----
-    QPointer<QWidget> mainView;
-    QPointer<QObject> mainViewController;
+    // The window and the controller of the screens it shows; none until the
+    // application sets them.
+    QWidget* mainView() const;
+    void setMainView(QWidget* view);
+    QObject* mainViewController() const { return m_mainViewController; }
+    void setMainViewController(QObject* controller) { m_mainViewController = controller; }
     // The one small spinner, shown in the current navigation bar (which owns
-    // it once it is placed there).
-    QPointer<ActivityIndicator> activityIndicator;
+    // it once it is placed there); start-up makes one.
+    ActivityIndicator* activityIndicator() const;
+    void setActivityIndicator(ActivityIndicator* indicator);
 
     // ---- audio session: activation and the interruption relay ----
     AudioSession& audioSession() const { return *m_audioSession; }
@@ -186,6 +204,14 @@ private:
     RegistrationFacts m_registration;
     LoadedSettings m_settings;
     QString m_network;
+    ObservingEvent* m_observingEvent = nullptr; // a child
+    bool m_disableIdleMode = false;
+    std::unique_ptr<SQLite::Database> m_database;
+    bool m_databaseCreated = false;
+    QPointer<QObject> m_radioPlayer;
+    QPointer<QWidget> m_mainView;
+    QPointer<QObject> m_mainViewController;
+    QPointer<ActivityIndicator> m_activityIndicator;
     TransferCounters m_counters;
     AudioSession* m_audioSession; // a child
     bool m_started = false;

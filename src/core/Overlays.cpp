@@ -12,7 +12,7 @@ int g_modalIndex = 0;
 // An overlay that removes itself once hidden, on `view` or else the window.
 ProgressHud* addHud(GlobalVariables* globals, QWidget* view, ProgressHud::Mode mode,
                     const QString& text) {
-    QWidget* host = !globals ? nullptr : view ? view : globals->mainView.data();
+    QWidget* host = !globals ? nullptr : view ? view : globals->mainView();
     if (!host)
         return nullptr;
     ProgressHud* hud = ProgressHud::showHUDAddedTo(host, globals->clock());
@@ -44,7 +44,7 @@ ProgressHud* Overlays::showHudText(const QString& text, QWidget* view, int delay
     if (!hud)
         return nullptr;
     const QWidget* window =
-        globals->mainView ? globals->mainView.data() : hud->parentWidget()->window();
+        globals->mainView() ? globals->mainView() : hud->parentWidget()->window();
     hud->setMargin(10);
     hud->setYOffset(textOffset(globals->platform().device.idiom, orientationOf(window)));
     hud->hideAfterDelay(delay);

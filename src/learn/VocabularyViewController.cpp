@@ -36,8 +36,8 @@ VocabularyViewController::VocabularyViewController(QObject* parent)
             return VocabularyListModel::Lookup{record->word, record->phonetic, record->translation};
         },
         this);
-    if (gVars.observingEvent)
-        connect(gVars.observingEvent, &ObservingEvent::changed, this,
+    if (gVars.observingEvent())
+        connect(gVars.observingEvent(), &ObservingEvent::changed, this,
                 [this](const QString& key, const QString& newValue, const QString&) {
                     onEventChanged(key, newValue);
                 });
@@ -109,8 +109,8 @@ void VocabularyViewController::commitDelete(int row) {
 
 void VocabularyViewController::playSound(int row) {
     const QString word = m_model->index(row).data(VocabularyListModel::MatchedWordRole).toString();
-    if (!word.isEmpty() && gVars.observingEvent)
-        gVars.observingEvent->setValue(kPlaySoundKey, word);
+    if (!word.isEmpty() && gVars.observingEvent())
+        gVars.observingEvent()->setValue(kPlaySoundKey, word);
 }
 
 void VocabularyViewController::onEventChanged(const QString& key, const QString& newValue) {
@@ -119,7 +119,7 @@ void VocabularyViewController::onEventChanged(const QString& key, const QString&
             return;
         if (playWordSound)
             playWordSound(newValue);
-        gVars.observingEvent->removeValue(kPlaySoundKey);
+        gVars.observingEvent()->removeValue(kPlaySoundKey);
     } else if (key == kRefreshingKey) {
         m_translator->checkDictionary();
         reload();

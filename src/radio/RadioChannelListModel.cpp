@@ -9,9 +9,9 @@ RadioChannelListModel::RadioChannelListModel(GlobalVariables& globals, QObject* 
 void RadioChannelListModel::reload() {
     beginResetModel();
     m_rows.clear();
-    if (gVars.database) {
+    if (gVars.database()) {
         QString error;
-        if (const auto rows = RadioLibrary::channels(*gVars.database, &error))
+        if (const auto rows = RadioLibrary::channels(*gVars.database(), &error))
             m_rows = *rows;
         else
             emit failed(error);

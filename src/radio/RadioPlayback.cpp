@@ -54,8 +54,8 @@ RadioPlayback::RadioPlayback(GlobalVariables& globals, QObject* parent)
 RadioPlayback::~RadioPlayback() {
     if (m_radio) {
         m_radio->setDelegate(nullptr);
-        if (gVars.radioPlayer == m_radio)
-            gVars.radioPlayer = nullptr;
+        if (gVars.radioPlayer() == m_radio)
+            gVars.setRadioPlayer(nullptr);
     }
 }
 
@@ -121,9 +121,9 @@ void RadioPlayback::closeEvent() {
 
 void RadioPlayback::selectChannel(qint64 channelId) {
     m_radioItems.clear();
-    if (gVars.database) {
+    if (gVars.database()) {
         QString error;
-        if (const auto rows = RadioLibrary::stations(*gVars.database, channelId, &error))
+        if (const auto rows = RadioLibrary::stations(*gVars.database(), channelId, &error))
             m_radioItems = *rows;
         else
             emit failed(error);
@@ -158,7 +158,7 @@ bool RadioPlayback::playRadio() {
     m_radio = player;
     if (player) {
         startPlayer(player);
-        gVars.radioPlayer = player;
+        gVars.setRadioPlayer(player);
     }
     RadioPanel panel = m_panel;
     panel.titleText = station.title;
@@ -183,7 +183,7 @@ void RadioPlayback::prepareForPlay() {
         releasePlayer(old);
         if (!m_radio)
             return;
-        gVars.radioPlayer = m_radio.data();
+        gVars.setRadioPlayer(m_radio.data());
     }
     const bool wasPlaying = m_radio->isPlaying();
     m_radio->pause();
@@ -218,7 +218,7 @@ void RadioPlayback::onRetryTimer() {
 void RadioPlayback::radioStateChanged(RadioPlayer* player) {
     if (!player)
         return;
-    const bool shared = gVars.radioPlayer && gVars.radioPlayer != player;
+    const bool shared = gVars.radioPlayer() && gVars.radioPlayer() != player;
     if (player != m_radio || shared) {
         // A player that is not the live one ends here.
         player->setDelegate(nullptr);
@@ -226,8 +226,8 @@ void RadioPlayback::radioStateChanged(RadioPlayer* player) {
         player->shutdown();
         return;
     }
-    if (!gVars.radioPlayer)
-        gVars.radioPlayer = player;
+    if (!gVars.radioPlayer())
+        gVars.setRadioPlayer(player);
 
     RadioPanel panel = m_panel;
     switch (player->radioState()) {
@@ -238,7 +238,7 @@ void RadioPlayback::radioStateChanged(RadioPlayer* player) {
         panel.recordImage = "btnRadioRecordDisable";
         panel.recordEnabled = false;
         closeEvent();
-        gVars.radioPlayer = nullptr;
+        gVars.setRadioPlayer(nullptr);
         break;
     case RadioPlayer::Connecting:
         panel.statusText = LocalizedFormat("Connecting");
@@ -275,7 +275,7 @@ void RadioPlayback::radioStateChanged(RadioPlayer* player) {
     }
     case RadioPlayer::Error: {
         closeEvent();
-        gVars.radioPlayer = nullptr;
+        gVars.setRadioPlayer(nullptr);
         if (player->radioError() == RadioPlayer::IsMmsStream) {
             const QString url = player->url();
             player->setDelegate(nullptr);
@@ -325,10 +325,10 @@ void RadioPlayback::radioMetadataReady(RadioPlayer* player) {
 }
 
 void RadioPlayback::updateFailureRatio(bool success) {
-    if (!gVars.database)
+    if (!gVars.database())
         return;
     QString error;
-    if (!RadioLibrary::updateFailureRatio(*gVars.database, m_currentStationId, success, &error))
+    if (!RadioLibrary::updateFailureRatio(*gVars.database(), m_currentStationId, success, &error))
         emit failed(error);
 }
 

@@ -31,10 +31,10 @@ bool RadioRefresh::refreshCategory() {
 
 void RadioRefresh::onRefreshChannelsCompleted(const std::optional<QVariantList>& reply) {
     m_refreshCounter = qMax<qint64>(0, m_refreshCounter - 1);
-    if (!reply || !gVars.database)
+    if (!reply || !gVars.database())
         return;
     QString error;
-    if (!RadioLibrary::mergeChannels(*gVars.database, *reply, &error)) {
+    if (!RadioLibrary::mergeChannels(*gVars.database(), *reply, &error)) {
         emit failed(error);
         return;
     }
@@ -60,10 +60,10 @@ void RadioRefresh::onRefreshRadioStationsCompleted(const std::optional<QVariantL
         return;
     if (counted == 1)
         emit completed();
-    if (!gVars.database)
+    if (!gVars.database())
         return;
     QString error;
-    if (RadioLibrary::mergeStations(*gVars.database, *reply, &error))
+    if (RadioLibrary::mergeStations(*gVars.database(), *reply, &error))
         emit stationsStored();
     else
         emit failed(error);

@@ -199,8 +199,8 @@ void RadioViewController::didSelectRow(int row) {
     if (!channel)
         return;
     m_stationLink = channel->link;
-    if (!channel->link.isEmpty() && gVars.database &&
-        channel->link == RadioLibrary::downloadLink(*gVars.database)) {
+    if (!channel->link.isEmpty() && gVars.database() &&
+        channel->link == RadioLibrary::downloadLink(*gVars.database())) {
         gVars.launchUrl(channel->link);
         return;
     }
@@ -212,12 +212,12 @@ void RadioViewController::didSelectRow(int row) {
 
 void RadioViewController::commitDelete(int row) {
     const auto channel = m_model->channelAt(row);
-    if (!channel || !gVars.database)
+    if (!channel || !gVars.database())
         return;
-    LibraryQueries::removeChannelFiles(*gVars.database, gVars.device().stringCachesPath,
+    LibraryQueries::removeChannelFiles(*gVars.database(), gVars.device().stringCachesPath,
                                        QString::number(channel->id));
     QString error;
-    if (!RadioLibrary::deleteChannel(*gVars.database, channel->id, &error))
+    if (!RadioLibrary::deleteChannel(*gVars.database(), channel->id, &error))
         report(error);
     m_model->reload();
 }
@@ -237,10 +237,10 @@ void RadioViewController::loadDefaultStationImage() {
     RadioPlayer* radio = m_playback->radio();
     if (m_model->currentRow() != -1 && radio && radio->isPlaying())
         return;
-    if (!GlobalVariables::isAppOption(1) || !gVars.database)
+    if (!GlobalVariables::isAppOption(1) || !gVars.database())
         return;
-    loadStationImage(RadioLibrary::downloadImage(*gVars.database));
-    m_stationLink = RadioLibrary::downloadLink(*gVars.database);
+    loadStationImage(RadioLibrary::downloadImage(*gVars.database()));
+    m_stationLink = RadioLibrary::downloadLink(*gVars.database());
 }
 
 void RadioViewController::loadStationImage(const QString& address) {

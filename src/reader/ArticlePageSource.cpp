@@ -54,8 +54,8 @@ ArticleTemplate::Fields ArticlePageSource::fields(const GlobalVariables& gVars, 
     f.variables = ArticleTemplate::getArticleJavaScript(gVars, orientation);
     f.channelText = ArticleTemplate::channelText(publisher, channelName, [&gVars, &publisher] {
         const QString title =
-            gVars.database
-                ? LibraryQueries::getPublisherTitleByShortName(*gVars.database, publisher).value()
+            gVars.database()
+                ? LibraryQueries::getPublisherTitleByShortName(*gVars.database(), publisher).value()
                 : QString();
         return title.isNull() ? std::nullopt : std::optional<QString>(title);
     });
@@ -67,13 +67,13 @@ ArticleTemplate::Fields ArticlePageSource::fields(const GlobalVariables& gVars, 
 
 std::optional<ItemRow> ArticlePageSource::storedItem(const GlobalVariables& gVars,
                                                      const QString& guid) {
-    if (!gVars.database)
+    if (!gVars.database())
         return std::nullopt;
-    return ItemQueries::storedItem(*gVars.database, guid);
+    return ItemQueries::storedItem(*gVars.database(), guid);
 }
 
 QString ArticlePageSource::channelTitle(const GlobalVariables& gVars, const QString& channelId) {
-    if (!gVars.database)
+    if (!gVars.database())
         return QString();
-    return ChannelQueries::title(*gVars.database, channelId);
+    return ChannelQueries::title(*gVars.database(), channelId);
 }

@@ -320,8 +320,8 @@ void ArticleViewController::loadArticle() {
 
     m_controller->setFavorite(isFavorite(m_item));
     m_controller->setVideoEnabled(isVideoEnabled(m_item));
-    if (gVars.database)
-        ItemUpsert::storeArticle(*gVars.database, m_item);
+    if (gVars.database())
+        ItemUpsert::storeArticle(*gVars.database(), m_item);
     setShareInfo();
     showRemoteControlTrack();
 }
@@ -333,8 +333,8 @@ void ArticleViewController::showRemoteControlTrack() {
     track.id = m_item.guid;
     track.title = m_item.title;
     track.artist = stringPublisher;
-    if (gVars.database)
-        for (const PublisherRecord& record : HomeQueries::publishers(*gVars.database).value())
+    if (gVars.database())
+        for (const PublisherRecord& record : HomeQueries::publishers(*gVars.database()).value())
             if (record.shortName == stringPublisher && !record.name.isEmpty())
                 track.artist = record.name;
     track.lengthUs = qint64(m_item.audioLength.toDouble() * 1e6);
@@ -377,8 +377,8 @@ bool ArticleViewController::jumpToNextArticle() {
         if (!m_item.channel.isEmpty())
             stringChannelId = m_item.channel;
         if (const QString shortName =
-                gVars.database
-                    ? LibraryQueries::getPublisherById(*gVars.database, m_item.publisher).value()
+                gVars.database()
+                    ? LibraryQueries::getPublisherById(*gVars.database(), m_item.publisher).value()
                     : QString();
             !shortName.isEmpty())
             stringPublisher = shortName;
@@ -398,14 +398,14 @@ bool ArticleViewController::playNextArticle() {
 }
 
 void ArticleViewController::stopRadioPlayer() {
-    auto* radio = qobject_cast<LiveRadioPlayer*>(gVars.radioPlayer.data());
+    auto* radio = qobject_cast<LiveRadioPlayer*>(gVars.radioPlayer());
     if (!radio)
         return;
     radio->pause();
     radio->stopRecording();
     radio->shutdown();
     radio->setDelegate(nullptr);
-    gVars.radioPlayer = nullptr;
+    gVars.setRadioPlayer(nullptr);
 }
 
 MoviePlayerViewController* ArticleViewController::moviePlayerViewController() const {
@@ -470,8 +470,8 @@ bool ArticleViewController::isFavorite(const ItemRow& item) {
 
 void ArticleViewController::setFavorite(bool favorite) {
     m_controller->setFavorite(favorite);
-    if (gVars.database)
-        ItemUpsert::setFavorite(*gVars.database, m_item, favorite);
+    if (gVars.database())
+        ItemUpsert::setFavorite(*gVars.database(), m_item, favorite);
     else
         m_item.isFavorite = favorite ? QStringLiteral("1") : QStringLiteral("0");
 }

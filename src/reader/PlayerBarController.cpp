@@ -587,10 +587,10 @@ void PlayerBarController::onSleepTimerExpired() {
 }
 
 void PlayerBarController::markMediaCached() {
-    if (m_mediaCachedMarked || !gVars.database || m_guid.isEmpty())
+    if (m_mediaCachedMarked || !gVars.database() || m_guid.isEmpty())
         return;
     // A failed mark (a busy database) is left to the next report of the download.
-    m_mediaCachedMarked = ItemQueries::markMediaCached(*gVars.database, m_guid).value();
+    m_mediaCachedMarked = ItemQueries::markMediaCached(*gVars.database(), m_guid).value();
 }
 
 void PlayerBarController::runScript(const QString& script) {

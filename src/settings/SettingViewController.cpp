@@ -311,7 +311,8 @@ void SettingViewController::onMiscFunction(const QString& function) {
 
 void SettingViewController::restoreDeleted() {
     QString error = localized("The library is not open.");
-    const bool restored = gVars.database && LibraryRestore::restoreDeleted(*gVars.database, &error);
+    const bool restored =
+        gVars.database() && LibraryRestore::restoreDeleted(*gVars.database(), &error);
     const QString message =
         restored ? LocalizedFormat("Deleted Channels & Article items has been restored!")
                  : LocalizedFormat("Deleted items could not be restored: %@", error);

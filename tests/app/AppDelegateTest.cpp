@@ -60,8 +60,8 @@ template <typename T> T* tabRoot(RSSTabBarController* tabs, int index) {
 TEST_F(AppDelegateFixture, LaunchShowsTheHomeScreenInItsNavigationController) {
     EXPECT_EQ(root(), delegate->homeNavigationController());
     EXPECT_EQ(delegate->homeNavigationController()->rootViewController(), delegate->homeView());
-    EXPECT_EQ(g->mainView, delegate->window());
-    EXPECT_EQ(g->mainViewController, delegate->homeNavigationController());
+    EXPECT_EQ(g->mainView(), delegate->window());
+    EXPECT_EQ(g->mainViewController(), delegate->homeNavigationController());
     EXPECT_EQ(env.notifications().badge, 0);
     EXPECT_EQ(delegate->tabBarMainController(), nullptr);
 }
@@ -71,7 +71,7 @@ TEST_F(AppDelegateFixture, PublisherEntryShowsFourTabsAndComesBack) {
     RSSTabBarController* tabs = delegate->tabBarMainController();
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(root(), tabs);
-    EXPECT_EQ(g->mainViewController, tabs);
+    EXPECT_EQ(g->mainViewController(), tabs);
     ASSERT_EQ(tabs->viewControllers().size(), 4);
     CategoryViewController* channels = tabRoot<CategoryViewController>(tabs, 0);
     ASSERT_NE(channels, nullptr);
@@ -84,7 +84,7 @@ TEST_F(AppDelegateFixture, PublisherEntryShowsFourTabsAndComesBack) {
     // The channel list's back button goes through the tab bar to the delegate.
     channels->backToPublisher();
     EXPECT_EQ(root(), delegate->homeNavigationController());
-    EXPECT_EQ(g->mainViewController, delegate->homeNavigationController());
+    EXPECT_EQ(g->mainViewController(), delegate->homeNavigationController());
     EXPECT_TRUE(delegate->homeView()->isOnScreen());
     EXPECT_FALSE(channels->isOnScreen());
 }
@@ -92,7 +92,7 @@ TEST_F(AppDelegateFixture, PublisherEntryShowsFourTabsAndComesBack) {
 // Running requests show on whichever screen is in sight, as the phone's status
 // bar showed them.
 TEST_F(AppDelegateFixture, TheBusyIndicatorSitsOnTheBarInSight) {
-    ActivityIndicator* indicator = g->activityIndicator;
+    ActivityIndicator* indicator = g->activityIndicator();
     ASSERT_NE(indicator, nullptr);
     const auto barOf = [](ViewController* controller) -> QWidget* {
         auto* nav = qobject_cast<NavigationController*>(controller);
@@ -319,7 +319,7 @@ TEST_F(AppDelegateFixture, MinimisingIsTheBackgroundAndRestoringIsActive) {
     window->showMinimized();
     EXPECT_TRUE(delegate->isInBackground());
     EXPECT_TRUE(delegate->isBackgroundTaskRunning());
-    g->observingEvent->setValue("onShowDownloadOnlyChanged", "2");
+    g->observingEvent()->setValue("onShowDownloadOnlyChanged", "2");
     window->showNormal();
     EXPECT_FALSE(delegate->isInBackground());
     EXPECT_EQ(GlobalVariables::showWhichArticle(), 0);
@@ -328,7 +328,7 @@ TEST_F(AppDelegateFixture, MinimisingIsTheBackgroundAndRestoringIsActive) {
 }
 
 TEST_F(AppDelegateFixture, ActivationResetsTheHomeFilter) {
-    g->observingEvent->setValue("onShowDownloadOnlyChanged", "1");
+    g->observingEvent()->setValue("onShowDownloadOnlyChanged", "1");
     delegate->applicationDidBecomeActive();
     EXPECT_EQ(GlobalVariables::showWhichArticle(), 0);
 }

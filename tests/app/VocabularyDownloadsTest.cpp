@@ -31,7 +31,7 @@ TEST(VocabularyDownloadsTest, TheVocabularyOffersTheDictionaryAndReloadsWithIt) 
     ASSERT_TRUE(vocabulary.playWordSound);
     EXPECT_FALSE(vocabulary.bTranslatorReady());
     QStringList refreshes;
-    QObject::connect(g.observingEvent, &ObservingEvent::changed,
+    QObject::connect(g.observingEvent(), &ObservingEvent::changed,
                      [&](const QString& key, const QString& value, const QString&) {
                          if (key == "onRefreshingVocabulary")
                              refreshes << value;

@@ -4,8 +4,8 @@
 #include "browse/CategoryViewController.h"
 #include "browse/FeedViewController.h"
 #include "browse/RefreshJob.h"
-#include "core/RefreshStamp.h"
 #include "core/GlobalVariables.h"
+#include "core/RefreshStamp.h"
 #include "platform/NavigationController.h"
 #include "support/LibraryFixture.h"
 #include "support/TestEnvironment.h"
@@ -27,10 +27,10 @@ protected:
         env.sites = {server.baseUrl()};
         env.device.idiom = GetParam() ? DeviceIdiom::Tablet : DeviceIdiom::Phone;
         g = &env.startGlobals();
-        ASSERT_TRUE(g->database);
-        g->database->exec("update Publishers set shortName = 'VOASE' where id = 1;"
-                          "update Publishers set shortName = 'VOASD' where id = 2;");
-        rows = std::make_unique<LibraryFixture>(*g->database);
+        ASSERT_TRUE(g->database());
+        g->database()->exec("update Publishers set shortName = 'VOASE' where id = 1;"
+                            "update Publishers set shortName = 'VOASD' where id = 2;");
+        rows = std::make_unique<LibraryFixture>(*g->database());
         // The home list counts as refreshed a moment ago, so that the home
         // screen appearing at launch stores no items of its own.
         g->setSettingItemValue("system", "lastUpdate", "", RefreshStamp::format(env.clock().now()));

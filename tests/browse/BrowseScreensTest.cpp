@@ -76,7 +76,7 @@ TEST_P(BrowseScreenTest, EnteringAnEmptyPublisherFetchesItsChannels) {
     channels->refreshCategory();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(server.requestCount("/quillory/channels.php"), 1 + 3);
-    EXPECT_GT(LibraryQueries::getChannelItemCount(*g->database, 101).value(), 0);
+    EXPECT_GT(LibraryQueries::getChannelItemCount(*g->database(), 101).value(), 0);
     EXPECT_TRUE(channels->model()
                     ->index(0, 0)
                     .data(ChannelListModel::CellRole)
@@ -87,7 +87,7 @@ TEST_P(BrowseScreenTest, EnteringAnEmptyPublisherFetchesItsChannels) {
 TEST_P(BrowseScreenTest, OpeningAChannelShowsItsItemsOnce) {
     enterWithItems();
     channels->didSelectRow(0);
-    const int items = LibraryQueries::getChannelItemCount(*g->database, 101).value();
+    const int items = LibraryQueries::getChannelItemCount(*g->database(), 101).value();
     EXPECT_EQ(feed->stringChannelId, "101");
     EXPECT_EQ(feed->model()->rowCount(), items);
     if (tablet()) {
@@ -111,7 +111,7 @@ TEST_P(BrowseScreenTest, OpeningAnItemHandsTheArticleTheChannelList) {
     rows->db().exec("update Items set deleted = 1 where guid = 'hidden'");
     channels->didSelectRow(0);
     ASSERT_EQ(feed->model()->rowCount(),
-              LibraryQueries::getChannelItemCount(*g->database, 101).value() - 1);
+              LibraryQueries::getChannelItemCount(*g->database(), 101).value() - 1);
     const QStringList expected =
         rows->column("select guid from Items where channel = 101 and deleted = 0 "
                      "order by pubDate desc");
@@ -181,7 +181,7 @@ TEST_P(BrowseScreenTest, AServerSearchResultOpensWithItsOwnPublisher) {
     EXPECT_EQ(guidsOf(article->items()), guidsOf(result));
     EXPECT_EQ(article->stringGuid(), result[0].guid);
     EXPECT_EQ(feed->stringPublisher,
-              LibraryQueries::getPublisherById(*g->database, result[0].publisher).value());
+              LibraryQueries::getPublisherById(*g->database(), result[0].publisher).value());
     EXPECT_EQ(feed->stringChannelId, result[0].channel);
 }
 
@@ -262,7 +262,7 @@ TEST_P(BrowseScreenTest, EnteringAnotherPublisherLeavesNoItemsOfTheFormerOne) {
     EXPECT_EQ(feed->stringChannelId, first->id);
     EXPECT_EQ(feed->stringPublisher, "VOASD");
     EXPECT_EQ(feed->model()->rowCount(),
-              LibraryQueries::getChannelItemCount(*g->database, first->id).value());
+              LibraryQueries::getChannelItemCount(*g->database(), first->id).value());
 }
 
 TEST_P(BrowseScreenTest, DeletingAResultRowDeletesThatRowsOwnItem) {

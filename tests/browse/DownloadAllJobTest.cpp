@@ -122,19 +122,19 @@ protected:
         ASSERT_GT(server.start(), 0);
         env.sites = {server.baseUrl()};
         g = &env.startGlobals();
-        ASSERT_TRUE(g->database);
+        ASSERT_TRUE(g->database());
         storeLatestItems();
-        ten = HomeQueries::rows(*g->database, 0).value().mid(0, 10);
+        ten = HomeQueries::rows(*g->database(), 0).value().mid(0, 10);
         ASSERT_EQ(ten.size(), 10);
         button = new BarButtonItem(g);
         button->setImageName("download");
-        g->activityIndicator = new ActivityIndicator;
+        g->setActivityIndicator(new ActivityIndicator);
         job = makeJob(true);
     }
 
     void TearDown() override {
         job.reset();
-        delete g->activityIndicator.data();
+        delete g->activityIndicator();
         // Idle keep-alive connections would hold the server's stop up.
         delete g->findChild<ContentNetwork*>();
         server.stop();
@@ -157,7 +157,7 @@ protected:
                                      });
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
         ASSERT_TRUE(latest);
-        ItemUpsert::storeHomeItems(*g->database, latest->items);
+        ItemUpsert::storeHomeItems(*g->database(), latest->items);
     }
 
     static std::string pathOf(const QString& address) { return QUrl(address).path().toStdString(); }
@@ -221,14 +221,14 @@ TEST_F(DownloadAllJobTest, TenItemsWithFaultsEndWithEveryRowInItsState) {
     chunked.withoutLength = true;
     chunked.throttleBytesPerSecond = 300000;
     server.setFault(pathOf(unknownLength.audio), chunked);
-    g->observingEvent->setValue("onShowDownloadOnlyChanged", "2");
+    g->observingEvent()->setValue("onShowDownloadOnlyChanged", "2");
 
     job->downloadFeeds();
 
     ASSERT_TRUE(job->isDownloading());
-    EXPECT_EQ(g->observingEvent->value("onShowDownloadOnlyChanged"), "0");
+    EXPECT_EQ(g->observingEvent()->value("onShowDownloadOnlyChanged"), "0");
     EXPECT_EQ(button->imageName(), "stopDownload");
-    EXPECT_TRUE(g->activityIndicator->isAnimating());
+    EXPECT_TRUE(g->activityIndicator()->isAnimating());
     EXPECT_TRUE(env.keepAwake().idleTimerDisabled());
     EXPECT_TRUE(env.alerts().shown.empty());
     ASSERT_EQ(job->filesToDownload().size(), 10);
@@ -261,7 +261,7 @@ TEST_F(DownloadAllJobTest, TenItemsWithFaultsEndWithEveryRowInItsState) {
         EXPECT_TRUE(cached(row.guid + ".html")) << row.guid.toStdString();
         EXPECT_TRUE(cached(QUrl(row.image).fileName())) << row.guid.toStdString();
         // Only a stored recording marks its rows.
-        LibraryFixture rows(*g->database);
+        LibraryFixture rows(*g->database());
         EXPECT_EQ(rows.count("select count(*) from Items where mediaCached=1 and guid='" +
                              row.guid + "'") > 0,
                   !fails)
@@ -277,7 +277,7 @@ TEST_F(DownloadAllJobTest, TenItemsWithFaultsEndWithEveryRowInItsState) {
     EXPECT_FALSE(job->isDownloading());
     EXPECT_TRUE(job->filesToDownload().isEmpty());
     EXPECT_EQ(button->imageName(), "download");
-    EXPECT_FALSE(g->activityIndicator->isAnimating());
+    EXPECT_FALSE(g->activityIndicator()->isAnimating());
     EXPECT_FALSE(env.keepAwake().idleTimerDisabled());
     EXPECT_EQ(g->counters().downloadCounter, 0);
 }
@@ -306,7 +306,7 @@ TEST_F(DownloadAllJobTest, StoppedHalfwayAndStartedAgainKeepsWhatIsStoredAndFetc
         EXPECT_TRUE(name.endsWith(".mp3") || name.endsWith(".html") || name.endsWith(".jpg"))
             << name.toStdString();
     // The item list's job leaves the "Downloaded" filter alone.
-    LibraryFixture rows(*g->database);
+    LibraryFixture rows(*g->database());
     EXPECT_EQ(rows.count("select count(*) from Items where mediaCached=1"), 0);
 
     server.clearFaults();
@@ -333,10 +333,10 @@ TEST_F(DownloadAllJobTest, WithEveryRecordingCachedAPressOnlyResetsTheFilter) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("cached");
     }
-    g->observingEvent->setValue("onShowDownloadOnlyChanged", "1");
+    g->observingEvent()->setValue("onShowDownloadOnlyChanged", "1");
     job->downloadFeeds();
     EXPECT_FALSE(job->isDownloading());
-    EXPECT_EQ(g->observingEvent->value("onShowDownloadOnlyChanged"), "0");
+    EXPECT_EQ(g->observingEvent()->value("onShowDownloadOnlyChanged"), "0");
     EXPECT_EQ(button->imageName(), "download");
     EXPECT_TRUE(env.alerts().shown.empty());
     EXPECT_EQ(g->counters().queueDownloadMedia ? g->counters().queueDownloadMedia->operationCount()

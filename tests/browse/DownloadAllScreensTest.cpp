@@ -119,9 +119,9 @@ TEST_P(DownloadAllScreenTest, TheHomeButtonFetchesTheHomeListAndMarksItDownloade
     // A tablet's home bar carries the item pane's button, over the pane's list.
     EXPECT_EQ(button,
               tablet() ? home->feedViewController()->downloadButton() : home->downloadButton());
-    g->observingEvent->setValue("onShowDownloadOnlyChanged", "2");
+    g->observingEvent()->setValue("onShowDownloadOnlyChanged", "2");
     button->trigger();
-    EXPECT_EQ(g->observingEvent->value("onShowDownloadOnlyChanged"), "0");
+    EXPECT_EQ(g->observingEvent()->value("onShowDownloadOnlyChanged"), "0");
     DownloadAllJob& job =
         tablet() ? *home->feedViewController()->downloadJob() : *home->downloadJob();
     ASSERT_TRUE(job.isDownloading());

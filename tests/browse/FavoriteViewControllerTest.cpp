@@ -64,10 +64,10 @@ protected:
     void SetUp() override {
         env.device.idiom = GetParam() ? DeviceIdiom::Tablet : DeviceIdiom::Phone;
         g = &env.startGlobals();
-        ASSERT_TRUE(g->database);
-        rows = std::make_unique<LibraryFixture>(*g->database);
-        g->database->exec("insert or ignore into Publishers (id, name, shortName) values "
-                          "(901, 'Radio', 'RADIO')");
+        ASSERT_TRUE(g->database());
+        rows = std::make_unique<LibraryFixture>(*g->database());
+        g->database()->exec("insert or ignore into Publishers (id, name, shortName) values "
+                            "(901, 'Radio', 'RADIO')");
         // VOA Special English: "both" is kept in two channels.
         favorite("101", "se-old", "2024-01-01 08:00:00", 1);
         favorite("101", "both", "2024-01-03 08:00:00", 1);

@@ -35,8 +35,8 @@ class HomeRefreshTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g = &env.startGlobals();
-        ASSERT_TRUE(g->database);
-        rows = std::make_unique<LibraryFixture>(*g->database);
+        ASSERT_TRUE(g->database());
+        rows = std::make_unique<LibraryFixture>(*g->database());
         refresh = std::make_unique<HomeRefresh>(*g, requests);
         QObject::connect(refresh.get(), &HomeRefresh::textOverlay, [this](const QString& t, int s) {
             events << QString("text:%1:%2").arg(t).arg(s);
@@ -229,10 +229,10 @@ TEST_F(HomeRefreshOnServer, RefreshFillsTheHomeListAndThePublishers) {
     QObject::connect(refresh.get(), &HomeRefresh::publishersChanged, [&] { publishers = true; });
     refresh->checkRefresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return items && publishers; }, 20000));
-    EXPECT_EQ(HomeQueries::count(*g->database, 0).value(), 12);
-    EXPECT_GT(HomeQueries::count(*g->database, 1).value(), 0);
+    EXPECT_EQ(HomeQueries::count(*g->database(), 0).value(), 12);
+    EXPECT_GT(HomeQueries::count(*g->database(), 1).value(), 0);
     QStringList shortNames;
-    for (const PublisherRecord& r : HomeQueries::publishers(*g->database).value())
+    for (const PublisherRecord& r : HomeQueries::publishers(*g->database()).value())
         shortNames << r.shortName;
     EXPECT_EQ(shortNames, QStringList({"VOASE", "VOASD", "PBS", "RADIO", "SHARE"}));
     // Once the newest item is less than 36 hours old, appearing asks nothing.

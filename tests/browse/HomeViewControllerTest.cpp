@@ -46,17 +46,17 @@ protected:
         env.device.idiom = tablet() ? DeviceIdiom::Tablet : DeviceIdiom::Phone;
         env.clock().setNow(QDateTime(QDate(2024, 5, 1), QTime(12, 10), QTimeZone::utc()));
         g = &env.startGlobals();
-        ASSERT_TRUE(g->database);
+        ASSERT_TRUE(g->database());
         g->setSettingItemValue("system", "lastUpdate", "", RefreshStamp::format(env.clock().now()));
-        rows = std::make_unique<LibraryFixture>(*g->database);
+        rows = std::make_unique<LibraryFixture>(*g->database());
         const QString now = RefreshStamp::format(env.clock().now().addSecs(-60));
         rows->addItem("10", "bees", "2024-05-01 10:00:00", "Bees in the city", 1);
         rows->addItem("11", "comet", "2024-05-01 12:00:00", "A comet in the sky", 3);
         rows->addItem("12", "rivers", "2024-05-01 11:00:00", "City rivers run clean", 2);
         rows->addItem("12", "newest", now, "Newest story", 2);
-        g->database->exec("update Items set videoSize = 200000 where guid = 'comet';"
-                          "update Items set mediaCached = 1 where guid = 'rivers';");
-        sqlite3_trace_v2(g->database->getHandle(), SQLITE_TRACE_STMT, countHomeLoads, &homeLoads);
+        g->database()->exec("update Items set videoSize = 200000 where guid = 'comet';"
+                            "update Items set mediaCached = 1 where guid = 'rivers';");
+        sqlite3_trace_v2(g->database()->getHandle(), SQLITE_TRACE_STMT, countHomeLoads, &homeLoads);
         delegate = std::make_unique<AppDelegate>(*g);
         ASSERT_TRUE(delegate->didFinishLaunching());
         home = delegate->homeView();
@@ -66,7 +66,7 @@ protected:
 
     void TearDown() override {
         delegate.reset();
-        sqlite3_trace_v2(g->database->getHandle(), 0, nullptr, nullptr);
+        sqlite3_trace_v2(g->database()->getHandle(), 0, nullptr, nullptr);
     }
 
     // Counts the statements that read the home list, whichever idiom shows it.
@@ -139,7 +139,7 @@ TEST_P(HomeScreenTest, AFailedRefreshKeepsTheStoredList) {
 }
 
 TEST_P(HomeScreenTest, AnEmptyLibraryShowsThePublishersAlone) {
-    g->database->exec("delete from Items");
+    g->database()->exec("delete from Items");
     home->reloadData();
     home->updateIpadHomeArticles();
     EXPECT_TRUE(shownGuids().isEmpty());
@@ -149,18 +149,18 @@ TEST_P(HomeScreenTest, AnEmptyLibraryShowsThePublishersAlone) {
 }
 
 TEST_P(HomeScreenTest, TheFilterEventSetsTheSegmentAndReloadsTheList) {
-    g->observingEvent->setValue(kFilterKey, "1");
+    g->observingEvent()->setValue(kFilterKey, "1");
     EXPECT_EQ(home->settingBar()->selectedSegmentIndex(), 1);
     EXPECT_EQ(shownGuids(), QStringList{"comet"});
 
-    g->observingEvent->setValue(kFilterKey, "2");
+    g->observingEvent()->setValue(kFilterKey, "2");
     EXPECT_EQ(home->settingBar()->selectedSegmentIndex(), 2);
     EXPECT_EQ(shownGuids(), QStringList{"rivers"});
 
     // Nothing downloaded: the list is empty, the pane too.
-    g->database->exec("update Items set mediaCached = 0");
-    g->observingEvent->setValue(kFilterKey, "0");
-    g->observingEvent->setValue(kFilterKey, "2");
+    g->database()->exec("update Items set mediaCached = 0");
+    g->observingEvent()->setValue(kFilterKey, "0");
+    g->observingEvent()->setValue(kFilterKey, "2");
     EXPECT_TRUE(shownGuids().isEmpty());
     env.clock().advanceSeconds(30);
     EXPECT_EQ(home->settingBar()->alpha(), FilterBarFader::kShownAlpha)
@@ -168,7 +168,7 @@ TEST_P(HomeScreenTest, TheFilterEventSetsTheSegmentAndReloadsTheList) {
 
     // A tap on a segment writes the key, which every observer follows.
     home->settingBar()->view()->findChild<QAbstractButton*>("filterSegment0")->click();
-    EXPECT_EQ(g->observingEvent->value(kFilterKey), "0");
+    EXPECT_EQ(g->observingEvent()->value(kFilterKey), "0");
     EXPECT_EQ(shownGuids().size(), 4);
 }
 
@@ -176,9 +176,9 @@ TEST_P(HomeScreenTest, StartingLoadsTheListOnceAndTheShownFilterReloadsNothing) 
     EXPECT_EQ(homeLoads, 1);
     // Every activation writes the filter "0", which the list already shows.
     delegate->applicationDidBecomeActive();
-    g->observingEvent->setValue(kFilterKey, "0");
+    g->observingEvent()->setValue(kFilterKey, "0");
     EXPECT_EQ(homeLoads, 1);
-    g->observingEvent->setValue(kFilterKey, "1");
+    g->observingEvent()->setValue(kFilterKey, "1");
     EXPECT_EQ(homeLoads, 2);
     // Coming back from an article reads the list again: it may have changed.
     openItem(0);
@@ -199,10 +199,10 @@ TEST_P(HomeScreenTest, APullShowsTheFilterBarForFiveSecondsAfterTheLastChange) {
     home->pullToRefresh()->pulled(0);
 
     env.clock().advance(4000);
-    g->observingEvent->setValue(kFilterKey, "1");
+    g->observingEvent()->setValue(kFilterKey, "1");
     env.clock().advance(60000);
     EXPECT_EQ(bar->alpha(), FilterBarFader::kShownAlpha) << "a filter on stays in sight";
-    g->observingEvent->setValue(kFilterKey, "0");
+    g->observingEvent()->setValue(kFilterKey, "0");
     env.clock().advance(4000);
     EXPECT_EQ(bar->alpha(), FilterBarFader::kShownAlpha);
     env.clock().advance(1000);
@@ -219,13 +219,13 @@ TEST_P(HomeScreenTest, AFilterBarKeptInSightCoversNoPublisher) {
     const int barBottom = home->settingBar()->view()->geometry().bottom();
     ASSERT_LT(top, barBottom) << "the bar lies over the list's top while it is pulled";
 
-    g->observingEvent->setValue(kFilterKey, "2");
+    g->observingEvent()->setValue(kFilterKey, "2");
     EXPECT_GT(firstButtonTop(), barBottom);
-    g->observingEvent->setValue(kFilterKey, "1");
+    g->observingEvent()->setValue(kFilterKey, "1");
     EXPECT_GT(firstButtonTop(), barBottom);
 
     // Back on all articles the list returns to the top once the bar has gone.
-    g->observingEvent->setValue(kFilterKey, "0");
+    g->observingEvent()->setValue(kFilterKey, "0");
     env.clock().advance(FilterBarFader::kFadeOutDelayMs);
     EXPECT_EQ(firstButtonTop(), top);
 }

@@ -37,8 +37,8 @@ class RefreshJobTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gVars = &env.startGlobals();
-        ASSERT_TRUE(gVars->database);
-        rows = std::make_unique<LibraryFixture>(*gVars->database);
+        ASSERT_TRUE(gVars->database());
+        rows = std::make_unique<LibraryFixture>(*gVars->database());
         rows->addChannel(11, 1, "Health");
         rows->addChannel(12, 1, "Science");
         rows->addChannel(31, 3, "Other publisher");
@@ -226,7 +226,7 @@ TEST_F(RefreshJobTest, AnUnusableItemLimitStoresForty) {
     for (int i = 0; i < 45; ++i)
         items << serverItem(QString("g%1").arg(i), "11", 1 + i % 28);
     for (const char* setting : {"0", "many"}) {
-        gVars->database->exec("delete from Items");
+        gVars->database()->exec("delete from Items");
         gVars->setSettingItemValue("general", "maxItemsInChannel", "", QString(setting));
         FeedItem feed;
         feed.publisherName = "voaSE";
@@ -255,7 +255,7 @@ TEST(RefreshJobOnServer, RefreshesChannelsThenTheirItems) {
     TestEnvironment env;
     env.sites = {server.baseUrl()};
     GlobalVariables& g = env.startGlobals();
-    g.database->exec("update Publishers set shortName = 'VOASE' where id = 1");
+    g.database()->exec("update Publishers set shortName = 'VOASE' where id = 1");
     ContentListRequests requests;
     RefreshJob job(g, requests);
     job.setPublisher("VOASE", "1");
@@ -268,7 +268,7 @@ TEST(RefreshJobOnServer, RefreshesChannelsThenTheirItems) {
     };
     job.refreshCategory();
     ASSERT_TRUE(waitIdle());
-    LibraryFixture rows(*g.database);
+    LibraryFixture rows(*g.database());
     EXPECT_EQ(
         rows.column("select id from Channels where publisher = 1 and deleted = 0 order by id"),
         QStringList({"101", "102", "103"}));

@@ -85,17 +85,17 @@ class Migrations : public ::testing::Test {
 protected:
     void SetUp() override {
         g = &env.startGlobals();
-        g->database.reset();
+        g->setDatabase(nullptr);
     }
 
     // The library database at the starting schema, empty or from a fixture.
     void useStartingDatabase(const QString& fixtureName = QString()) {
         const QString path = env.path("library.sqlite");
-        g->database = openCopy(fixtureName.isEmpty() ? QString() : fixture(fixtureName), path);
+        g->setDatabase(openCopy(fixtureName.isEmpty() ? QString() : fixture(fixtureName), path));
         if (fixtureName.isEmpty()) {
             QFile script(resource("dbSql.sql"));
             ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-            ASSERT_TRUE(LibraryDatabase::runScript(*g->database, script.readAll()));
+            ASSERT_TRUE(LibraryDatabase::runScript(*g->database(), script.readAll()));
         }
     }
 
@@ -129,11 +129,12 @@ TEST_F(Migrations, NewInstallationRunsEveryStepToTheFinalSchema) {
     useStartingDatabase();
     useSettings(kOldGeneral);
     migrations().upgrade();
-    expectFinalSchema(*g->database);
-    EXPECT_EQ(query(*g->database, "select id, name, shortName, image from Publishers order by id"),
-              (QStringList{"1|VOA Special English|voaSE|voaSEButton.png",
-                           "2|VOA Standard English|voaSD|voaSDButton.png",
-                           "3|PBS News|PBS|pbsButton.png", "1001|Share|SHARE|shareButton.png"}));
+    expectFinalSchema(*g->database());
+    EXPECT_EQ(
+        query(*g->database(), "select id, name, shortName, image from Publishers order by id"),
+        (QStringList{"1|VOA Special English|voaSE|voaSEButton.png",
+                     "2|VOA Standard English|voaSD|voaSDButton.png", "3|PBS News|PBS|pbsButton.png",
+                     "1001|Share|SHARE|shareButton.png"}));
     EXPECT_EQ(
         generalKeys(*g),
         (QStringList{"playerBar", "sleepTimer", "translationLanguage", "translation", "autoScroll",
@@ -235,8 +236,8 @@ TEST_F(Migrations, StoredVersionDecidesWhichSettingsStepsRun) {
         EXPECT_EQ(storedVersion(), c.steps.isEmpty() ? c.stored.toString() : QString("1.2.2"));
         // The database at the starting schema needs every schema step,
         // whatever the settings say.
-        expectFinalSchema(*g->database);
-        EXPECT_EQ(LibraryDatabase::schemaVersion(*g->database), DatabaseMigrations::kSchema122);
+        expectFinalSchema(*g->database());
+        EXPECT_EQ(LibraryDatabase::schemaVersion(*g->database()), DatabaseMigrations::kSchema122);
         QFile::remove(oldFile);
     }
 }
@@ -259,7 +260,7 @@ TEST_F(Migrations, DatabasesOwnVersionDecidesWhichSchemaStepsRun) {
         SCOPED_TRACE(c.version);
         useStartingDatabase();
         useSettings(kOldGeneral);
-        SQLite::Database& db = *g->database;
+        SQLite::Database& db = *g->database();
         LibraryDatabase::setSchemaVersion(db, c.version);
         migrations().upgrade();
         QStringList ran;
@@ -280,7 +281,7 @@ TEST_F(Migrations, FixtureLibraryKeepsItsRowsThroughTheWholeChain) {
     useStartingDatabase("library-start.sqlite");
     useSettings(kOldGeneral);
     migrations().upgrade();
-    SQLite::Database& db = *g->database;
+    SQLite::Database& db = *g->database();
     expectFinalSchema(db);
 
     // Every value of the favorite survives; only the cached mark is cleared
@@ -323,35 +324,35 @@ TEST_F(Migrations, SecondRunOfEveryStepKeepsAllRows) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         ASSERT_TRUE((m.*step.run)());
-        const QStringList once = snapshot(*g->database);
+        const QStringList once = snapshot(*g->database());
         const QStringList keys = generalKeys(*g);
         // A start interrupted before the version was saved runs it again.
         ASSERT_TRUE((m.*step.run)());
-        EXPECT_EQ(snapshot(*g->database), once);
+        EXPECT_EQ(snapshot(*g->database()), once);
         EXPECT_EQ(generalKeys(*g), keys);
     }
-    expectFinalSchema(*g->database);
-    EXPECT_EQ(scalar(*g->database, "select count(*) from Items"), "4");
-    EXPECT_EQ(scalar(*g->database, "select count(*) from Channels"), "2");
+    expectFinalSchema(*g->database());
+    EXPECT_EQ(scalar(*g->database(), "select count(*) from Items"), "4");
+    EXPECT_EQ(scalar(*g->database(), "select count(*) from Channels"), "2");
 }
 
 TEST_F(Migrations, FailingStepIsRolledBackAndTheChainResumesNextStart) {
     useStartingDatabase("library-start.sqlite");
     useSettings(kOldGeneral);
     g->setSettingItemValue("system", "currentVersion", QString(), QString("1.1.0"));
-    LibraryDatabase::setSchemaVersion(*g->database, DatabaseMigrations::kSchema110);
+    LibraryDatabase::setSchemaVersion(*g->database(), DatabaseMigrations::kSchema110);
     // A leftover of some earlier failure blocks the Items rebuild.
-    g->database->exec("CREATE TABLE Items_temp (x INTEGER)");
-    const QStringList before = snapshot(*g->database);
+    g->database()->exec("CREATE TABLE Items_temp (x INTEGER)");
+    const QStringList before = snapshot(*g->database());
     migrations().upgrade();
-    EXPECT_EQ(snapshot(*g->database), before);
+    EXPECT_EQ(snapshot(*g->database()), before);
     EXPECT_EQ(storedVersion(), "1.1.0");
 
-    g->database->exec("DROP TABLE Items_temp");
+    g->database()->exec("DROP TABLE Items_temp");
     migrations().upgrade();
     EXPECT_EQ(storedVersion(), "1.2.2");
-    EXPECT_EQ(scalar(*g->database, "select count(*) from Items"), "4");
-    EXPECT_TRUE(LibraryDatabase::hasTable(*g->database, "RadioStations"));
+    EXPECT_EQ(scalar(*g->database(), "select count(*) from Items"), "4");
+    EXPECT_TRUE(LibraryDatabase::hasTable(*g->database(), "RadioStations"));
 }
 
 TEST_F(Migrations, WithoutADatabaseTheSettingsStepsRunAndTheRestWaits) {
@@ -364,7 +365,7 @@ TEST_F(Migrations, WithoutADatabaseTheSettingsStepsRunAndTheRestWaits) {
     useStartingDatabase();
     migrations().upgrade();
     EXPECT_EQ(storedVersion(), "1.2.2");
-    expectFinalSchema(*g->database);
+    expectFinalSchema(*g->database());
 }
 
 TEST_F(Migrations, NewDatabaseBesideCurrentSettingsStillReachesTheFinalSchema) {
@@ -373,8 +374,8 @@ TEST_F(Migrations, NewDatabaseBesideCurrentSettingsStillReachesTheFinalSchema) {
     g->setSettingItemValue("system", "currentVersion", QString(), QString("1.2.2"));
     const QStringList keys = generalKeys(*g);
     migrations().upgrade();
-    expectFinalSchema(*g->database);
-    EXPECT_EQ(scalar(*g->database, "select count(*) from Publishers"), "4");
+    expectFinalSchema(*g->database());
+    EXPECT_EQ(scalar(*g->database(), "select count(*) from Publishers"), "4");
     EXPECT_EQ(generalKeys(*g), keys);
     EXPECT_EQ(storedVersion(), "1.2.2");
 }
@@ -440,10 +441,11 @@ TEST_F(Migrations, OldSettingsFileAndDatabaseUpgradeAtStartUp) {
     QFile::setPermissions(QDir(fresh.documents()).filePath("userSettings.plist"),
                           QFile::ReadOwner | QFile::WriteOwner);
     GlobalVariables& started = fresh.startGlobals();
-    ASSERT_TRUE(started.database);
-    EXPECT_FALSE(started.databaseCreated);
-    expectFinalSchema(*started.database);
-    EXPECT_EQ(scalar(*started.database, "select playingTime from Items where guid='g-fav'"), "123");
+    ASSERT_TRUE(started.database());
+    EXPECT_FALSE(started.databaseCreated());
+    expectFinalSchema(*started.database());
+    EXPECT_EQ(scalar(*started.database(), "select playingTime from Items where guid='g-fav'"),
+              "123");
     EXPECT_EQ(started.getSettingItemValue("system", "currentVersion", QString(), SettingType::Text)
                   .toString(),
               "1.2.2");

@@ -255,7 +255,7 @@ TEST(GlobalVariablesEvents, HomeFilterReturnsToAllOnEachActivation) {
     TestEnvironment env;
     GlobalVariables& g = env.startGlobals();
     EXPECT_EQ(GlobalVariables::showWhichArticle(), 0);
-    g.observingEvent->setValue("onShowDownloadOnlyChanged", "2");
+    g.observingEvent()->setValue("onShowDownloadOnlyChanged", "2");
     EXPECT_EQ(GlobalVariables::showWhichArticle(), 2);
     g.onDidBecomeActive();
     EXPECT_EQ(GlobalVariables::showWhichArticle(), 0);
@@ -292,7 +292,7 @@ TEST(GlobalVariablesNetwork, FollowsTheWatchedHost) {
     // Wi-Fi and the cellular network are told on the window for 2 seconds.
     QWidget window;
     window.resize(800, 600);
-    g.mainView = &window;
+    g.setMainView(&window);
     watchers[0]->setStatus(ReachabilityWatcher::Status::ReachableViaWiFi);
     watchers[0]->setStatus(ReachabilityWatcher::Status::NotReachable);
     QStringList shown;

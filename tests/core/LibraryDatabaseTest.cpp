@@ -150,19 +150,19 @@ TEST(LibraryDatabaseRebuild, NeverToANarrowerShape) {
 TEST(StartUp, CreatesTheLibraryDatabaseOnceInDocuments) {
     TestEnvironment env;
     GlobalVariables& g = env.startGlobals();
-    ASSERT_TRUE(g.database);
-    EXPECT_TRUE(g.databaseCreated);
+    ASSERT_TRUE(g.database());
+    EXPECT_TRUE(g.databaseCreated());
     EXPECT_TRUE(QFileInfo::exists(QDir(env.documents()).filePath("application.sqlite")));
-    EXPECT_TRUE(LibraryDatabase::hasTable(*g.database, "RadioStations"));
-    g.database->exec("INSERT INTO Channels (id, title) VALUES (5, 'kept')");
-    g.database.reset();
+    EXPECT_TRUE(LibraryDatabase::hasTable(*g.database(), "RadioStations"));
+    g.database()->exec("INSERT INTO Channels (id, title) VALUES (5, 'kept')");
+    g.setDatabase(nullptr);
 
     // The next start finds the library and writes no starting schema.
     GlobalVariables next(env.platform());
     next.startUp();
-    ASSERT_TRUE(next.database);
-    EXPECT_FALSE(next.databaseCreated);
-    EXPECT_EQ(scalar(*next.database, "select title from Channels where id=5"), "kept");
+    ASSERT_TRUE(next.database());
+    EXPECT_FALSE(next.databaseCreated());
+    EXPECT_EQ(scalar(*next.database(), "select title from Channels where id=5"), "kept");
 }
 
 namespace {
@@ -201,32 +201,32 @@ TEST(StartUp, AnUnreadableSettingsFileNeverRepeatsTheSchemaSteps) {
         {
             GlobalVariables first(env.platform());
             first.startUp();
-            ASSERT_TRUE(first.database);
-            EXPECT_EQ(LibraryDatabase::schemaVersion(*first.database), 122);
-            fillLibrary(*first.database);
+            ASSERT_TRUE(first.database());
+            EXPECT_EQ(LibraryDatabase::schemaVersion(*first.database()), 122);
+            fillLibrary(*first.database());
             if (fromBefore)
-                LibraryDatabase::setSchemaVersion(*first.database, 0);
-            before = snapshot(*first.database);
+                LibraryDatabase::setSchemaVersion(*first.database(), 0);
+            before = snapshot(*first.database());
         }
         for (int start = 0; start < 2; ++start) {
             SCOPED_TRACE(start);
             breakSettingsFile(env);
             GlobalVariables next(env.platform());
             next.startUp();
-            ASSERT_TRUE(next.database);
-            EXPECT_FALSE(next.databaseCreated);
+            ASSERT_TRUE(next.database());
+            EXPECT_FALSE(next.databaseCreated());
             EXPECT_TRUE(QFileInfo::exists(env.documents() + "/userSettings.plist.unreadable") ||
                         start > 0);
-            const QStringList after = snapshot(*next.database);
+            const QStringList after = snapshot(*next.database());
             EXPECT_EQ(after.join("\n"), before.join("\n"));
-            EXPECT_EQ(query(*next.database, "select id, link, description, deleted from Channels "
-                                            "order by id"),
+            EXPECT_EQ(query(*next.database(), "select id, link, description, deleted from Channels "
+                                              "order by id"),
                       (QStringList{"10|http://news.example/health|About health|0",
                                    "11|http://news.example/gone|Deleted by the user|1"}));
-            EXPECT_EQ(query(*next.database,
+            EXPECT_EQ(query(*next.database(),
                             "select guid, mediaCached, isFavorite, deleted from Items order by id"),
                       (QStringList{"g-cached|1|1|0", "g-deleted|1|0|1"}));
-            EXPECT_EQ(LibraryDatabase::schemaVersion(*next.database), 122);
+            EXPECT_EQ(LibraryDatabase::schemaVersion(*next.database()), 122);
             before = after;
         }
     }
@@ -259,7 +259,7 @@ TEST(StartUp, ALibraryThatCannotBeOpenedIsToldOnceAndLeftAsItIs) {
         c.make(path);
         const QByteArray bytes = fileBytes(path);
         GlobalVariables& g = env.startGlobals();
-        EXPECT_FALSE(g.database);
+        EXPECT_FALSE(g.database());
         ASSERT_EQ(env.alerts().shown.size(), 1u);
         EXPECT_EQ(env.alerts().last()->title, "Library Not Available");
         EXPECT_TRUE(env.alerts().last()->message.contains(QDir::toNativeSeparators(path)));
@@ -273,8 +273,8 @@ TEST(StartUp, ALockedLibraryIsWaitedForAWhileThenTold) {
     {
         GlobalVariables first(env.platform());
         first.startUp();
-        ASSERT_TRUE(first.database);
-        first.database->exec("INSERT INTO Channels (id, title) VALUES (5, 'kept')");
+        ASSERT_TRUE(first.database());
+        first.database()->exec("INSERT INTO Channels (id, title) VALUES (5, 'kept')");
     }
     // Another program holds the library: briefly, then for good.
     SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
@@ -287,14 +287,14 @@ TEST(StartUp, ALockedLibraryIsWaitedForAWhileThenTold) {
         GlobalVariables next(env.platform());
         next.startUp();
         releaser.join();
-        ASSERT_TRUE(next.database);
-        EXPECT_EQ(scalar(*next.database, "select title from Channels where id=5"), "kept");
+        ASSERT_TRUE(next.database());
+        EXPECT_EQ(scalar(*next.database(), "select title from Channels where id=5"), "kept");
         EXPECT_TRUE(env.alerts().shown.empty());
     }
     other.exec("BEGIN EXCLUSIVE");
     GlobalVariables locked(env.platform());
     locked.startUp();
-    EXPECT_FALSE(locked.database);
+    EXPECT_FALSE(locked.database());
     ASSERT_EQ(env.alerts().shown.size(), 1u);
     EXPECT_EQ(env.alerts().last()->title, "Library Not Available");
     other.exec("COMMIT");

@@ -30,13 +30,13 @@ class NetworkActivityTest : public ContentServerTest {
 protected:
     void SetUp() override {
         ContentServerTest::SetUp();
-        ASSERT_TRUE(g->activityIndicator);
+        ASSERT_TRUE(g->activityIndicator());
         bar.resize(600, NavigationBar::kHeight);
         bar.show();
-        g->activityIndicator->moveToBar(&bar);
+        g->activityIndicator()->moveToBar(&bar);
     }
 
-    ActivityIndicator* indicator() const { return g->activityIndicator; }
+    ActivityIndicator* indicator() const { return g->activityIndicator(); }
 
     NavigationBar bar;
 };

@@ -54,7 +54,7 @@ TEST(Overlays, TextOverlayOnAPhoneInPortraitSitsBelowTheCentreAndHidesAfterItsDe
     GlobalVariables& g = env.startGlobals();
     QWidget window;
     window.resize(400, 800);
-    g.mainView = &window;
+    g.setMainView(&window);
     QWidget* view = new QWidget(&window);
     view->resize(400, 800);
     ProgressHudRecorder recorder;
@@ -86,7 +86,7 @@ TEST(Overlays, TabletInLandscapeAndTheWindowAsDefaultView) {
     GlobalVariables& g = env.startGlobals();
     QWidget window;
     window.resize(1024, 768);
-    g.mainView = &window;
+    g.setMainView(&window);
     ProgressHud* hud = Overlays::showHudText("The internet is working via WIFI.", nullptr, 2);
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->parentWidget(), &window);

@@ -30,7 +30,7 @@ QVariantMap station(const QVariant& id, const QVariant& channel, const QVariant&
 class RadioLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = env.startGlobals().database.get();
+        db = env.startGlobals().database();
         db->exec("delete from Channels where publisher = 901");
         db->exec("delete from RadioStations");
     }

@@ -129,10 +129,10 @@ TEST_F(VocabularyScreenTest, SpeakerAsksForTheMatchedFormAndRefreshReloads) {
     screen->listView()->setCurrentIndex(screen->model()->index(1));
     QTest::keyClick(screen->listView(), Qt::Key_Space);
     EXPECT_EQ(played, QStringList{"study"});
-    EXPECT_FALSE(g->observingEvent->contains("onPlaySoundChanged"));
+    EXPECT_FALSE(g->observingEvent()->contains("onPlaySoundChanged"));
 
     g->updateVocabulary("walk", true);
-    g->observingEvent->setValue("onRefreshingVocabulary", "1");
+    g->observingEvent()->setValue("onRefreshingVocabulary", "1");
     EXPECT_EQ(screen->model()->sectionLetters(), (QStringList{"S", "W"}));
 }
 

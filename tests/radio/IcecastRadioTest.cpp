@@ -37,7 +37,7 @@ protected:
             return std::make_unique<SilentAudioSink>(realTime);
         };
         g = &env.startGlobals();
-        SQLite::Statement add(*g->database,
+        SQLite::Statement add(*g->database(),
                               "insert into RadioStations(id,channel,title,streamUrl,failureRatio) "
                               "values(77,9100,'Icecast Live',?,50)");
         add.bind(1, icecast.streamUrl().toStdString());
@@ -51,7 +51,7 @@ protected:
     }
 
     int ratio() {
-        SQLite::Statement q(*g->database, "select failureRatio from RadioStations where id=77");
+        SQLite::Statement q(*g->database(), "select failureRatio from RadioStations where id=77");
         return q.executeStep() ? q.getColumn(0).getInt() : -1;
     }
 
@@ -71,7 +71,7 @@ TEST_F(IcecastRadioTest, PlaysTheStationShowsItsTitlesAndRetriesAfterTheSourceSt
     QTRY_COMPARE_WITH_TIMEOUT(playback->panel().titleText, QString("Now Playing: First Song"),
                               kNetworkWaitMs);
     EXPECT_EQ(ratio(), 45);
-    EXPECT_EQ(g->radioPlayer.data(), playback->radio());
+    EXPECT_EQ(g->radioPlayer(), playback->radio());
 
     ASSERT_TRUE(icecast.setTitle("Second Song"));
     QTRY_COMPARE_WITH_TIMEOUT(playback->panel().titleText, QString("Now Playing: Second Song"),
@@ -83,7 +83,7 @@ TEST_F(IcecastRadioTest, PlaysTheStationShowsItsTitlesAndRetriesAfterTheSourceSt
                               kNetworkWaitMs);
     EXPECT_EQ(playback->retryCounter(), 1);
     EXPECT_EQ(ratio(), 50); // 45 + 55/10
-    EXPECT_EQ(g->radioPlayer.data(), nullptr);
+    EXPECT_EQ(g->radioPlayer(), nullptr);
 
     QString error;
     ASSERT_TRUE(icecast.startSource(recording, "Back Again", &error)) << error.toStdString();

@@ -18,8 +18,8 @@ class RadioPlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g = &env.startGlobals();
-        g->database->exec("delete from RadioStations");
-        g->database->exec(
+        g->database()->exec("delete from RadioStations");
+        g->database()->exec(
             "insert into RadioStations(id,channel,title,streamUrl,failureRatio) values"
             "(1,9001,'Backup','http://127.0.0.1/b.mp3',30),"
             "(2,9001,'Main','http://127.0.0.1/a.mp3',10),"
@@ -40,7 +40,7 @@ protected:
 
     FakeRadioPlayer* player() { return static_cast<FakeRadioPlayer*>(playback->radio()); }
     int ratio(int id) {
-        SQLite::Statement q(*g->database, "select failureRatio from RadioStations where id=?");
+        SQLite::Statement q(*g->database(), "select failureRatio from RadioStations where id=?");
         q.bind(1, id);
         return q.executeStep() ? q.getColumn(0).getInt() : -1;
     }
@@ -66,7 +66,7 @@ TEST_F(RadioPlaybackTest, ASelectionPlaysTheStreamWithTheLowestRatioAndPublishes
     EXPECT_EQ(made, QStringList{"http://127.0.0.1/a.mp3 http"});
     EXPECT_EQ(player()->plays, 1);
     EXPECT_EQ(player()->delegate(), playback.get());
-    EXPECT_EQ(g->radioPlayer.data(), player());
+    EXPECT_EQ(g->radioPlayer(), player());
     EXPECT_EQ(playback->currentStationId(), 2);
     EXPECT_EQ(playback->currentStreamIndex(), 0);
     EXPECT_EQ(title(), "Main");
@@ -98,7 +98,7 @@ TEST_F(RadioPlaybackTest, StatesSetTextsButtonsAndCounters) {
     }
     // Connecting clears the title; stopped gives the shared player up.
     EXPECT_EQ(title(), "");
-    EXPECT_EQ(g->radioPlayer.data(), nullptr);
+    EXPECT_EQ(g->radioPlayer(), nullptr);
     EXPECT_EQ(playback->levels().size(), 1);
 }
 
@@ -125,7 +125,7 @@ TEST_F(RadioPlaybackTest, ErrorCodesShowTheirTextOrLeaveTheTitle) {
         EXPECT_EQ(status(), "Error Retry In 30 Secs");
         EXPECT_EQ(playback->retryCounter(), 1);
         EXPECT_EQ(playback->panel().playImage, "btnRadioPlay");
-        EXPECT_EQ(g->radioPlayer.data(), nullptr);
+        EXPECT_EQ(g->radioPlayer(), nullptr);
     }
 }
 
@@ -205,15 +205,15 @@ TEST_F(RadioPlaybackTest, CodeTwoReopensTheAddressWithTheMmsPlayerWithoutCountdo
     EXPECT_EQ(ratio(2), 1); // the success only
     EXPECT_EQ(title(), "Now Playing: Kept");
     // The new player becomes the shared one with its first report.
-    EXPECT_EQ(g->radioPlayer.data(), nullptr);
+    EXPECT_EQ(g->radioPlayer(), nullptr);
     player()->report(RadioPlayer::Connecting);
-    EXPECT_EQ(g->radioPlayer.data(), player());
+    EXPECT_EQ(g->radioPlayer(), player());
 }
 
 TEST_F(RadioPlaybackTest, AddressesBeginningMmsOpenTheMmsPlayer) {
-    g->database->exec("update RadioStations set failureRatio = 0 where id = 3");
-    g->database->exec("insert into RadioStations(id,channel,title,streamUrl,failureRatio) values"
-                      "(4,9003,'Upper','MMS://127.0.0.1/d',0),(5,9004,'Odd','ftp://x/y',0)");
+    g->database()->exec("update RadioStations set failureRatio = 0 where id = 3");
+    g->database()->exec("insert into RadioStations(id,channel,title,streamUrl,failureRatio) values"
+                        "(4,9003,'Upper','MMS://127.0.0.1/d',0),(5,9004,'Odd','ftp://x/y',0)");
     playback->selectChannel(9001);
     playback->selectChannel(9003);
     EXPECT_EQ(made, (QStringList{"mms://127.0.0.1/c mms", "MMS://127.0.0.1/d http"}));
@@ -245,7 +245,7 @@ TEST_F(RadioPlaybackTest, ThePlayRadioEventBeginsAndEndsInPairs) {
     player()->report(RadioPlayer::Playing);
     playback->selectChannel(9001); // replaces a playing one
     // The article screen stops the radio.
-    auto* live = qobject_cast<LiveRadioPlayer*>(g->radioPlayer.data());
+    auto* live = qobject_cast<LiveRadioPlayer*>(g->radioPlayer());
     ASSERT_NE(live, nullptr);
     live->pause();
     live->stopRecording();
@@ -262,12 +262,12 @@ TEST_F(RadioPlaybackTest, AfterTheArticleScreenStoppedItThePlayButtonAndATapMake
     playback->selectChannel(9001);
     FakeRadioPlayer* first = player();
     first->report(RadioPlayer::Playing);
-    auto* live = qobject_cast<LiveRadioPlayer*>(g->radioPlayer.data());
+    auto* live = qobject_cast<LiveRadioPlayer*>(g->radioPlayer());
     live->pause();
     live->stopRecording();
     live->shutdown();
     live->setDelegate(nullptr);
-    g->radioPlayer = nullptr;
+    g->setRadioPlayer(nullptr);
     playback->onPlayButtonPressed();
     ASSERT_NE(player(), first);
     EXPECT_EQ(player()->url(), "http://127.0.0.1/a.mp3");
@@ -283,7 +283,7 @@ TEST_F(RadioPlaybackTest, AReportFromAPlayerThatIsNotTheSharedOneEndsIt) {
     playback->selectChannel(9001);
     FakeRadioPlayer* p = player();
     FakeRadioPlayer other("http://127.0.0.1/other", false);
-    g->radioPlayer = &other;
+    g->setRadioPlayer(&other);
     p->report(RadioPlayer::Playing);
     EXPECT_TRUE(p->isShutDown());
     EXPECT_EQ(p->delegate(), nullptr);

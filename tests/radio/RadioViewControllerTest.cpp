@@ -64,7 +64,7 @@ TEST_F(RadioViewControllerTest, ListsTheStationGroupsAndPlaysATappedOne) {
     EXPECT_EQ(screen->playButton()->imageName(), "btnRadioPause");
     EXPECT_EQ(screen->playButton()->accessibleName(), "Pause");
     EXPECT_TRUE(screen->recordButton()->isEnabled());
-    EXPECT_EQ(g->radioPlayer.data(), screen->playback()->radio());
+    EXPECT_EQ(g->radioPlayer(), screen->playback()->radio());
     const auto cell = screen->model()
                           ->data(screen->model()->index(news), RadioChannelListModel::CellRole)
                           .value<FeedCellContents>();

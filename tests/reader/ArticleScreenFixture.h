@@ -86,9 +86,9 @@ protected:
         return row;
     }
 
-    void storeItem(const ItemRow& row) { ItemUpsert::storeArticle(*g->database, row); }
+    void storeItem(const ItemRow& row) { ItemUpsert::storeArticle(*g->database(), row); }
     void storeChannel(const QString& id, const QString& publisher, const QString& title) {
-        SQLite::Statement insert(*g->database,
+        SQLite::Statement insert(*g->database(),
                                  "insert into Channels (id, publisher, title) values (?, ?, ?)");
         insert.bind(1, id.toStdString());
         insert.bind(2, publisher.toStdString());
@@ -96,7 +96,7 @@ protected:
         insert.exec();
     }
     QString column(const QString& guid, const QString& name) const {
-        SQLite::Statement query(*g->database,
+        SQLite::Statement query(*g->database(),
                                 "select " + name.toStdString() + " from Items where guid=?");
         query.bind(1, guid.toStdString());
         return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString())

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(ArticleVideoScreenTest, TheVideoButtonStopsTheAudioAndPlaysTheVideoFullScreen) {
     FakeRadio radio;
-    g->radioPlayer = &radio;
+    g->setRadioPlayer(&radio);
     g->sites().stringTranslationLanguage = "zh-hans";
     ArticleViewController& article = openVideoArticle();
     ASSERT_TRUE(waitForPage("comet page"));
@@ -46,7 +46,7 @@ TEST_F(ArticleVideoScreenTest, TheVideoButtonStopsTheAudioAndPlaysTheVideoFullSc
     article.playerBarController().pressButton("video");
     EXPECT_EQ(radio.calls,
               QStringList({"pause", "stopRecording", "shutdown", "setDelegate(none)"}));
-    EXPECT_EQ(g->radioPlayer, nullptr);
+    EXPECT_EQ(g->radioPlayer(), nullptr);
     EXPECT_EQ(players->calls, QStringList({"1 start", "1 stop"}));
     EXPECT_EQ(article.player(), nullptr) << "the recording's player is dropped";
 

@@ -38,7 +38,7 @@ QString loadingMessage() {
 TEST_F(ArticleScreenTest, OpeningReadsTheStoredRowOverTheListsCopy) {
     ItemRow stored = sampleItem("se-health-sleep");
     storeItem(stored);
-    ItemUpsert::setFavorite(*g->database, stored, true);
+    ItemUpsert::setFavorite(*g->database(), stored, true);
 
     ItemRow listCopy = sampleItem("se-health-sleep");
     listCopy.title = "An older title";
@@ -489,17 +489,17 @@ TEST_F(ArticleScreenTest, TurningTheWindowWhilePlayingGoesBackToTheParagraph) {
 TEST_F(ArticleScreenTest, StoppingTheRadioShutsItsPlayerDownAndForgetsIt) {
     ArticleViewController article("se-health-sleep", "VOASE", "101", "Health", std::nullopt);
     FakeRadio radio;
-    g->radioPlayer = &radio;
+    g->setRadioPlayer(&radio);
     article.stopRadioPlayer();
     EXPECT_EQ(radio.calls,
               QStringList({"pause", "stopRecording", "shutdown", "setDelegate(none)"}));
-    EXPECT_EQ(g->radioPlayer, nullptr);
+    EXPECT_EQ(g->radioPlayer(), nullptr);
 
     QObject somethingElse;
-    g->radioPlayer = &somethingElse;
+    g->setRadioPlayer(&somethingElse);
     article.stopRadioPlayer();
-    EXPECT_EQ(g->radioPlayer, &somethingElse) << "not a radio player: left alone";
-    g->radioPlayer = nullptr;
+    EXPECT_EQ(g->radioPlayer(), &somethingElse) << "not a radio player: left alone";
+    g->setRadioPlayer(nullptr);
     article.stopRadioPlayer(); // nothing plays: nothing happens
 }
 
@@ -524,12 +524,12 @@ TEST_F(ArticleScreenTest, ACachedRecordingPlaysOnAppearanceEvenWhileTheRadioPlay
     cachePage(row.guid, articlePage(row.guid, "cached recording"));
     cacheFile(row.guid + ".mp3", QByteArray(4096, '\0'));
     FakeRadio radio;
-    g->radioPlayer = &radio;
+    g->setRadioPlayer(&radio);
     ArticleViewController& article = open(row.guid, row);
     EXPECT_EQ(players->calls, QStringList{"1 start"});
     EXPECT_EQ(article.playerBarController().image("play"), "pause");
     EXPECT_TRUE(radio.calls.isEmpty());
-    EXPECT_EQ(g->radioPlayer, &radio);
+    EXPECT_EQ(g->radioPlayer(), &radio);
     EXPECT_TRUE(social.log.contains("begin event PlayAudio"));
     ASSERT_TRUE(waitForPage("cached recording"));
     EXPECT_TRUE(article.playerBarController().state().progressBarHidden);
@@ -540,19 +540,19 @@ TEST_F(ArticleScreenTest, ACachedRecordingPlaysOnAppearanceEvenWhileTheRadioPlay
     article.setPlayer(nullptr); // what the list does when it comes back
     EXPECT_EQ(players->calls, QStringList({"1 start", "1 stop"}));
     EXPECT_EQ(article.player(), nullptr);
-    g->radioPlayer = nullptr;
+    g->setRadioPlayer(nullptr);
 }
 
 TEST_F(ArticleScreenTest, PlayStopsTheRadioFirst) {
     const ItemRow row = sampleItem("se-health-sleep");
     cachePage(row.guid, articlePage(row.guid, "play"));
     FakeRadio radio;
-    g->radioPlayer = &radio;
+    g->setRadioPlayer(&radio);
     ArticleViewController& article = open(row.guid, row);
     article.playerBarController().playButtonPressed();
     EXPECT_EQ(radio.calls,
               QStringList({"pause", "stopRecording", "shutdown", "setDelegate(none)"}));
-    EXPECT_EQ(g->radioPlayer, nullptr);
+    EXPECT_EQ(g->radioPlayer(), nullptr);
     EXPECT_TRUE(players->calls.contains("1 start"));
 }
 

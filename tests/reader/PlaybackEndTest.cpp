@@ -163,7 +163,7 @@ TEST_F(PlaybackEndTest, NextButtonMovesOnOrLeavesTheBarStopped) {
 }
 
 TEST_F(PlaybackEndTest, CompletedDownloadMarksTheItemAndFreesTheSeekControls) {
-    SQLite::Statement insert(*gVars->database,
+    SQLite::Statement insert(*gVars->database(),
                              "insert or IGNORE into Items values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,"
                              "0,0,0)");
     const char* values[] = {"0", "1", "2", "guid-1", "2024-01-01", "t", "",
@@ -190,7 +190,7 @@ TEST_F(PlaybackEndTest, CompletedDownloadMarksTheItemAndFreesTheSeekControls) {
     EXPECT_TRUE(controller->state().isEnabled("rewind5"));
     EXPECT_TRUE(controller->state().isEnabled("startLoop"));
     EXPECT_DOUBLE_EQ(controller->state().sliderOpacity, 1.0);
-    SQLite::Statement query(*gVars->database, "select mediaCached from Items where guid=?");
+    SQLite::Statement query(*gVars->database(), "select mediaCached from Items where guid=?");
     query.bind(1, "guid-1");
     ASSERT_TRUE(query.executeStep());
     EXPECT_EQ(query.getColumn(0).getInt(), 1);

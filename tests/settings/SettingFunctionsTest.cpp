@@ -17,7 +17,7 @@ namespace {
 class SettingFunctionsTest : public SettingScreenTest {
 protected:
     QString scalar(const char* sql) {
-        SQLite::Statement statement(*g->database, sql);
+        SQLite::Statement statement(*g->database(), sql);
         return statement.executeStep() ? QString::fromStdString(statement.getColumn(0).getString())
                                        : QString();
     }
@@ -32,7 +32,8 @@ protected:
 };
 
 TEST_P(SettingFunctionsTest, ClearCacheRemovesTheLibraryFilesAndSaysHowMany) {
-    g->database->exec("insert into Items (id, channel, guid, mediaCached) values (1, 7, 'g1', 1)");
+    g->database()->exec(
+        "insert into Items (id, channel, guid, mediaCached) values (1, 7, 'g1', 1)");
     write("g1.mp3", 600000);
     write("g1.html", 400000);
     write("picture.jpg", 250000);
@@ -54,7 +55,7 @@ TEST_P(SettingFunctionsTest, ClearCacheRemovesTheLibraryFilesAndSaysHowMany) {
 }
 
 TEST_P(SettingFunctionsTest, RestoreBringsBackItemsChannelsAndTheirRadioStreams) {
-    g->database->exec(
+    g->database()->exec(
         "insert into Channels (id, publisher, title, deleted) values (11, 1, 'Health', 1);"
         "insert into Channels (id, publisher, title, deleted) values (901001, 901, 'News', 1);"
         "insert into Items (id, channel, guid, deleted) values (1, 11, 'a', 1);"
@@ -76,8 +77,8 @@ TEST_P(SettingFunctionsTest, RestoreBringsBackItemsChannelsAndTheirRadioStreams)
 }
 
 TEST_P(SettingFunctionsTest, RestoreThatFailsChangesNothingAndSaysSo) {
-    g->database->exec("insert into Items (id, channel, guid, deleted) values (1, 11, 'a', 1);"
-                      "drop table RadioStations;");
+    g->database()->exec("insert into Items (id, channel, guid, deleted) values (1, 11, 'a', 1);"
+                        "drop table RadioStations;");
     button(0)->click();
     EXPECT_EQ(scalar("select deleted from Items where guid = 'a'"), "1");
     ASSERT_NE(env.alerts().last(), nullptr);

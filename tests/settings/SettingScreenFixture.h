@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         env.device.idiom = GetParam() ? DeviceIdiom::Tablet : DeviceIdiom::Phone;
         g = &env.startGlobals();
-        ASSERT_TRUE(g->database);
+        ASSERT_TRUE(g->database());
         screen = new SettingViewController;
         navigation = std::make_unique<NavigationController>(screen);
         window.setRootViewController(navigation.get());

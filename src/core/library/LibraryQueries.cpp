@@ -240,9 +240,9 @@ int LibraryQueries::emptyCacheFolder(GlobalVariables& globals) {
     QString message;
     if (removed > 0) {
         // The files are gone either way; a failed update is logged.
-        if (globals.database)
+        if (globals.database())
             Library::attempt("clearing the cached marks", [&] {
-                return globals.database->exec("update Items set mediaCached=0");
+                return globals.database()->exec("update Items set mediaCached=0");
             });
         message = LocalizedFormat("Deleted %d Downloaded files!", removed);
     } else {

@@ -29,7 +29,7 @@ class HomeQueriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g = &env.startGlobals();
-        ASSERT_TRUE(g->database);
+        ASSERT_TRUE(g->database());
         add({1, 10, "dup", "2024-05-01 12:00:00", 1});
         add({1, 11, "dup", "2024-05-01 12:00:00", 0, 200000});
         add({2, 20, "twice", "2024-05-01 11:00:00"});
@@ -46,7 +46,7 @@ protected:
     }
 
     void add(const Row& r) {
-        SQLite::Statement s(*g->database,
+        SQLite::Statement s(*g->database(),
                             "insert into Items (id, publisher, channel, guid, pubDate, title, "
                             "deleted, videoSize, mediaCached) values (0, ?, ?, ?, ?, ?, ?, ?, ?)");
         s.bind(1, r.publisher);
@@ -95,9 +95,9 @@ TEST_F(HomeQueriesTest, CountAndRowsAgreeForEveryFilter) {
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.filter);
-        const ItemRowList rows = HomeQueries::rows(*g->database, c.filter).value();
+        const ItemRowList rows = HomeQueries::rows(*g->database(), c.filter).value();
         EXPECT_EQ(guidsOf(rows), c.guids);
-        EXPECT_EQ(HomeQueries::count(*g->database, c.filter).value(), rows.size());
+        EXPECT_EQ(HomeQueries::count(*g->database(), c.filter).value(), rows.size());
         for (int i = 0; i < c.channels.size(); ++i)
             EXPECT_EQ(rows.value(i).channel, c.channels[i]) << i;
     }
@@ -108,23 +108,23 @@ TEST_F(HomeQueriesTest, PublishersBelow901AreShownAnd901IsNot) {
     add({901, 9001, "p901", "2024-06-01 11:00:00", 0, 1, 1});
     for (int filter : {0, 1, 2}) {
         SCOPED_TRACE(filter);
-        const QStringList guids = guidsOf(HomeQueries::rows(*g->database, filter).value());
+        const QStringList guids = guidsOf(HomeQueries::rows(*g->database(), filter).value());
         EXPECT_EQ(guids.value(0), "p900");
         EXPECT_FALSE(guids.contains("p901"));
     }
-    EXPECT_EQ(HomeQueries::count(*g->database, 1).value(), 3);
+    EXPECT_EQ(HomeQueries::count(*g->database(), 1).value(), 3);
 }
 
 TEST_F(HomeQueriesTest, FortyOneItemsShowFortyNewest) {
     // 46 guids qualify; the list and its count stop at 40, the oldest go.
-    const ItemRowList rows = HomeQueries::rows(*g->database, 0).value();
+    const ItemRowList rows = HomeQueries::rows(*g->database(), 0).value();
     ASSERT_EQ(rows.size(), HomeQueries::kMaxRows);
     EXPECT_EQ(rows.last().guid, "f34");
     EXPECT_FALSE(guidsOf(rows).contains("f40"));
 }
 
 TEST_F(HomeQueriesTest, RowsAreWholeItemRecords) {
-    const ItemRow first = HomeQueries::rows(*g->database, 1).value().value(0);
+    const ItemRow first = HomeQueries::rows(*g->database(), 1).value().value(0);
     EXPECT_EQ(first.guid, "dup");
     EXPECT_EQ(first.publisher, "1");
     EXPECT_EQ(first.videoSize, "200000");
@@ -137,7 +137,7 @@ TEST_F(HomeQueriesTest, EqualDatesKeepOneOrder) {
     add({1, 40, "same-b", "2024-06-01 00:00:00"});
     add({1, 40, "same-c", "2024-06-01 00:00:00"});
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(guidsOf(HomeQueries::rows(*g->database, 0).value()).mid(0, 3),
+        EXPECT_EQ(guidsOf(HomeQueries::rows(*g->database(), 0).value()).mid(0, 3),
                   QStringList({"same-a", "same-b", "same-c"}));
 }
 
@@ -165,7 +165,7 @@ TEST_F(HomeQueriesTest, TheWalkKeepsTheRuleOnAManyDuplicatedLibrary) {
     // the filter while an older one passes it.
     std::mt19937 random(21);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    SQLite::Transaction batch(*g->database);
+    SQLite::Transaction batch(*g->database());
     for (int i = 0; i < 600; ++i)
         add({pick(8) == 0 ? 901 : 1 + pick(3), 100 + i, QString("g%1").arg(pick(70)),
              QString("2024-05-%1 %2:00:00")
@@ -176,11 +176,11 @@ TEST_F(HomeQueriesTest, TheWalkKeepsTheRuleOnAManyDuplicatedLibrary) {
     for (int filter : {0, 1, 2}) {
         SCOPED_TRACE(filter);
         QStringList shown;
-        for (const ItemRow& row : HomeQueries::rows(*g->database, filter).value())
+        for (const ItemRow& row : HomeQueries::rows(*g->database(), filter).value())
             shown << row.guid + "/" + row.channel;
-        const QStringList expected = standingByRule(*g->database, filter);
+        const QStringList expected = standingByRule(*g->database(), filter);
         EXPECT_EQ(shown, expected);
-        EXPECT_EQ(HomeQueries::count(*g->database, filter).value(), expected.size());
+        EXPECT_EQ(HomeQueries::count(*g->database(), filter).value(), expected.size());
     }
 }
 
@@ -191,27 +191,27 @@ TEST_F(HomeQueriesTest, DeletingMarksEveryRowOfTheGuidAndRemovesItsFiles) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    HomeQueries::deleteItem(*g->database, g->device().stringCachesPath, "twice");
-    LibraryFixture rows(*g->database);
+    HomeQueries::deleteItem(*g->database(), g->device().stringCachesPath, "twice");
+    LibraryFixture rows(*g->database());
     EXPECT_EQ(rows.count("select count(*) from Items where guid = 'twice' and deleted = 1"), 2);
     EXPECT_FALSE(cache.exists("twice.mp3"));
     EXPECT_FALSE(cache.exists("twice.html"));
     EXPECT_TRUE(cache.exists("f00.mp3"));
-    EXPECT_FALSE(guidsOf(HomeQueries::rows(*g->database, 0).value()).contains("twice"));
-    EXPECT_EQ(HomeQueries::rows(*g->database, 2).value().size(), 1);
+    EXPECT_FALSE(guidsOf(HomeQueries::rows(*g->database(), 0).value()).contains("twice"));
+    EXPECT_EQ(HomeQueries::rows(*g->database(), 2).value().size(), 1);
     // An empty guid marks nothing.
-    HomeQueries::deleteItem(*g->database, g->device().stringCachesPath, "");
+    HomeQueries::deleteItem(*g->database(), g->device().stringCachesPath, "");
     EXPECT_EQ(rows.count("select count(*) from Items where deleted = 1"), 4);
 }
 
 TEST_F(HomeQueriesTest, NewestDateAndItsHeader) {
-    EXPECT_EQ(HomeQueries::newestPubDate(*g->database).value().toString(), "2024-05-01 14:30:00");
-    EXPECT_TRUE(HomeQueries::lastUpdatedText(*g->database).startsWith("Last updated 05/01/2024"));
-    g->database->exec("delete from Items");
-    EXPECT_TRUE(HomeQueries::newestPubDate(*g->database).value().isNull());
-    EXPECT_TRUE(HomeQueries::lastUpdatedText(*g->database).isNull());
-    EXPECT_EQ(HomeQueries::count(*g->database, 0).value(), 0);
-    EXPECT_TRUE(HomeQueries::rows(*g->database, 0).value().isEmpty());
+    EXPECT_EQ(HomeQueries::newestPubDate(*g->database()).value().toString(), "2024-05-01 14:30:00");
+    EXPECT_TRUE(HomeQueries::lastUpdatedText(*g->database()).startsWith("Last updated 05/01/2024"));
+    g->database()->exec("delete from Items");
+    EXPECT_TRUE(HomeQueries::newestPubDate(*g->database()).value().isNull());
+    EXPECT_TRUE(HomeQueries::lastUpdatedText(*g->database()).isNull());
+    EXPECT_EQ(HomeQueries::count(*g->database(), 0).value(), 0);
+    EXPECT_TRUE(HomeQueries::rows(*g->database(), 0).value().isEmpty());
 }
 
 TEST_F(HomeQueriesTest, DeviceSearchTakesTheTextLiterally) {
@@ -221,7 +221,7 @@ TEST_F(HomeQueriesTest, DeviceSearchTakesTheTextLiterally) {
     add({1, 50, "underx", "2024-07-01 07:00:00", 0, 0, 0, "snakeXcase names"});
     add({1, 50, "slash", "2024-07-01 06:00:00", 0, 0, 0, "a \\ b"});
     const auto search = [this](const QString& text) {
-        return guidsOf(HomeQueries::searchTitles(*g->database, text).value());
+        return guidsOf(HomeQueries::searchTitles(*g->database(), text).value());
     };
     EXPECT_EQ(search("100%"), QStringList{"pct"});
     EXPECT_EQ(search("e_c"), QStringList{"under"});
@@ -232,21 +232,21 @@ TEST_F(HomeQueriesTest, DeviceSearchTakesTheTextLiterally) {
 
 TEST_F(HomeQueriesTest, DeviceSearchFindsDeletedItemsOncePerGuidButNoRadio) {
     // "Story gone" is deleted; "Story radio" belongs to publisher 901.
-    EXPECT_EQ(guidsOf(HomeQueries::searchTitles(*g->database, "Story g").value()),
+    EXPECT_EQ(guidsOf(HomeQueries::searchTitles(*g->database(), "Story g").value()),
               QStringList{"gone"});
-    EXPECT_TRUE(HomeQueries::searchTitles(*g->database, "radio").value().isEmpty());
-    const ItemRowList dup = HomeQueries::searchTitles(*g->database, "Story dup").value();
+    EXPECT_TRUE(HomeQueries::searchTitles(*g->database(), "radio").value().isEmpty());
+    const ItemRowList dup = HomeQueries::searchTitles(*g->database(), "Story dup").value();
     ASSERT_EQ(dup.size(), 1);
     EXPECT_EQ(dup[0].channel, "10"); // the first stored row of the guid
     // Newest first, at most 20.
-    const QStringList many = guidsOf(HomeQueries::searchTitles(*g->database, "Story f").value());
+    const QStringList many = guidsOf(HomeQueries::searchTitles(*g->database(), "Story f").value());
     EXPECT_EQ(many, fillers(20));
 }
 
 TEST_F(HomeQueriesTest, PublishersInIdOrder) {
-    g->database->exec("insert into Publishers (id, name, shortName, image) values "
-                      "(901, 'Live Radio', 'RADIO', 'http://x/r.png')");
-    const QList<PublisherRecord> records = HomeQueries::publishers(*g->database).value();
+    g->database()->exec("insert into Publishers (id, name, shortName, image) values "
+                        "(901, 'Live Radio', 'RADIO', 'http://x/r.png')");
+    const QList<PublisherRecord> records = HomeQueries::publishers(*g->database()).value();
     ASSERT_EQ(records.size(), 5);
     EXPECT_EQ(records[0],
               (PublisherRecord{"1", "VOA Special English", "voaSE", "voaSEButton.png"}));

@@ -15,15 +15,16 @@ class LibraryFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         g = &env.startGlobals();
-        ASSERT_TRUE(g->database);
+        ASSERT_TRUE(g->database());
         cache = QDir(env.caches());
     }
 
     void addItem(int channel, const QString& guid, const QString& pubDate, bool favorite = false,
                  const QString& image = QString(), bool cached = false) {
         SQLite::Statement insert(
-            *g->database, "insert into Items (id, publisher, channel, guid, pubDate, title, image, "
-                          "isFavorite, mediaCached) values (?, 1, ?, ?, ?, ?, ?, ?, ?)");
+            *g->database(),
+            "insert into Items (id, publisher, channel, guid, pubDate, title, image, "
+            "isFavorite, mediaCached) values (?, 1, ?, ?, ?, ?, ?, ?, ?)");
         insert.bind(1, ++lastId);
         insert.bind(2, channel);
         insert.bind(3, guid.toStdString());
@@ -56,7 +57,7 @@ protected:
     }
 
     bool cached(const QString& name) const { return QFileInfo::exists(cache.filePath(name)); }
-    SQLite::Database& db() { return *g->database; }
+    SQLite::Database& db() { return *g->database(); }
     QString caches() const { return g->device().stringCachesPath; }
 
     TestEnvironment env;
@@ -74,7 +75,7 @@ QString minuteDate(int minute) {
 } // namespace
 
 TEST_F(LibraryFiles, PublisherLookups) {
-    g->database->exec(
+    g->database()->exec(
         "insert into Publishers (id, name, shortName) values (901, 'Radio', 'RADIO')");
     EXPECT_EQ(LibraryQueries::getPublisherCount(db()).value(), 3);
     EXPECT_EQ(LibraryQueries::getPublisherIdByShortName(db(), "PBS").value(), "3");
@@ -116,7 +117,7 @@ TEST_F(LibraryFiles, ChannelItemCount) {
 }
 
 TEST_F(LibraryFiles, TrimKeepsTheNewestRowsAndTheFavorites) {
-    g->database->exec("insert into Channels (id, publisher, title) values (7, 1, 'Seven')");
+    g->database()->exec("insert into Channels (id, publisher, title) values (7, 1, 'Seven')");
     // 45 rows, minute i; the favorites are among the five oldest.
     for (int i = 0; i < 45; ++i) {
         const QString guid = QString("g%1").arg(i);
@@ -132,10 +133,10 @@ TEST_F(LibraryFiles, TrimKeepsTheNewestRowsAndTheFavorites) {
 
     LibraryQueries::updateChannel(db(), caches(), 7, LibraryQueries::maxItemsInChannel(*g));
 
-    EXPECT_EQ(scalar(*g->database, "select pubDate from Channels where id=7"), minuteDate(44));
-    EXPECT_EQ(scalar(*g->database, "select count(*) from Items where channel=7"), "43");
-    EXPECT_EQ(query(*g->database, "select guid from Items where channel=7 and pubDate < '" +
-                                      minuteDate(5) + "' order by pubDate"),
+    EXPECT_EQ(scalar(*g->database(), "select pubDate from Channels where id=7"), minuteDate(44));
+    EXPECT_EQ(scalar(*g->database(), "select count(*) from Items where channel=7"), "43");
+    EXPECT_EQ(query(*g->database(), "select guid from Items where channel=7 and pubDate < '" +
+                                        minuteDate(5) + "' order by pubDate"),
               (QStringList{"g0", "g2", "g4"}));
     for (const QString& gone : QStringList{"g1", "g3"})
         for (const QString& ext : QStringList{".mp3", ".html", ".jpg"})
@@ -146,7 +147,7 @@ TEST_F(LibraryFiles, TrimKeepsTheNewestRowsAndTheFavorites) {
 }
 
 TEST_F(LibraryFiles, TrimmedGuidSharedWithAnotherChannelLosesItsCachedMark) {
-    g->database->exec("insert into Channels (id, publisher, title) values (7, 1, 'Seven')");
+    g->database()->exec("insert into Channels (id, publisher, title) values (7, 1, 'Seven')");
     g->setSettingItemValue("general", "maxItemsInChannel", QString(), QString("1"));
     addItem(7, "shared", minuteDate(1), false, QString(), true);
     addItem(7, "newest", minuteDate(2));
@@ -159,15 +160,15 @@ TEST_F(LibraryFiles, TrimmedGuidSharedWithAnotherChannelLosesItsCachedMark) {
     EXPECT_FALSE(cached("shared.mp3"));
     EXPECT_FALSE(cached("shared.html"));
     // The other channel's row stays, and no longer claims a recording.
-    EXPECT_EQ(query(*g->database, "select channel, mediaCached from Items where guid='shared'"),
+    EXPECT_EQ(query(*g->database(), "select channel, mediaCached from Items where guid='shared'"),
               QStringList{"8|0"});
-    EXPECT_EQ(scalar(*g->database, "select mediaCached from Items where guid='unrelated'"), "1");
+    EXPECT_EQ(scalar(*g->database(), "select mediaCached from Items where guid='unrelated'"), "1");
 }
 
 // A missing or unusable "maxItemsInChannel" trims to the default 40: never
 // to nothing (a limit of 0 would empty the channel) and never not at all.
 TEST_F(LibraryFiles, TrimWithoutAUsableLimitKeepsTheDefaultForty) {
-    g->database->exec("insert into Channels (id, publisher, title) values (7, 1, 'Seven')");
+    g->database()->exec("insert into Channels (id, publisher, title) values (7, 1, 'Seven')");
     for (int i = 0; i < 45; ++i)
         addItem(7, QString("g%1").arg(i), minuteDate(i));
     const QVariantList stored = g->settings().userSettings.value("general").toList();
@@ -188,9 +189,10 @@ TEST_F(LibraryFiles, TrimWithoutAUsableLimitKeepsTheDefaultForty) {
         EXPECT_EQ(LibraryQueries::maxItemsInChannel(*g), 40);
         LibraryQueries::updateChannel(db(), caches(), 7, LibraryQueries::maxItemsInChannel(*g));
         EXPECT_EQ(LibraryQueries::getChannelItemCount(db(), 7).value(), 40);
-        EXPECT_EQ(scalar(*g->database, "select min(pubDate) from Items where channel=7"),
+        EXPECT_EQ(scalar(*g->database(), "select min(pubDate) from Items where channel=7"),
                   minuteDate(5));
-        EXPECT_EQ(scalar(*g->database, "select pubDate from Channels where id=7"), minuteDate(44));
+        EXPECT_EQ(scalar(*g->database(), "select pubDate from Channels where id=7"),
+                  minuteDate(44));
     }
 }
 
@@ -265,7 +267,7 @@ TEST_F(LibraryFiles, RemovingAnItemTakesItsRecordingPageAndPicture) {
     EXPECT_TRUE(cached("nobody.mp3"));
     EXPECT_TRUE(cached("nobody.html"));
     EXPECT_TRUE(cached("keep.jpg"));
-    EXPECT_EQ(scalar(*g->database, "select mediaCached from Items where guid='one'"), "0");
+    EXPECT_EQ(scalar(*g->database(), "select mediaCached from Items where guid='one'"), "0");
 }
 
 TEST_F(LibraryFiles, RemovingAChannelTakesTheFilesOfEachItem) {
@@ -290,7 +292,7 @@ TEST_F(LibraryFiles, EmptyCacheFolder) {
     EXPECT_EQ(env.alerts().last()->title, "Information");
     EXPECT_EQ(env.alerts().last()->message, "You have downloaded nothing!");
     EXPECT_EQ(env.alerts().last()->buttonTitles(), QStringList{"Ok"});
-    EXPECT_EQ(scalar(*g->database, "select mediaCached from Items where guid='a'"), "1");
+    EXPECT_EQ(scalar(*g->database(), "select mediaCached from Items where guid='a'"), "1");
 }
 
 TEST_F(LibraryFiles, StorageSizeAndClearingCountOnlyLibraryFiles) {
@@ -310,7 +312,7 @@ TEST_F(LibraryFiles, StorageSizeAndClearingCountOnlyLibraryFiles) {
     EXPECT_EQ(LibraryQueries::emptyCacheFolder(*g), 4);
     EXPECT_EQ(env.alerts().last()->message, "Deleted 4 Downloaded files!");
     EXPECT_EQ(env.alerts().last()->title, "Information");
-    EXPECT_EQ(scalar(*g->database, "select mediaCached from Items where guid='a'"), "0");
+    EXPECT_EQ(scalar(*g->database(), "select mediaCached from Items where guid='a'"), "0");
     EXPECT_EQ(QDir(env.caches())
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
               (QStringList{"dictionary.zip", "folder.mp3", "link.mp3", "notes.txt"}));

@@ -19,8 +19,8 @@ class PublisherMergeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g = &env.startGlobals();
-        ASSERT_TRUE(g->database);
-        rows = std::make_unique<LibraryFixture>(*g->database);
+        ASSERT_TRUE(g->database());
+        rows = std::make_unique<LibraryFixture>(*g->database());
     }
     QStringList stored() {
         return rows->column("select id || ':' || ifnull(shortName,'-') || ':' || ifnull(name,'-') "
@@ -34,9 +34,9 @@ protected:
 TEST_F(PublisherMergeTest, TheAnswerReplacesTheStoredList) {
     // The sample server's answer: every scalar a text.
     const auto ids = PublisherMerge::merge(
-        *g->database, QVariantList{publisher("1", "VOASE", "VOA Special English"),
-                                   publisher("2", "VOASD", "VOA Standard English"),
-                                   publisher("901", "RADIO", "Live Radio")});
+        *g->database(), QVariantList{publisher("1", "VOASE", "VOA Special English"),
+                                     publisher("2", "VOASD", "VOA Standard English"),
+                                     publisher("901", "RADIO", "Live Radio")});
     EXPECT_EQ(ids, (QList<qint64>{1, 2, 901}));
     EXPECT_EQ(stored(), QStringList({"1:VOASE:VOA Special English", "2:VOASD:VOA Standard English",
                                      "901:RADIO:Live Radio"}));
@@ -45,7 +45,7 @@ TEST_F(PublisherMergeTest, TheAnswerReplacesTheStoredList) {
 }
 
 TEST_F(PublisherMergeTest, WithoutShortNameInsertsButNeverUpdatesAndStillProtects) {
-    PublisherMerge::merge(*g->database,
+    PublisherMerge::merge(*g->database(),
                           QVariantList{publisher(3, "", "Renamed"), publisher(77, "", "New one")});
     EXPECT_EQ(stored(), QStringList({"3:PBS:PBS News", "77:-:New one"}));
 }
@@ -54,9 +54,9 @@ TEST_F(PublisherMergeTest, IdsAreBoundAndInvalidElementsSkipped) {
     const QString injected = "1) or 1=1; delete from Items; --";
     rows->addItem("10", "keep", "2024-01-01 00:00:00");
     const auto ids = PublisherMerge::merge(
-        *g->database, QVariantList{publisher(injected, "EVIL"), publisher("3", "PBS", "PBS News"),
-                                   publisher(QVariantList{1}, "LIST"), QString("not a record"),
-                                   publisher(2.5, "HALF"), publisher(QVariant(), "NONE")});
+        *g->database(), QVariantList{publisher(injected, "EVIL"), publisher("3", "PBS", "PBS News"),
+                                     publisher(QVariantList{1}, "LIST"), QString("not a record"),
+                                     publisher(2.5, "HALF"), publisher(QVariant(), "NONE")});
     EXPECT_EQ(ids, QList<qint64>{3});
     EXPECT_EQ(stored(), QStringList{"3:PBS:PBS News"});
     EXPECT_EQ(rows->count("select count(*) from Items"), 1);
@@ -68,7 +68,7 @@ TEST_F(PublisherMergeTest, AnAnswerWithoutValidIdsDeletesNothing) {
     for (const QVariant& answer :
          {QVariant(QVariantList{}), QVariant(QVariantList{publisher("x", "X")}), QVariant(),
           QVariant(QVariantMap{{"id", "1"}}), QVariant(QString("[]"))}) {
-        EXPECT_TRUE(PublisherMerge::merge(*g->database, answer).isEmpty());
+        EXPECT_TRUE(PublisherMerge::merge(*g->database(), answer).isEmpty());
         EXPECT_EQ(stored(), before);
     }
 }

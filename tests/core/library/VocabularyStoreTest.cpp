@@ -20,12 +20,12 @@ protected:
         g = &env.startGlobals();
         path = env.path("exchange/vocabulary.plist");
         QDir().mkpath(env.path("exchange"));
-        store = std::make_unique<VocabularyStore>(*g->database, path);
+        store = std::make_unique<VocabularyStore>(*g->database(), path);
     }
 
     void addRow(const char* word, int familiar, int readCount, const char* lastModify,
                 int deleted) {
-        SQLite::Statement insert(*g->database, "insert into Vocabulary values(?,?,?,?,?)");
+        SQLite::Statement insert(*g->database(), "insert into Vocabulary values(?,?,?,?,?)");
         insert.bind(1, word);
         insert.bind(2, familiar);
         insert.bind(3, readCount);
@@ -37,7 +37,7 @@ protected:
     // "word|familiar|readCount|lastModify|deleted" of every row, by word.
     QStringList rows() {
         QStringList out;
-        SQLite::Statement select(*g->database, "select * from Vocabulary order by word");
+        SQLite::Statement select(*g->database(), "select * from Vocabulary order by word");
         while (select.executeStep()) {
             QStringList cells;
             for (int i = 0; i < 5; ++i)
@@ -105,7 +105,7 @@ TEST_F(VocabularyStoreTest, UnreadableFilesAreSetAsideAndMergeNothing) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.contents);
         file.close();
-        VocabularyStore fresh(*g->database, path);
+        VocabularyStore fresh(*g->database(), path);
         EXPECT_EQ(fresh.syncVocabulary(), 0) << c.name;
         EXPECT_EQ(rows(), QStringList{"kept|0|1|2024-01-01 10:00:00|0"}) << c.name;
         EXPECT_FALSE(QFile::exists(path)) << c.name;
@@ -118,7 +118,7 @@ TEST_F(VocabularyStoreTest, UnreadableFilesAreSetAsideAndMergeNothing) {
         EXPECT_TRUE(QFile::exists(path));
         QFile::remove(path);
     }
-    VocabularyStore none(*g->database, env.path("exchange/missing.plist"));
+    VocabularyStore none(*g->database(), env.path("exchange/missing.plist"));
     EXPECT_EQ(none.syncVocabulary(), 0);
     EXPECT_TRUE(none.setAsidePath().isEmpty());
 }
@@ -162,7 +162,7 @@ TEST_F(VocabularyStoreTest, TheFileBringsTheListBackIntoANewLibrary) {
     store->markDeleted("yak");
     TestEnvironment other;
     GlobalVariables& g2 = other.startGlobals();
-    VocabularyStore restored(*g2.database, path);
+    VocabularyStore restored(*g2.database(), path);
     EXPECT_EQ(restored.syncVocabulary(), 2);
     EXPECT_EQ(restored.countWord("zebra"), 1);
     EXPECT_EQ(restored.sectionLetters(), QStringList{"Z"});
