@@ -198,3 +198,15 @@ TEST(VocabularyAtStartUp, StartUpMergesTheExchangeFileAndTheStoreWritesIt) {
     ASSERT_TRUE(root);
     EXPECT_EQ(root->toList().size(), 2);
 }
+
+// The store works on the database it was made on; it must not outlive it.
+TEST(VocabularyAtStartUp, GoesWithTheDatabaseItWasMadeOn) {
+    TestEnvironment env;
+    GlobalVariables& g = env.startGlobals();
+    ASSERT_NE(g.vocabularyStore(), nullptr);
+    g.setDatabase(std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE));
+    EXPECT_EQ(g.vocabularyStore(), nullptr);
+    g.updateVocabulary("after", true); // no store, nothing to do
+    g.setDatabase(nullptr);
+    EXPECT_EQ(g.database(), nullptr);
+}
