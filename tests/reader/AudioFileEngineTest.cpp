@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using AudioFiles::Tone;
@@ -134,19 +136,25 @@ TEST(AudioFileEngine, AFileThatIsNotARecordingPlaysNothing) {
 }
 
 // The engine's decoding thread ends with it, whether it waits for room in
-// the queue or is decoding: no thread is left behind.
+// the queue or is decoding: no thread is left behind. A joined thread can
+// still be listed for a moment (the kernel wakes the joiner before it
+// removes the task), so the test follows the threads the engines started
+// until they are gone instead of comparing counts at one instant.
 TEST(AudioFileEngine, GoesAwayWhileItsDecoderWaitsOrWorks) {
     ManualClock clock(0);
     const QString path = AudioFiles::sharedMp3(kThreeSeconds);
     const auto threads = [] {
-        return QDir("/proc/self/task").entryList(QDir::NoDotAndDotDot | QDir::Dirs).size();
+        const QStringList ids =
+            QDir("/proc/self/task").entryList(QDir::NoDotAndDotDot | QDir::Dirs);
+        return QSet<QString>(ids.begin(), ids.end());
     };
     {
         AudioFileEngine warmUp(path, std::make_unique<SilentAudioSink>(clock));
         warmUp.play();
         ASSERT_TRUE(AudioFiles::waitUntilPrimed(*warmUp.outputQueue()));
     }
-    const qsizetype before = threads();
+    const QSet<QString> before = threads();
+    QSet<QString> started;
     for (int i = 0; i < 20; ++i) {
         AudioFileEngine engine(path, std::make_unique<SilentAudioSink>(clock));
         engine.play();
@@ -154,7 +162,11 @@ TEST(AudioFileEngine, GoesAwayWhileItsDecoderWaitsOrWorks) {
             engine.setCurrentTime(1.5);
         else
             ASSERT_TRUE(AudioFiles::waitUntilPrimed(*engine.outputQueue()));
-        EXPECT_GT(threads(), before) << "the engine decodes on a thread of its own";
+        const QSet<QString> own = threads() - before - started;
+        EXPECT_FALSE(own.isEmpty()) << "the engine decodes on a thread of its own";
+        started += own;
     }
-    EXPECT_EQ(threads(), before);
+    const auto left = [&] { return threads() & started; };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return left().isEmpty(); }, 10000))
+        << left().size() << " of the engines' threads still run";
 }
