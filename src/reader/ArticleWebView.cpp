@@ -3,6 +3,7 @@
 #include "core/CacheFiles.h"
 #include "core/VocabularyBook.h"
 #include "platform/Clock.h"
+#include "platform/EscapeCloser.h"
 #include "platform/ImageButton.h"
 #include "platform/Localization.h"
 #include "platform/Timer.h"
@@ -75,6 +76,8 @@ ArticleWebView::ArticleWebView(Clock& clock, const QString& cachesPath,
         if (m_doubleTapCallBack)
             m_doubleTapCallBack();
     });
+    new EscapeCloser(
+        this, [this] { return topmostOverlay() != nullptr; }, [this] { closeTopmostOverlay(); });
 }
 
 ArticleWebView::~ArticleWebView() {
@@ -411,6 +414,31 @@ void ArticleWebView::showDictionary() {
 void ArticleWebView::dismissPopover() {
     if (m_popoverView && m_popoverView->isVisible())
         m_popoverView->hide();
+}
+
+QWidget* ArticleWebView::topmostOverlay() const {
+    if (m_popTranslation && m_popTranslation->isVisible())
+        return m_popTranslation;
+    // A phone's pages slide over one another: the last one shown is on top.
+    const auto pages = findChildren<ViewController*>(Qt::FindDirectChildrenOnly);
+    for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+        if ((*page)->isViewLoaded() && (*page)->view()->isVisible())
+            return (*page)->view();
+    }
+    if (m_popoverView && m_popoverView->isVisible())
+        return m_popoverView;
+    return nullptr;
+}
+
+void ArticleWebView::closeTopmostOverlay() {
+    QWidget* overlay = topmostOverlay();
+    if (!overlay)
+        return;
+    overlay->hide();
+    if (overlay == m_popTranslation)
+        overlay->deleteLater();
+    else if (overlay != m_popoverView)
+        overlay->setParent(nullptr); // a page's close button lets it go the same way
 }
 
 void ArticleWebView::updateDictionaryView() {

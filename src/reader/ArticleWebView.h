@@ -117,6 +117,11 @@ public:
     // The popover for the current selection, or hidden when it shows.
     void showDictionary();
     void dismissPopover();
+    // What lies over the page, topmost first: the dictionary page (its
+    // popover on a tablet, the page slid up on a phone), then the word
+    // popover; Escape closes it before it may leave the article.
+    QWidget* topmostOverlay() const;
+    void closeTopmostOverlay();
     WordPopover* popoverView() const;
     QPointF lastPoint() const { return m_lastPoint; }
     void updateDictionaryView();
