@@ -72,8 +72,18 @@ void FullScreenPresentation::dismiss() {
     if (m_covered)
         m_covered->endAppearanceTransition();
     m_covered = nullptr;
-    if (self)
-        emit dismissed();
+    if (!self)
+        return;
+    // Hiding the active window activates none by itself (not without a
+    // window manager, at least): the keys would reach no screen.
+    if (m_presenting && m_presenting->isViewLoaded()) {
+        QWidget* below = m_presenting->view()->window();
+        if (below->isVisible() && !below->isActiveWindow()) {
+            below->raise();
+            below->activateWindow();
+        }
+    }
+    emit dismissed();
 }
 
 bool FullScreenPresentation::eventFilter(QObject* watched, QEvent* event) {

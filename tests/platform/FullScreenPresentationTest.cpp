@@ -1,11 +1,13 @@
 #include "platform/FullScreenPresentation.h"
 #include "support/NavigationWindowFixture.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,4 +66,23 @@ TEST_F(FullScreenPresentationTest, AScreenThatIsNotShownIsNotMadeToAppear) {
     presentation.dismiss();
     EXPECT_EQ(log.take(), QStringList({"movie:will-appear", "movie:did-appear",
                                        "movie:will-disappear", "movie:did-disappear"}));
+}
+
+// The window under the movie takes the keys again once the movie goes, so
+// its shortcuts (Escape to go back) answer without a click first.
+TEST_F(FullScreenPresentationTest, TheCoveredWindowIsActiveAgainAfterTheMovie) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const bool byClosing : {false, true}) {
+        SCOPED_TRACE(byClosing ? "closed" : "dismissed");
+        FullScreenPresentation presentation(&article, &movie);
+        presentation.present();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(movie.view()));
+        if (byClosing)
+            movie.view()->close();
+        else
+            presentation.dismiss();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+    }
 }
