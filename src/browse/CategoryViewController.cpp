@@ -6,6 +6,7 @@
 #include "browse/FeedViewController.h"
 #include "browse/RSSTabBarController.h"
 #include "browse/RefreshJob.h"
+#include "core/ContentClients.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
 #include "core/LibraryListWiring.h"
@@ -35,10 +36,11 @@ constexpr int kChannelColumnWidth = 320;
 
 CategoryViewController::CategoryViewController(QObject* parent)
     : ViewController(parent), gVars(*GlobalVariables::getInstance()),
-      m_requests(std::make_unique<ContentListRequests>()),
+      m_requests(std::make_unique<ContentListRequests>(gVars.contentClients().lists())),
       m_refresh(std::make_unique<RefreshJob>(gVars, *m_requests)),
       m_model(new ChannelListModel(gVars, this)),
-      m_thumbnails(new ThumbnailLoader(gVars.clock(), this)), m_pull(new PullToRefresh(this)),
+      m_thumbnails(new ThumbnailLoader(gVars.clock(), gVars.contentClients().pictures(), this)),
+      m_pull(new PullToRefresh(this)),
       m_feedViewController(new FeedViewController({}, -1, QString(), this)) {
     setTitle(localized("Home"));
     tabBarItem()->setTitle(localized("Home"));
@@ -249,17 +251,18 @@ void CategoryViewController::searchBarSearchButtonClicked() {
                                             {"language", gVars.sites().stringTranslationLanguage},
                                             {"version", gVars.device().stringBundleVersion},
                                             {"model", gVars.device().stringModel}});
-    RSSClient::jsonDownloadFeeds(QString(), path, QString(), QVariant(), this,
-                                 [this](const std::optional<FeedItem>& feed, const QString&) {
-                                     if (!feed) {
-                                         onDoSearch(std::nullopt);
-                                         return;
-                                     }
-                                     ItemRowList rows;
-                                     for (const QVariant& item : feed->items)
-                                         rows << ItemRow::fromMap(item.toMap());
-                                     onDoSearch(rows);
-                                 });
+    gVars.contentClients().lists().jsonDownloadFeeds(
+        QString(), path, QString(), QVariant(), this,
+        [this](const std::optional<FeedItem>& feed, const QString&) {
+            if (!feed) {
+                onDoSearch(std::nullopt);
+                return;
+            }
+            ItemRowList rows;
+            for (const QVariant& item : feed->items)
+                rows << ItemRow::fromMap(item.toMap());
+            onDoSearch(rows);
+        });
 }
 
 void CategoryViewController::onDoSearch(const std::optional<ItemRowList>& result) {

@@ -2,8 +2,8 @@
 
 #include "core/ArticlePageAddress.h"
 #include "core/CacheFiles.h"
+#include "core/ContentClients.h"
 #include "core/GlobalVariables.h"
-#include "core/RSSClient.h"
 #include "core/library/DownloadQueries.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/AlertView.h"
@@ -36,7 +36,7 @@ DownloadAllJob::~DownloadAllJob() {
     if (!m_downloading)
         return;
     m_downloadTimer.reset();
-    RSSClient::stopMediaDownloadQueue();
+    gVars.contentClients().downloads().stopMediaDownloadQueue();
     setSpinner(false);
     GlobalVariables::disableIdleMode(false);
 }
@@ -160,7 +160,7 @@ void DownloadAllJob::start(const Plan& plan, double limitMB) {
         return;
     m_entries = plan.entries;
     m_downloading = true;
-    RSSClient::downloadMedia(
+    gVars.contentClients().downloads().downloadMedia(
         m_entries, this,
         [this](const QString& guid, const QString& type, std::optional<double> progress) {
             onDownloadProgress(guid, type, progress);
@@ -226,7 +226,7 @@ void DownloadAllJob::stopDownloadQueue() {
     setButtonImage("download");
     setSpinner(false);
     m_downloadTimer.reset();
-    RSSClient::stopMediaDownloadQueue();
+    gVars.contentClients().downloads().stopMediaDownloadQueue();
     m_entries.clear();
     emit runningChanged(false);
     GlobalVariables::disableIdleMode(false);

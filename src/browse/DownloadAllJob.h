@@ -25,11 +25,12 @@ class Timer;
 // asks first (unless "mobileDownload" is set), and the answer is weighed
 // against the state found when the question closes. The list is read after
 // that: one entry per guid whose recording is not cached and whose size is
-// within "downloadSizeLimit"; the media downloads of RSSClient fetch what is
-// missing, two at a time. Progress of the recordings lands in the entries;
-// a once-a-second timer on the shared clock reports it (progressChanged) and
-// ends the job when every entry is done or failed. While it runs the button
-// shows "stopDownload", the shared spinner turns and the device stays awake.
+// within "downloadSizeLimit"; the content client's media downloads fetch
+// what is missing, two at a time. Progress of the recordings lands in the
+// entries; a once-a-second timer on the shared clock reports it
+// (progressChanged) and ends the job when every entry is done or failed.
+// While it runs the button shows "stopDownload", the shared spinner turns and
+// the device stays awake.
 //
 // The home list's job marks each stored recording's rows mediaCached, once
 // the file is in place. Main thread only: the downloads report there.

@@ -2,6 +2,7 @@
 
 #include "browse/FavoriteListModel.h"
 #include "browse/SectionHeaderDelegate.h"
+#include "core/ContentClients.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
 #include "core/LibraryListWiring.h"
@@ -58,7 +59,8 @@ private:
 FavoriteViewController::FavoriteViewController(QObject* parent)
     : ViewController(parent), gVars(*GlobalVariables::getInstance()),
       m_model(new FavoriteListModel(gVars, this)),
-      m_thumbnails(new ThumbnailLoader(gVars.clock(), this)), m_pull(new PullToRefresh(this)) {
+      m_thumbnails(new ThumbnailLoader(gVars.clock(), gVars.contentClients().pictures(), this)),
+      m_pull(new PullToRefresh(this)) {
     setTitle(localized("My Favorites"));
     tabBarItem()->setTitle(localized("Favorite"));
     tabBarItem()->setImageName("favorite");

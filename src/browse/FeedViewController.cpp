@@ -3,6 +3,7 @@
 #include "browse/CategoryViewController.h"
 #include "browse/DownloadAllJob.h"
 #include "browse/ItemListModel.h"
+#include "core/ContentClients.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
 #include "core/LibraryListWiring.h"
@@ -27,8 +28,8 @@ FeedViewController::FeedViewController(const ItemRowList&, qint64 index, const Q
                                        QObject* parent)
     : ViewController(parent), itemIndex(index), gVars(*GlobalVariables::getInstance()),
       m_initialTitle(title), m_model(new ItemListModel(gVars, this)),
-      m_thumbnails(new ThumbnailLoader(gVars.clock(), this)), m_pull(new PullToRefresh(this)),
-      m_download(new DownloadAllJob(gVars, false, this)) {
+      m_thumbnails(new ThumbnailLoader(gVars.clock(), gVars.contentClients().pictures(), this)),
+      m_pull(new PullToRefresh(this)), m_download(new DownloadAllJob(gVars, false, this)) {
     m_download->listItems = [this] { return downloadItems(); };
     m_download->rightBarItem = [this] { return getRightBarItem(); };
     m_model->setDownloadEntries([this](const QString& guid) { return m_download->entryOf(guid); });

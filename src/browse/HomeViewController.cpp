@@ -12,6 +12,7 @@
 #include "browse/PublishersCell.h"
 #include "browse/SectionHeaderDelegate.h"
 #include "browse/SettingBar.h"
+#include "core/ContentClients.h"
 #include "core/Edition.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
@@ -89,11 +90,12 @@ private:
 
 HomeViewController::HomeViewController(QObject* parent)
     : ViewController(parent), gVars(*GlobalVariables::getInstance()),
-      m_requests(std::make_unique<ContentListRequests>()),
+      m_requests(std::make_unique<ContentListRequests>(gVars.contentClients().lists())),
       m_refresh(std::make_unique<HomeRefresh>(gVars, *m_requests)),
       m_fader(std::make_unique<FilterBarFader>(gVars.clock())),
       m_model(new HomeListModel(gVars, isTablet(), this)),
-      m_thumbnails(new ThumbnailLoader(gVars.clock(), this)), m_pull(new PullToRefresh(this)),
+      m_thumbnails(new ThumbnailLoader(gVars.clock(), gVars.contentClients().pictures(), this)),
+      m_pull(new PullToRefresh(this)),
       m_feedViewController(new FeedViewController({}, -1, QString(), this)),
       m_download(new DownloadAllJob(gVars, true, this)) {
     QString title = localized("Quillory");
@@ -193,7 +195,8 @@ QWidget* HomeViewController::loadView() {
 
     // Over the list's first row, but a sibling of the list: screen readers
     // walk a list's rows only, never widgets laid on its viewport.
-    m_publishersCell = new PublishersCell(gVars.platform().device.idiom, m_listColumn);
+    m_publishersCell = new PublishersCell(gVars.platform().device.idiom,
+                                          gVars.contentClients().pictures(), m_listColumn);
     m_publishersCell->installEventFilter(this);
     m_table->installEventFilter(this);
     m_publishersCell->parentDelegate = this;

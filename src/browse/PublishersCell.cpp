@@ -2,7 +2,7 @@
 
 #include "browse/PublishersLayout.h"
 #include "core/GlobalVariables.h"
-#include "core/RSSClient.h"
+#include "core/PictureClient.h"
 #include "core/ScreenFactory.h"
 #include "platform/ButtonText.h"
 #include "platform/Images.h"
@@ -17,8 +17,8 @@ namespace {
 constexpr int kImageInset = 4;
 }
 
-PublishersCell::PublishersCell(DeviceIdiom idiom, QWidget* parent)
-    : QWidget(parent), m_idiom(idiom) {
+PublishersCell::PublishersCell(DeviceIdiom idiom, PictureClient& pictures, QWidget* parent)
+    : QWidget(parent), m_idiom(idiom), m_pictures(pictures) {
     setObjectName("PublishersCell");
     setAccessibleName(QStringLiteral("Publishers"));
 }
@@ -71,7 +71,7 @@ void PublishersCell::updateButtons(QList<PublisherRecord>& records) {
 void PublishersCell::loadButtonImage(QPushButton* button, const QString& image) {
     QImage picture;
     if (image.startsWith("http://") || image.startsWith("https://")) {
-        picture = RSSClient::rssLoadImage(image, QString(), this,
+        picture = m_pictures.rssLoadImage(image, QString(), this,
                                           [this](const QImage& loaded, const QString& file) {
                                               onCompleteLoadImageFile(loaded, file);
                                           });

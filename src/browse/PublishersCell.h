@@ -9,19 +9,21 @@
 #include <QWidget>
 #include <functional>
 
+class PictureClient;
 class QPushButton;
 class ViewController;
 
 // The home screen's first row: one button per publisher record showing the
 // publisher's picture (an image of the application's resources, or a picture
-// address fetched through the picture cache). A tap on the "RADIO" button
-// (any letter case) pushes the radio screen on the home screen's navigation
-// controller; any other tap hands the record's short name and the button to
-// `enterChannel` (the application delegate's publisher entry). Main thread.
+// address fetched through `pictures`, which must outlive the cell). A tap on
+// the "RADIO" button (any letter case) pushes the radio screen on the home
+// screen's navigation controller; any other tap hands the record's short name
+// and the button to `enterChannel` (the application delegate's publisher
+// entry). Main thread.
 class PublishersCell : public QWidget {
     Q_OBJECT
 public:
-    explicit PublishersCell(DeviceIdiom idiom, QWidget* parent = nullptr);
+    PublishersCell(DeviceIdiom idiom, PictureClient& pictures, QWidget* parent = nullptr);
     ~PublishersCell() override;
 
     // The row height for `count` records.
@@ -55,6 +57,7 @@ private:
     void layoutSubviews();
 
     DeviceIdiom m_idiom;
+    PictureClient& m_pictures;
     QList<PublisherRecord> m_records;
     QList<QPointer<QPushButton>> m_buttons; // one per record, in record order
 };

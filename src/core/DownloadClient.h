@@ -3,6 +3,8 @@
 #include "core/RSSClient.h"
 
 class ContentServices;
+class HttpOperation;
+class QObject;
 
 // Downloads of files into the cache folder (or a full path): an article's
 // page, picture and recording on the media queue (at most kMediaConcurrency

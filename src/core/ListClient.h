@@ -3,7 +3,9 @@
 #include "core/RSSClient.h"
 
 class ContentServices;
+class HttpOperation;
 class OperationQueue;
+class QObject;
 
 // The content server's JSON lists: feeds and channel lists on the list
 // queue (at most kListConcurrency at once), and subtitles at once. A failed

@@ -3,6 +3,7 @@
 #include "core/RSSClient.h"
 
 class ContentServices;
+class QObject;
 
 // Pictures by address, kept in the cache folder under their address's last
 // component. Picture downloads do not count as content requests.

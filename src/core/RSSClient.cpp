@@ -1,19 +1,11 @@
 #include "core/RSSClient.h"
 
-#include "core/ContentClients.h"
-#include "core/GlobalVariables.h"
 #include "core/JsonValues.h"
 
 #include <QHostAddress>
 #include <QUrl>
 
 namespace {
-
-// The shared state's clients, or none without a shared state.
-ContentClients* clients() {
-    GlobalVariables* g = GlobalVariables::getInstance();
-    return g ? &g->contentClients() : nullptr;
-}
 
 // The domain a site's host belongs to: its last two labels, or the whole
 // host for an IP address or a single name.
@@ -43,12 +35,6 @@ QString RSSClient::queryPath(const QString& path, const Query& query) {
     return pairs.isEmpty() ? path : path + "?" + pairs.join('&');
 }
 
-QString RSSClient::listAddress(const QString& urlString) {
-    ContentClients* c = clients();
-    return c ? c->lists().listAddress(urlString)
-             : "/" + urlString + (urlString.contains('?') ? "&format=json" : "?format=json");
-}
-
 QString RSSClient::cacheNameOf(const QString& address) {
     return address.mid(address.lastIndexOf('/') + 1);
 }
@@ -65,7 +51,7 @@ const QStringList& RSSClient::imageContentTypes() {
     return types;
 }
 
-// ---- lists ----
+// ---- replies ----
 
 std::optional<FeedItem> RSSClient::feedOf(const QVariant& reply, const QString& publisherName,
                                           const QString& channelId, const QVariant& indexId) {
@@ -87,43 +73,6 @@ std::optional<FeedItem> RSSClient::feedOf(const QVariant& reply, const QString& 
                 feed.items.append(item);
     }
     return feed;
-}
-
-HttpOperation* RSSClient::jsonDownloadFeeds(const QString& publisherName, const QString& urlString,
-                                            const QString& channelId, const QVariant& indexId,
-                                            QObject* receiver, FeedsCompletion onComplete) {
-    ContentClients* c = clients();
-    return c ? c->lists().jsonDownloadFeeds(publisherName, urlString, channelId, indexId, receiver,
-                                            std::move(onComplete))
-             : nullptr;
-}
-
-HttpOperation* RSSClient::jsonDownloadChannels(const QVariant& tag, const QString& urlString,
-                                               QObject* receiver, ChannelsCompletion onComplete) {
-    ContentClients* c = clients();
-    return c ? c->lists().jsonDownloadChannels(tag, urlString, receiver, std::move(onComplete))
-             : nullptr;
-}
-
-void RSSClient::jsonDownloadSubtitle(const QString& urlString, QObject* receiver,
-                                     SubtitleCompletion onComplete) {
-    if (ContentClients* c = clients())
-        c->lists().jsonDownloadSubtitle(urlString, receiver, std::move(onComplete));
-}
-
-void RSSClient::stopCategoryDownloadQueue() {
-    if (ContentClients* c = clients())
-        c->lists().stopCategoryDownloadQueue();
-}
-
-void RSSClient::cancelListRequest(HttpOperation* operation) {
-    if (ContentClients* c = clients())
-        c->lists().cancelListRequest(operation);
-}
-
-void RSSClient::stopMediaDownloadQueue() {
-    if (ContentClients* c = clients())
-        c->downloads().stopMediaDownloadQueue();
 }
 
 // ---- fail-over ----
@@ -171,62 +120,6 @@ QString RSSClient::nextSiteAfterFailure(const RequestError& error, const QString
     return sites.first();
 }
 
-bool RSSClient::changeBackupServer(const RequestError& error) {
-    GlobalVariables* g = GlobalVariables::getInstance();
-    return g && g->contentClients().changeBackupServer(error);
-}
-
 QByteArray RSSClient::guidMarker(const QString& guid) {
     return QString("<meta name=\"guid\" content=\"%1\"").arg(guid).toUtf8();
-}
-
-// ---- cache and pictures ----
-
-bool RSSClient::isFileExist(const QString& address, const QString& file) {
-    ContentClients* c = clients();
-    return c && c->downloads().isFileExist(address, file);
-}
-
-QImage RSSClient::loadImage(const QString& address) {
-    ContentClients* c = clients();
-    return c ? c->pictures().loadImage(address) : QImage();
-}
-
-QImage RSSClient::rssLoadImage(const QString& address, const QString& defaultImage,
-                               QObject* receiver, ImageCompletion onComplete) {
-    ContentClients* c = clients();
-    return c ? c->pictures().rssLoadImage(address, defaultImage, receiver, std::move(onComplete))
-             : QImage();
-}
-
-// ---- media, files, pages ----
-
-void RSSClient::downloadMedia(const QList<MediaDownloadEntry>& entries, QObject* receiver,
-                              MediaProgress onProgress) {
-    if (ContentClients* c = clients())
-        c->downloads().downloadMedia(entries, receiver, std::move(onProgress));
-}
-
-HttpOperation* RSSClient::downloadFile(const QString& address, const QString& fileToSave,
-                                       const QString& guid, const QString& fileType,
-                                       QObject* receiver, MediaProgress onProgress) {
-    ContentClients* c = clients();
-    return c ? c->downloads().downloadFile(address, fileToSave, guid, fileType, receiver,
-                                           std::move(onProgress))
-             : nullptr;
-}
-
-void RSSClient::downloadFile(const QString& address, const QString& saveToFile, QObject* receiver,
-                             FileCompletion onComplete, FileProgress onProgress) {
-    if (ContentClients* c = clients())
-        c->downloads().downloadFile(address, saveToFile, receiver, std::move(onComplete),
-                                    std::move(onProgress));
-}
-
-void RSSClient::downloadFile(const QString& address, const QString& saveToFile, const QString& guid,
-                             const QString& accept, bool readFromCache, QObject* receiver,
-                             PageCompletion onComplete) {
-    if (ContentClients* c = clients())
-        c->downloads().downloadFile(address, saveToFile, guid, accept, readFromCache, receiver,
-                                    std::move(onComplete));
 }

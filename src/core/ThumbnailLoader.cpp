@@ -1,7 +1,7 @@
 #include "core/ThumbnailLoader.h"
 
 #include "core/ImageCrop.h"
-#include "core/RSSClient.h"
+#include "core/PictureClient.h"
 #include "platform/Clock.h"
 #include "platform/Images.h"
 #include "platform/Timer.h"
@@ -21,8 +21,8 @@ ThumbnailLoader::Source ThumbnailLoader::sourceOf(const QString& address,
     return Source::None;
 }
 
-ThumbnailLoader::ThumbnailLoader(Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_fadeTimer(new Timer(clock, this)) {
+ThumbnailLoader::ThumbnailLoader(Clock& clock, PictureClient& pictures, QObject* parent)
+    : QObject(parent), m_clock(clock), m_pictures(pictures), m_fadeTimer(new Timer(clock, this)) {
     m_fadeTimer->setInterval(40);
     connect(m_fadeTimer, &Timer::timeout, this, &ThumbnailLoader::fadeTick);
 }
@@ -78,7 +78,7 @@ ThumbnailLoader::Thumbnail ThumbnailLoader::thumbnail(const QString& address,
     const qint64 now = m_clock.currentMSecsSinceEpoch();
     if (entry.image.isNull() && (entry.requestedAt < 0 || now - entry.requestedAt >= kRetryMs)) {
         entry.requestedAt = now;
-        const QImage cached = RSSClient::rssLoadImage(
+        const QImage cached = m_pictures.rssLoadImage(
             address, QString(), this, [this, address](const QImage&, const QString& fileName) {
                 onCompleteLoadImageFile(address, fileName);
             });
@@ -99,7 +99,7 @@ void ThumbnailLoader::onCompleteLoadImageFile(const QString& address, const QStr
     // A picture of another address (a name that is not part of it) is not ours.
     if (fileName.isEmpty() || !address.contains(fileName))
         return;
-    const QImage image = RSSClient::loadImage(address);
+    const QImage image = m_pictures.loadImage(address);
     if (image.isNull())
         return;
     Entry& entry = m_entries[address];

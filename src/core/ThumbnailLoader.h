@@ -6,10 +6,11 @@
 #include <QString>
 
 class Clock;
+class PictureClient;
 class Timer;
 
 // The square thumbnails of the list rows. An address that begins with
-// "http://" is fetched through the content client's picture cache; a picture
+// "http://" is fetched through the picture client's cache; a picture
 // still missing kRetryMs after it was asked for is asked again when its row
 // is drawn (the client reports no failure), which also picks up a picture
 // that another list cached meanwhile. Any other text
@@ -27,7 +28,8 @@ public:
     // other than the resources.
     static Source sourceOf(const QString& address, const QString& defaultImage);
 
-    explicit ThumbnailLoader(Clock& clock, QObject* parent = nullptr);
+    // `pictures` must outlive the loader.
+    ThumbnailLoader(Clock& clock, PictureClient& pictures, QObject* parent = nullptr);
     ~ThumbnailLoader() override;
 
     struct Thumbnail {
@@ -55,6 +57,7 @@ private:
     void fadeTick();
 
     Clock& m_clock;
+    PictureClient& m_pictures;
     QHash<QString, Entry> m_entries;
     QHash<QString, QImage> m_resources;
     Timer* m_fadeTimer;

@@ -1,5 +1,6 @@
 #include "radio/RadioRefresh.h"
 
+#include "core/ContentClients.h"
 #include "core/GlobalVariables.h"
 #include "core/RSSClient.h"
 #include "core/RefreshStamp.h"
@@ -23,9 +24,11 @@ bool RadioRefresh::refreshCategory() {
                                               {"language", gVars.sites().stringTranslationLanguage},
                                               {"version", gVars.device().stringBundleVersion},
                                               {"model", gVars.device().stringModel}});
-    RSSClient::jsonDownloadChannels(QString(kPublisher), path, this,
-                                    [this](const std::optional<QVariantList>& reply,
-                                           const QVariant&) { onRefreshChannelsCompleted(reply); });
+    gVars.contentClients().lists().jsonDownloadChannels(
+        QString(kPublisher), path, this,
+        [this](const std::optional<QVariantList>& reply, const QVariant&) {
+            onRefreshChannelsCompleted(reply);
+        });
     return true;
 }
 
@@ -46,7 +49,7 @@ void RadioRefresh::onRefreshChannelsCompleted(const std::optional<QVariantList>&
         RSSClient::queryPath("stations.php", {{"language", gVars.sites().stringTranslationLanguage},
                                               {"version", gVars.device().stringBundleVersion},
                                               {"model", gVars.device().stringModel}});
-    RSSClient::jsonDownloadChannels(
+    gVars.contentClients().lists().jsonDownloadChannels(
         QString(kPublisher), path, this,
         [this](const std::optional<QVariantList>& stations, const QVariant&) {
             onRefreshRadioStationsCompleted(stations);

@@ -1,10 +1,10 @@
 #include "radio/RadioViewController.h"
 
 #include "core/AudioSession.h"
+#include "core/ContentClients.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
 #include "core/LibraryListWiring.h"
-#include "core/RSSClient.h"
 #include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
 #include "core/library/LibraryQueries.h"
@@ -36,7 +36,8 @@ constexpr const char* kPageName = "RadioPlayer";
 RadioViewController::RadioViewController(GlobalVariables& globals, QObject* parent)
     : ViewController(parent), gVars(globals), m_playback(new RadioPlayback(globals, this)),
       m_refresh(new RadioRefresh(globals, this)), m_model(new RadioChannelListModel(globals, this)),
-      m_thumbnails(new ThumbnailLoader(globals.clock(), this)), m_pull(new PullToRefresh(this)),
+      m_thumbnails(new ThumbnailLoader(globals.clock(), globals.contentClients().pictures(), this)),
+      m_pull(new PullToRefresh(this)),
       m_remoteControl(new MprisService(QDBusConnection::sessionBus(), this)) {
     setTitle(LocalizedFormat("Live Radio"));
     beginLogPageView = &SocialHelper::beginLogPageView;
@@ -248,8 +249,8 @@ void RadioViewController::loadStationImage(const QString& address) {
         return;
     QString wide = address;
     wide.replace(".png", "_400x200.png");
-    const QImage cached =
-        RSSClient::rssLoadImage(wide, QString(), this, [this](const QImage& image, const QString&) {
+    const QImage cached = gVars.contentClients().pictures().rssLoadImage(
+        wide, QString(), this, [this](const QImage& image, const QString&) {
             if (!image.isNull())
                 setStationImage(image);
         });

@@ -1,9 +1,9 @@
 #include "reader/ArticleViewController.h"
 
+#include "core/ContentClients.h"
 #include "core/GlobalVariables.h"
 #include "core/LiveRadioPlayer.h"
 #include "core/Overlays.h"
-#include "core/RSSClient.h"
 #include "core/dictionary/DictionarySetup.h"
 #include "core/dictionary/WordDownloads.h"
 #include "core/library/HomeQueries.h"
@@ -302,12 +302,13 @@ void ArticleViewController::loadArticle() {
         GlobalVariables::showHudLabel(localized("Loading article from internet..."), hudView(),
                                       kHudDelaySecs);
         const QString guid = m_item.guid;
-        RSSClient::downloadFile(ArticlePageSource::pageAddress(gVars, guid, stringChannelId),
-                                guid + ".html", guid, ArticlePageSource::kPageAccept, true, this,
-                                [this, serial](const std::optional<QByteArray>& data) {
-                                    if (serial == m_loadSerial)
-                                        onCompletedDownloadFile(data);
-                                });
+        gVars.contentClients().downloads().downloadFile(
+            ArticlePageSource::pageAddress(gVars, guid, stringChannelId), guid + ".html", guid,
+            ArticlePageSource::kPageAccept, true, this,
+            [this, serial](const std::optional<QByteArray>& data) {
+                if (serial == m_loadSerial)
+                    onCompletedDownloadFile(data);
+            });
         path = ArticlePageSource::loadingPagePath(gVars);
     }
     // A page answered from the cache during the call above has already

@@ -1,7 +1,7 @@
 #include "reader/MoviePlayerSubtitles.h"
 
+#include "core/ContentClients.h"
 #include "core/GlobalVariables.h"
-#include "core/RSSClient.h"
 #include "platform/ImageButton.h"
 #include "platform/Localization.h"
 #include "platform/Timer.h"
@@ -58,9 +58,10 @@ void MoviePlayerSubtitles::playWithSubtitle(const QString& path,
         connect(&m_view, &MoviePlayerView::sizeDidChange, this,
                 &MoviePlayerSubtitles::orientationDidChange);
     }
-    RSSClient::jsonDownloadSubtitle(path, this, [this](const std::optional<QVariantMap>& document) {
-        onDownloadSubtitleCompleted(document);
-    });
+    gVars.contentClients().lists().jsonDownloadSubtitle(
+        path, this, [this](const std::optional<QVariantMap>& document) {
+            onDownloadSubtitleCompleted(document);
+        });
     if (completion)
         completion(true);
 }

@@ -1,10 +1,10 @@
 #include "browse/DownloadAllJob.h"
 #include "browse/HomeAddresses.h"
+#include "core/ContentClients.h"
 #include "core/ContentNetwork.h"
 #include "core/FeedCellContents.h"
 #include "core/GlobalVariables.h"
 #include "core/OperationQueue.h"
-#include "core/RSSClient.h"
 #include "core/library/HomeQueries.h"
 #include "core/library/ItemUpsert.h"
 #include "platform/ActivityIndicator.h"
@@ -150,11 +150,12 @@ protected:
     void storeLatestItems() {
         std::optional<FeedItem> latest;
         bool answered = false;
-        RSSClient::jsonDownloadFeeds("", HomeAddresses::latestItems(*g), "", {}, nullptr,
-                                     [&](const std::optional<FeedItem>& feed, const QString&) {
-                                         latest = feed;
-                                         answered = true;
-                                     });
+        g->contentClients().lists().jsonDownloadFeeds(
+            "", HomeAddresses::latestItems(*g), "", {}, nullptr,
+            [&](const std::optional<FeedItem>& feed, const QString&) {
+                latest = feed;
+                answered = true;
+            });
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
         ASSERT_TRUE(latest);
         ItemUpsert::storeHomeItems(*g->database(), latest->items);

@@ -1,6 +1,7 @@
 #include "browse/HomeRefresh.h"
 #include "ScriptedRequests.h"
 #include "browse/ContentListRequests.h"
+#include "core/ContentClients.h"
 #include "core/RefreshStamp.h"
 #include "core/library/HomeQueries.h"
 #include "support/LibraryFixture.h"
@@ -214,12 +215,13 @@ protected:
         ASSERT_GT(server.start(), 0);
         env.sites = {server.baseUrl()};
         g = &env.startGlobals();
-        refresh = std::make_unique<HomeRefresh>(*g, requests);
+        requests = std::make_unique<ContentListRequests>(g->contentClients().lists());
+        refresh = std::make_unique<HomeRefresh>(*g, *requests);
     }
     SampleServer server;
     TestEnvironment env;
     GlobalVariables* g = nullptr;
-    ContentListRequests requests;
+    std::unique_ptr<ContentListRequests> requests;
     std::unique_ptr<HomeRefresh> refresh;
 };
 

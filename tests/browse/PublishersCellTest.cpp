@@ -1,4 +1,5 @@
 #include "browse/PublishersCell.h"
+#include "core/ContentClients.h"
 #include "core/ScreenFactory.h"
 #include "platform/NavigationController.h"
 #include "support/TestEnvironment.h"
@@ -37,7 +38,6 @@ QList<PublisherRecord> records(const QStringList& shortNames) {
 class PublishersCellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g = &env.startGlobals();
         g->setScreens(&screens);
         cell.parentDelegate = &home;
         cell.enterChannel = [this](const QString& shortName, QWidget* button) {
@@ -51,11 +51,11 @@ protected:
     }
 
     TestEnvironment env;
-    GlobalVariables* g = nullptr;
+    GlobalVariables* g = &env.startGlobals();
     RadioOnlyScreens screens;
     ViewController home;
     NavigationController navigation{&home};
-    PublishersCell cell{DeviceIdiom::Phone};
+    PublishersCell cell{DeviceIdiom::Phone, g->contentClients().pictures()};
     QStringList entered;
     QWidget* enteredFrom = nullptr;
 };
@@ -89,7 +89,7 @@ TEST_F(PublishersCellTest, AServersMarkupInANameShowsAsText) {
 }
 
 TEST_F(PublishersCellTest, FivePublishersOnATabletAllShow) {
-    PublishersCell tablet(DeviceIdiom::Tablet);
+    PublishersCell tablet(DeviceIdiom::Tablet, g->contentClients().pictures());
     tablet.resize(320, 408);
     QList<PublisherRecord> list = records({"VOASE", "VOASD", "PBS", "RADIO", "SHARE"});
     tablet.updateButtons(list);
@@ -158,8 +158,8 @@ TEST(PublishersCellOnServer, PictureAddressesArriveAndAreCached) {
     ASSERT_GT(server.start(), 0);
     TestEnvironment env;
     env.sites = {server.baseUrl()};
-    env.startGlobals();
-    PublishersCell cell(DeviceIdiom::Tablet);
+    GlobalVariables& g = env.startGlobals();
+    PublishersCell cell(DeviceIdiom::Tablet, g.contentClients().pictures());
     cell.resize(320, 136);
     QList<PublisherRecord> list{
         {"901", "Live Radio", "RADIO", server.baseUrl() + "/media/publishers/RADIO.png"}};
@@ -169,7 +169,7 @@ TEST(PublishersCellOnServer, PictureAddressesArriveAndAreCached) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !button->icon().isNull(); }, 10000));
 
     // Once cached, a new cell shows the picture at once.
-    PublishersCell again(DeviceIdiom::Tablet);
+    PublishersCell again(DeviceIdiom::Tablet, g.contentClients().pictures());
     again.resize(320, 136);
     again.updateButtons(list);
     EXPECT_FALSE(again.buttons().value(0)->icon().isNull());

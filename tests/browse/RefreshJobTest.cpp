@@ -1,6 +1,7 @@
 #include "browse/RefreshJob.h"
 #include "ScriptedRequests.h"
 #include "browse/ContentListRequests.h"
+#include "core/ContentClients.h"
 #include "core/RefreshStamp.h"
 #include "core/library/LibraryQueries.h"
 #include "support/LibraryFixture.h"
@@ -256,7 +257,7 @@ TEST(RefreshJobOnServer, RefreshesChannelsThenTheirItems) {
     env.sites = {server.baseUrl()};
     GlobalVariables& g = env.startGlobals();
     g.database()->exec("update Publishers set shortName = 'VOASE' where id = 1");
-    ContentListRequests requests;
+    ContentListRequests requests(g.contentClients().lists());
     RefreshJob job(g, requests);
     job.setPublisher("VOASE", "1");
     auto waitIdle = [&] {

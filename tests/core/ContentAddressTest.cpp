@@ -1,3 +1,5 @@
+#include "core/ContentClients.h"
+#include "core/GlobalVariables.h"
 #include "core/QueryClient.h"
 #include "core/RSSClient.h"
 #include "support/TestEnvironment.h"
@@ -7,7 +9,7 @@
 TEST(ContentAddress, ListRequestsGetTheFormatAfterTheBaseAddress) {
     TestEnvironment env;
     env.sites = {"http://127.0.0.1:8001"};
-    env.startGlobals();
+    GlobalVariables& g = env.startGlobals();
     struct Case {
         const char* given;
         const char* address;
@@ -18,7 +20,7 @@ TEST(ContentAddress, ListRequestsGetTheFormatAfterTheBaseAddress) {
         {"search.php?", "http://127.0.0.1:8001/quillory/search.php?&format=json"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RSSClient::listAddress(c.given), c.address) << c.given;
+        EXPECT_EQ(g.contentClients().lists().listAddress(c.given), c.address) << c.given;
 }
 
 TEST(ContentAddress, QueryAndFormValuesArePercentEncodedOnce) {

@@ -60,7 +60,7 @@ protected:
     // Runs the media downloads of `entries` to their end; progress by guid + type.
     std::map<QString, Progress> download(const QList<MediaDownloadEntry>& entries, int expected) {
         std::map<QString, Progress> progress;
-        RSSClient::downloadMedia(
+        downloads().downloadMedia(
             entries, nullptr,
             [&](const QString& guid, const QString& type, std::optional<double> value) {
                 progress[guid + "." + type].values << value;
@@ -185,10 +185,10 @@ TEST_F(ContentDownloadsTest, FailedMediaDownloadsStoreNothingAndStayOnTheSite) {
     entries[2].guid = "t3";
     entries[2].audio = mainSite + "/media/2024/missing.mp3";
     std::map<QString, Progress> progress;
-    RSSClient::downloadMedia(entries, nullptr,
-                             [&](const QString& guid, const QString&, std::optional<double> v) {
-                                 progress[guid].values << v;
-                             });
+    downloads().downloadMedia(entries, nullptr,
+                              [&](const QString& guid, const QString&, std::optional<double> v) {
+                                  progress[guid].values << v;
+                              });
     ASSERT_TRUE(waitFor([&] { return progress["t1"].ended(); }));
     ASSERT_TRUE(waitFor([&] { return mainServer->requestCount("/media/2024/t2.mp3") == 1; }));
     env.clock().advanceSeconds(60); // the recording that never comes times out
@@ -216,7 +216,7 @@ TEST_F(ContentDownloadsTest, CachedEntriesMakeNoRequestAndReportTheRecordingOnce
     entry.image = mainSite + "/media/2024/c1.jpg";
     entry.audio = mainSite + "/media/2024/c1.mp3";
     QList<std::tuple<QString, QString, std::optional<double>>> told;
-    RSSClient::downloadMedia(
+    downloads().downloadMedia(
         {entry}, nullptr, [&](const QString& guid, const QString& type, std::optional<double> v) {
             told.append({guid, type, v});
         });
@@ -240,7 +240,7 @@ TEST_F(ContentDownloadsTest, MediaQueueRunsTwoAtOnceAndCancelsQuietly) {
         entries << entry;
     }
     int messages = 0;
-    RSSClient::downloadMedia(
+    downloads().downloadMedia(
         entries, nullptr,
         [&](const QString&, const QString&, std::optional<double>) { ++messages; });
     EXPECT_EQ(messages, 3); // 0 for each at once
@@ -255,7 +255,7 @@ TEST_F(ContentDownloadsTest, MediaQueueRunsTwoAtOnceAndCancelsQuietly) {
     settle(100);
     EXPECT_EQ(mainServer->requestCount("/media/2024/q2.mp3"), 0);
 
-    RSSClient::stopMediaDownloadQueue();
+    downloads().stopMediaDownloadQueue();
     EXPECT_EQ(g->counters().downloadCounter, 0);
     env.clock().advanceSeconds(120);
     settle(100);
@@ -308,12 +308,12 @@ TEST_F(ContentDownloadsTest, CachedPageIsHandedBackAtOnceWithoutARequest) {
     file.close();
     std::optional<QByteArray> data;
     int calls = 0;
-    RSSClient::downloadFile(mainSite + "/quillory/feeds.php?guid=a1", "a1.html", "a1",
-                            "text/html;charset=UTF-8", true, nullptr,
-                            [&](const std::optional<QByteArray>& d) {
-                                ++calls;
-                                data = d;
-                            });
+    downloads().downloadFile(mainSite + "/quillory/feeds.php?guid=a1", "a1.html", "a1",
+                             "text/html;charset=UTF-8", true, nullptr,
+                             [&](const std::optional<QByteArray>& d) {
+                                 ++calls;
+                                 data = d;
+                             });
     EXPECT_EQ(calls, 1); // before the call returned
     EXPECT_EQ(data, bytes);
     settle(50);
@@ -340,12 +340,12 @@ TEST_F(ContentDownloadsTest, PagesAreStoredOnlyWhenTheyNameTheirArticle) {
             mainServer->setFault("/quillory/feeds.php", *c.fault);
         std::optional<QByteArray> data;
         bool done = false;
-        RSSClient::downloadFile(mainSite + "/quillory/feeds.php?guid=" + guid + "&language=ja",
-                                guid + ".html", guid, "text/html;charset=UTF-8", true, nullptr,
-                                [&](const std::optional<QByteArray>& d) {
-                                    data = d;
-                                    done = true;
-                                });
+        downloads().downloadFile(mainSite + "/quillory/feeds.php?guid=" + guid + "&language=ja",
+                                 guid + ".html", guid, "text/html;charset=UTF-8", true, nullptr,
+                                 [&](const std::optional<QByteArray>& d) {
+                                     data = d;
+                                     done = true;
+                                 });
         ASSERT_TRUE(waitFor([&] { return done; }));
         EXPECT_EQ(data.has_value(), c.stored);
         EXPECT_EQ(isCached(guid + ".html"), c.stored);
@@ -368,11 +368,11 @@ TEST_F(ContentDownloadsTest, PageRequestTimesOutAfterThirtySeconds) {
     mainServer->setFault("/quillory/feeds.php", slow);
     bool done = false;
     std::optional<QByteArray> data = QByteArray("x");
-    RSSClient::downloadFile(mainSite + "/quillory/feeds.php?guid=z", "z.html", "z", "text/html",
-                            true, nullptr, [&](const std::optional<QByteArray>& d) {
-                                data = d;
-                                done = true;
-                            });
+    downloads().downloadFile(mainSite + "/quillory/feeds.php?guid=z", "z.html", "z", "text/html",
+                             true, nullptr, [&](const std::optional<QByteArray>& d) {
+                                 data = d;
+                                 done = true;
+                             });
     ASSERT_TRUE(waitFor([&] { return mainServer->requestCount("/quillory/feeds.php") == 1; }));
     env.clock().advanceSeconds(29.9);
     settle(30);
@@ -420,7 +420,7 @@ TEST_F(ContentDownloadsTest, FilesAreStoredOnlyWhenTheyLookLikeWhatTheyAre) {
         bool done = false;
         QList<std::optional<double>> progress;
         QString progressFile;
-        RSSClient::downloadFile(
+        downloads().downloadFile(
             mainSite + "/files/" + QFileInfo(c.file).fileName(), c.file, nullptr,
             [&](const std::optional<QString>& p) {
                 path = p;
@@ -447,7 +447,7 @@ TEST_F(ContentDownloadsTest, FilesAreStoredOnlyWhenTheyLookLikeWhatTheyAre) {
 
 TEST_F(ContentDownloadsTest, AFileIsNotWrittenWithoutACompletionToTell) {
     writeMedia("files/sound.zip", filled(kZipHead, 5000));
-    RSSClient::downloadFile(mainSite + "/files/sound.zip", "sound.zip", nullptr, nullptr, nullptr);
+    downloads().downloadFile(mainSite + "/files/sound.zip", "sound.zip", nullptr, nullptr, nullptr);
     ASSERT_TRUE(waitFor([&] { return g->counters().downloadCounter == 0; }));
     settle(50);
     EXPECT_TRUE(cacheFolder().isEmpty());
@@ -458,7 +458,7 @@ TEST_F(ContentDownloadsTest, PicturesAreCachedInTheFormatTheirNameSays) {
     writeMedia("media/pics/b.jpg", encoded("PNG")); // stored as JPEG whatever it was
     std::map<QString, QImage> told;
     for (const char* name : {"a.PNG", "b.jpg"}) {
-        const QImage first = RSSClient::rssLoadImage(
+        const QImage first = pictures().rssLoadImage(
             mainSite + "/media/pics/" + name, QString(), nullptr,
             [&](const QImage& image, const QString& file) { told[file] = image; });
         EXPECT_TRUE(first.isNull()); // no default picture asked for
@@ -472,12 +472,12 @@ TEST_F(ContentDownloadsTest, PicturesAreCachedInTheFormatTheirNameSays) {
     // From now on the cache answers, without a request.
     const int requests = mainServer->requestCount("/media/pics/a.PNG");
     const QImage again =
-        RSSClient::rssLoadImage(mainSite + "/media/pics/a.PNG", QString(), nullptr,
+        pictures().rssLoadImage(mainSite + "/media/pics/a.PNG", QString(), nullptr,
                                 [&](const QImage&, const QString&) { ADD_FAILURE(); });
     EXPECT_EQ(again.size(), QSize(8, 6));
-    EXPECT_TRUE(RSSClient::isFileExist(mainSite + "/media/pics/a.PNG", QString()));
-    EXPECT_TRUE(RSSClient::isFileExist(QString(), "b.jpg"));
-    EXPECT_FALSE(RSSClient::isFileExist(QString(), QString()));
+    EXPECT_TRUE(downloads().isFileExist(mainSite + "/media/pics/a.PNG", QString()));
+    EXPECT_TRUE(downloads().isFileExist(QString(), "b.jpg"));
+    EXPECT_FALSE(downloads().isFileExist(QString(), QString()));
     settle(50);
     EXPECT_EQ(mainServer->requestCount("/media/pics/a.PNG"), requests);
 }
@@ -486,7 +486,7 @@ TEST_F(ContentDownloadsTest, APictureThatFailsReportsNothing) {
     writeMedia("media/pics/broken.jpg", filled(kJpegHead, 3000)); // does not decode
     int calls = 0;
     for (const char* name : {"missing.jpg", "broken.jpg"})
-        RSSClient::rssLoadImage(mainSite + "/media/pics/" + name, QString(), nullptr,
+        pictures().rssLoadImage(mainSite + "/media/pics/" + name, QString(), nullptr,
                                 [&](const QImage&, const QString&) { ++calls; });
     ASSERT_TRUE(waitFor([&] {
         return mainServer->requestCount("/media/pics/missing.jpg") == 1 &&
@@ -502,18 +502,18 @@ TEST_F(ContentDownloadsTest, RequestsInFlightEndQuietlyWhenTheClientsGoAway) {
     slow.delayMs = 30000;
     mainServer->setFault("*", slow);
     int calls = 0;
-    RSSClient::jsonDownloadChannels(
+    lists().jsonDownloadChannels(
         "t", "channels.php", nullptr,
         [&](const std::optional<QVariantList>&, const QVariant&) { ++calls; });
-    RSSClient::downloadFile(mainSite + "/quillory/feeds.php?guid=x", "x.html", "x", "", false,
-                            nullptr, [&](const std::optional<QByteArray>&) { ++calls; });
+    downloads().downloadFile(mainSite + "/quillory/feeds.php?guid=x", "x.html", "x", "", false,
+                             nullptr, [&](const std::optional<QByteArray>&) { ++calls; });
     MediaDownloadEntry entry;
     entry.guid = "m";
     entry.audio = mainSite + "/media/2024/m.mp3";
-    RSSClient::downloadMedia({entry}, nullptr,
-                             [&](const QString&, const QString&, std::optional<double> v) {
-                                 calls += v == 0.0 ? 0 : 1;
-                             });
+    downloads().downloadMedia({entry}, nullptr,
+                              [&](const QString&, const QString&, std::optional<double> v) {
+                                  calls += v == 0.0 ? 0 : 1;
+                              });
     ASSERT_TRUE(waitFor([&] { return mainServer->requestCount("/quillory/channels.php") == 1; }));
     delete g->findChild<ContentNetwork*>();
     env.clock().advanceSeconds(120);

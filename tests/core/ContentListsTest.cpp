@@ -33,25 +33,25 @@ ReplyFault delayed(int ms) {
 }
 
 // Asks for a list (or items) and waits for the answer.
-std::optional<QVariantList> fetchList(const QString& path) {
+std::optional<QVariantList> fetchList(ListClient& lists, const QString& path) {
     bool done = false;
     std::optional<QVariantList> list;
-    RSSClient::jsonDownloadChannels("t", path, nullptr,
-                                    [&](const std::optional<QVariantList>& l, const QVariant&) {
-                                        list = l;
-                                        done = true;
-                                    });
+    lists.jsonDownloadChannels("t", path, nullptr,
+                               [&](const std::optional<QVariantList>& l, const QVariant&) {
+                                   list = l;
+                                   done = true;
+                               });
     EXPECT_TRUE(ContentServerTest::waitFor([&] { return done; }));
     return list;
 }
-std::optional<FeedItem> fetchFeed(const QString& path) {
+std::optional<FeedItem> fetchFeed(ListClient& lists, const QString& path) {
     bool done = false;
     std::optional<FeedItem> feed;
-    RSSClient::jsonDownloadFeeds("P", path, "1", {}, nullptr,
-                                 [&](const std::optional<FeedItem>& f, const QString&) {
-                                     feed = f;
-                                     done = true;
-                                 });
+    lists.jsonDownloadFeeds("P", path, "1", {}, nullptr,
+                            [&](const std::optional<FeedItem>& f, const QString&) {
+                                feed = f;
+                                done = true;
+                            });
     EXPECT_TRUE(ContentServerTest::waitFor([&] { return done; }));
     return feed;
 }
@@ -62,12 +62,12 @@ TEST_F(ContentServerTest, ItemsReplyFillsAFeedItem) {
     std::optional<FeedItem> feed;
     QString channelId;
     int calls = 0;
-    RSSClient::jsonDownloadFeeds("VOASE", "channels.php?publisher=VOASE&channel=101", "101", 4,
-                                 nullptr, [&](const std::optional<FeedItem>& f, const QString& id) {
-                                     ++calls;
-                                     feed = f;
-                                     channelId = id;
-                                 });
+    lists().jsonDownloadFeeds("VOASE", "channels.php?publisher=VOASE&channel=101", "101", 4,
+                              nullptr, [&](const std::optional<FeedItem>& f, const QString& id) {
+                                  ++calls;
+                                  feed = f;
+                                  channelId = id;
+                              });
     EXPECT_EQ(g->counters().downloadCounter, 1);
     EXPECT_EQ(calls, 0); // never from inside the call
     ASSERT_TRUE(waitFor([&] { return calls == 1; }));
@@ -119,24 +119,23 @@ TEST_F(ContentServerTest, ReplyKindsReachTheDelegatesAndFailOverOnlyForTransport
             mainServer->setFault("/quillory/sub.php", *c.fault);
         }
         Told feed, list, subtitle;
-        RSSClient::jsonDownloadFeeds("P", "channels.php?channel=1", "7", {}, nullptr,
-                                     [&](const std::optional<FeedItem>& f, const QString& id) {
-                                         ++feed.calls;
-                                         feed.something = f.has_value();
-                                         feed.tag = id;
+        lists().jsonDownloadFeeds("P", "channels.php?channel=1", "7", {}, nullptr,
+                                  [&](const std::optional<FeedItem>& f, const QString& id) {
+                                      ++feed.calls;
+                                      feed.something = f.has_value();
+                                      feed.tag = id;
+                                  });
+        lists().jsonDownloadChannels("tag-1", "channels.php", nullptr,
+                                     [&](const std::optional<QVariantList>& l, const QVariant& t) {
+                                         ++list.calls;
+                                         list.something = l.has_value();
+                                         list.tag = t;
                                      });
-        RSSClient::jsonDownloadChannels(
-            "tag-1", "channels.php", nullptr,
-            [&](const std::optional<QVariantList>& l, const QVariant& t) {
-                ++list.calls;
-                list.something = l.has_value();
-                list.tag = t;
-            });
-        RSSClient::jsonDownloadSubtitle("sub.php?guid=a", nullptr,
-                                        [&](const std::optional<QVariantMap>& s) {
-                                            ++subtitle.calls;
-                                            subtitle.something = s.has_value();
-                                        });
+        lists().jsonDownloadSubtitle("sub.php?guid=a", nullptr,
+                                     [&](const std::optional<QVariantMap>& s) {
+                                         ++subtitle.calls;
+                                         subtitle.something = s.has_value();
+                                     });
         EXPECT_EQ(g->counters().downloadCounter, 3);
         ASSERT_TRUE(waitFor([&] { return feed.calls && list.calls && subtitle.calls; }));
         settle(50);
@@ -158,7 +157,7 @@ TEST_F(ContentServerTest, ValuesOfTheWrongTypeCountAsAbsent) {
     mainServer->setFault("/quillory/channels.php",
                          withBody(R"({"title":5,"link":null,"items":[1,null,{"guid":"a","x":null},
                                      "b",[2]]})"));
-    std::optional<FeedItem> feed = fetchFeed("channels.php");
+    std::optional<FeedItem> feed = fetchFeed(lists(), "channels.php");
     ASSERT_TRUE(feed);
     EXPECT_TRUE(feed->title.isNull());
     EXPECT_TRUE(feed->link.isNull());
@@ -166,13 +165,13 @@ TEST_F(ContentServerTest, ValuesOfTheWrongTypeCountAsAbsent) {
     EXPECT_EQ(feed->items[0].toMap(), (QVariantMap{{"guid", "a"}}));
 
     mainServer->setFault("/quillory/channels.php", withBody(R"({"title":"T","items":{"a":1}})"));
-    feed = fetchFeed("channels.php");
+    feed = fetchFeed(lists(), "channels.php");
     ASSERT_TRUE(feed);
     EXPECT_TRUE(feed->items.isEmpty());
 }
 
 TEST_F(ContentServerTest, AnAddressThatIsNotValidFailsWithoutARequest) {
-    EXPECT_FALSE(fetchList("search.php?keyword=two words"));
+    EXPECT_FALSE(fetchList(lists(), "search.php?keyword=two words"));
     EXPECT_EQ(mainServer->requestCount("/quillory/search.php"), 0);
     EXPECT_EQ(g->counters().downloadCounter, 0);
     EXPECT_EQ(g->sites().stringQuilloryUrl, mainSite + "/quillory");
@@ -193,7 +192,7 @@ TEST_F(ContentServerTest, RedirectsAreFollowedOnlyToWebAddresses) {
         redirect.redirectTo = c.to;
         redirect.times = 1;
         mainServer->setFault("/quillory/channels.php", redirect);
-        EXPECT_EQ(fetchList("channels.php").has_value(), c.arrives);
+        EXPECT_EQ(fetchList(lists(), "channels.php").has_value(), c.arrives);
         EXPECT_EQ(g->counters().downloadCounter, 0);
         // A refused redirect is no reason to leave the site.
         EXPECT_EQ(g->sites().stringQuilloryUrl, mainSite + "/quillory");
@@ -204,11 +203,11 @@ TEST_F(ContentServerTest, ListQueueRunsThreeAtOnceAndCountsEveryRequest) {
     mainServer->setFault("/quillory/channels.php", delayed(400));
     int calls = 0;
     for (int i = 0; i < 4; ++i)
-        RSSClient::jsonDownloadChannels(i, "channels.php", nullptr,
-                                        [&](const std::optional<QVariantList>& l, const QVariant&) {
-                                            EXPECT_TRUE(l.has_value());
-                                            ++calls;
-                                        });
+        lists().jsonDownloadChannels(i, "channels.php", nullptr,
+                                     [&](const std::optional<QVariantList>& l, const QVariant&) {
+                                         EXPECT_TRUE(l.has_value());
+                                         ++calls;
+                                     });
     EXPECT_EQ(g->counters().downloadCounter, 4);
     ASSERT_TRUE(g->counters().queueDownloadCategory);
     EXPECT_EQ(g->counters().queueDownloadCategory->operationCount(), 4);
@@ -231,18 +230,18 @@ TEST_F(ContentServerTest, CancellingTheListQueueReportsNothingAndLowersTheCounte
     mainServer->setFault("/quillory/sub.php", withBody(R"({"a":1})"));
     int listCalls = 0;
     for (int i = 0; i < 5; ++i)
-        RSSClient::jsonDownloadChannels(
+        lists().jsonDownloadChannels(
             i, "channels.php", nullptr,
             [&](const std::optional<QVariantList>&, const QVariant&) { ++listCalls; });
     bool subtitle = false;
     // Not queued: it runs beside the three list requests that wait.
-    RSSClient::jsonDownloadSubtitle(
+    lists().jsonDownloadSubtitle(
         "sub.php", nullptr, [&](const std::optional<QVariantMap>& s) { subtitle = s.has_value(); });
     EXPECT_EQ(g->counters().downloadCounter, 6);
     ASSERT_TRUE(waitFor([&] { return subtitle; }));
     EXPECT_EQ(g->counters().downloadCounter, 5);
 
-    RSSClient::stopCategoryDownloadQueue();
+    lists().stopCategoryDownloadQueue();
     EXPECT_EQ(g->counters().downloadCounter, 0);
     EXPECT_EQ(g->counters().queueDownloadCategory->operationCount(), 0);
     settle(600);
@@ -251,7 +250,7 @@ TEST_F(ContentServerTest, CancellingTheListQueueReportsNothingAndLowersTheCounte
 
     // The queue serves the next requests.
     mainServer->clearFaults();
-    RSSClient::jsonDownloadChannels(
+    lists().jsonDownloadChannels(
         "again", "channels.php", nullptr,
         [&](const std::optional<QVariantList>& l, const QVariant&) { listCalls += l ? 1 : 100; });
     ASSERT_TRUE(waitFor([&] { return listCalls == 1; }));
@@ -260,7 +259,7 @@ TEST_F(ContentServerTest, CancellingTheListQueueReportsNothingAndLowersTheCounte
 TEST_F(ContentServerTest, ADelegateThatIsGoneIsNotCalled) {
     auto receiver = std::make_unique<QObject>();
     int calls = 0;
-    RSSClient::jsonDownloadChannels(
+    lists().jsonDownloadChannels(
         "t", "channels.php", receiver.get(),
         [&](const std::optional<QVariantList>&, const QVariant&) { ++calls; });
     receiver.reset();
@@ -275,11 +274,11 @@ TEST_F(ContentServerTest, TimeOutsMoveRequestsToTheOtherSiteAndBack) {
     secondServer->setFault("*", delayed(30000));
     auto request = [&](const QString& path) {
         bool done = false;
-        RSSClient::jsonDownloadChannels("t", path, nullptr,
-                                        [&](const std::optional<QVariantList>& l, const QVariant&) {
-                                            EXPECT_FALSE(l);
-                                            done = true;
-                                        });
+        lists().jsonDownloadChannels("t", path, nullptr,
+                                     [&](const std::optional<QVariantList>& l, const QVariant&) {
+                                         EXPECT_FALSE(l);
+                                         done = true;
+                                     });
         const QString server = g->sites().stringQuilloryUrl;
         EXPECT_TRUE(waitFor([&] {
             return mainServer->requestCount("/quillory/channels.php") +
@@ -302,8 +301,8 @@ TEST_F(ContentServerTest, TimeOutsMoveRequestsToTheOtherSiteAndBack) {
 
 TEST_F(ContentServerTest, ASiteThatIsDownSendsTheNextRequestToTheOtherSite) {
     mainServer->stop();
-    EXPECT_FALSE(fetchList("channels.php")); // the failed request is not repeated
+    EXPECT_FALSE(fetchList(lists(), "channels.php")); // the failed request is not repeated
     EXPECT_EQ(g->sites().stringQuilloryUrl, secondSite + "/quillory");
-    EXPECT_TRUE(fetchList("channels.php"));
+    EXPECT_TRUE(fetchList(lists(), "channels.php"));
     EXPECT_EQ(secondServer->requestCount("/quillory/channels.php"), 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SampleServer.h"
+#include "core/ContentClients.h"
 #include "core/ContentNetwork.h"
 #include "core/GlobalVariables.h"
 #include "support/TestEnvironment.h"
@@ -39,6 +40,10 @@ protected:
         mainServer->stop();
         secondServer->stop();
     }
+
+    ListClient& lists() { return g->contentClients().lists(); }
+    DownloadClient& downloads() { return g->contentClients().downloads(); }
+    PictureClient& pictures() { return g->contentClients().pictures(); }
 
     void writeMedia(const QString& relative, const QByteArray& bytes) {
         ASSERT_TRUE(TestFiles::write(media.filePath(relative), bytes));

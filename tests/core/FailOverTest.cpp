@@ -1,3 +1,5 @@
+#include "core/ContentClients.h"
+#include "core/GlobalVariables.h"
 #include "core/RSSClient.h"
 #include "support/TestEnvironment.h"
 
@@ -75,10 +77,10 @@ TEST(FailOver, SwitchLastsUntilTheNextSettingsSave) {
     GlobalVariables& g = env.startGlobals();
     ASSERT_EQ(g.sites().stringQuilloryUrl, "http://127.0.0.1:8001/quillory");
 
-    EXPECT_TRUE(RSSClient::changeBackupServer(
+    EXPECT_TRUE(g.contentClients().changeBackupServer(
         errorAt(RequestError::CannotConnectToHost, "http://127.0.0.1:8001/quillory/a.php")));
     EXPECT_EQ(g.sites().stringQuilloryUrl, "http://127.0.0.1:8002/quillory");
-    EXPECT_FALSE(RSSClient::changeBackupServer(
+    EXPECT_FALSE(g.contentClients().changeBackupServer(
         errorAt(RequestError::CannotDecodeContentData, "http://127.0.0.1:8002/quillory/a.php")));
     EXPECT_EQ(g.sites().stringQuilloryUrl, "http://127.0.0.1:8002/quillory");
 

@@ -59,14 +59,14 @@ std::string itemsJson(int count, const std::string& firstTitle = "Bees") {
 }
 
 // Asks for a channel's items and waits for the answer.
-std::optional<FeedItem> fetchFeed() {
+std::optional<FeedItem> fetchFeed(ListClient& lists) {
     bool done = false;
     std::optional<FeedItem> feed;
-    RSSClient::jsonDownloadFeeds("P", "channels.php?publisher=P&channel=1", "1", {}, nullptr,
-                                 [&](const std::optional<FeedItem>& f, const QString&) {
-                                     feed = f;
-                                     done = true;
-                                 });
+    lists.jsonDownloadFeeds("P", "channels.php?publisher=P&channel=1", "1", {}, nullptr,
+                            [&](const std::optional<FeedItem>& f, const QString&) {
+                                feed = f;
+                                done = true;
+                            });
     EXPECT_TRUE(ContentServerTest::waitFor([&] { return done; }, 30000));
     return feed;
 }
@@ -123,7 +123,7 @@ TEST_F(HostileRepliesTest, AnEndlessListReplyIsAFailureAndMovesNoSite) {
     endless.body = R"({"title":"Latest","items":[)";
     endless.endlessTail = R"({"guid":"x","title":"again and again"},)";
     mainServer->setFault("/quillory/channels.php", endless);
-    const std::optional<FeedItem> feed = fetchFeed();
+    const std::optional<FeedItem> feed = fetchFeed(lists());
     EXPECT_FALSE(feed);
     EXPECT_EQ(g->counters().downloadCounter, 0);
     // The site answered; it is not down.
@@ -206,7 +206,7 @@ TEST_F(HostileRepliesTest, AListStoresAtMostItsShareOfItemsAndTexts) {
     fault.body = itemsJson(int(RSSClient::kMaxItemsPerReply) + 500, hugeTitle);
     fault.contentType = "application/json";
     mainServer->setFault("/quillory/channels.php", fault);
-    const std::optional<FeedItem> feed = fetchFeed();
+    const std::optional<FeedItem> feed = fetchFeed(lists());
     ASSERT_TRUE(feed);
     ASSERT_EQ(feed->items.size(), RSSClient::kMaxItemsPerReply);
     const QVariantMap first = feed->items.first().toMap();

@@ -50,11 +50,11 @@ TEST_F(NetworkActivityTest, ShowsWhileRequestsRunAndHidesWhenTheLastEnds) {
     slow.delayMs = 1500;
     mainServer->setFault("/media/2024/slow.mp3", slow);
     bool slowDone = false;
-    RSSClient::downloadFile(
+    downloads().downloadFile(
         mainSite + "/media/2024/slow.mp3", "slow.mp3", nullptr,
         [&](const std::optional<QString>&) { slowDone = true; }, nullptr);
     bool listDone = false;
-    RSSClient::jsonDownloadFeeds(
+    lists().jsonDownloadFeeds(
         "VOASE", "channels.php?publisher=VOASE&channel=101", "101", {}, nullptr,
         [&](const std::optional<FeedItem>&, const QString&) { listDone = true; });
     EXPECT_EQ(g->counters().downloadCounter, 2);
@@ -88,8 +88,8 @@ TEST_F(NetworkActivityTest, AScreensOwnSpinningOutlastsTheNetworkAndAStoppedQueu
     QList<MediaDownloadEntry> entries(1);
     entries[0].guid = "held";
     entries[0].audio = mainSite + "/media/2024/held.mp3";
-    RSSClient::downloadMedia(entries, nullptr,
-                             [](const QString&, const QString&, std::optional<double>) {});
+    downloads().downloadMedia(entries, nullptr,
+                              [](const QString&, const QString&, std::optional<double>) {});
     EXPECT_TRUE(indicator()->isVisible());
 
     // A screen starts and stops it while the download runs: it keeps spinning.
@@ -99,7 +99,7 @@ TEST_F(NetworkActivityTest, AScreensOwnSpinningOutlastsTheNetworkAndAStoppedQueu
     EXPECT_TRUE(heard(indicator()).busy);
 
     indicator()->startAnimating();
-    RSSClient::stopMediaDownloadQueue();
+    downloads().stopMediaDownloadQueue();
     EXPECT_EQ(g->counters().downloadCounter, 0);
     EXPECT_TRUE(indicator()->isVisible()) << "the screen's own spinning goes on";
     indicator()->stopAnimating();

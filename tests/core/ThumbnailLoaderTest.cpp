@@ -1,4 +1,5 @@
 #include "core/ThumbnailLoader.h"
+#include "core/ContentClients.h"
 #include "core/GlobalVariables.h"
 #include "support/TestEnvironment.h"
 
@@ -30,7 +31,7 @@ TEST(ThumbnailLoader, APictureFadesInOnceItHasArrived) {
     GlobalVariables& g = env.startGlobals();
     const QString address = server.baseUrl() + "/media/2024/se-health-sleep.jpg";
 
-    ThumbnailLoader loader(g.clock());
+    ThumbnailLoader loader(g.clock(), g.contentClients().pictures());
     QSignalSpy arrived(&loader, &ThumbnailLoader::thumbnailChanged);
     EXPECT_TRUE(loader.thumbnail(address, QString()).image.isNull());
     loader.onCompleteLoadImageFile(address, "another-row.jpg"); // a reused row's old picture
@@ -54,7 +55,7 @@ TEST(ThumbnailLoader, APictureFadesInOnceItHasArrived) {
     EXPECT_FALSE(loader.isFading());
     EXPECT_GT(arrived.count(), 1); // the fade asked for redraws
 
-    ThumbnailLoader again(g.clock());
+    ThumbnailLoader again(g.clock(), g.contentClients().pictures());
     const ThumbnailLoader::Thumbnail cached = again.thumbnail(address, QString());
     EXPECT_FALSE(cached.image.isNull());
     EXPECT_DOUBLE_EQ(cached.opacity, 1.0);
@@ -76,7 +77,7 @@ TEST(ThumbnailLoader, AFailedPictureIsAskedAgainAndOneCachedMeanwhileIsPickedUp)
     broken.times = 1;
     server.setFault(path, broken);
 
-    ThumbnailLoader loader(g.clock());
+    ThumbnailLoader loader(g.clock(), g.contentClients().pictures());
     const auto settle = [] {
         QElapsedTimer elapsed;
         elapsed.start();
@@ -99,13 +100,13 @@ TEST(ThumbnailLoader, AFailedPictureIsAskedAgainAndOneCachedMeanwhileIsPickedUp)
 
     // Another list's loader finds its failed picture in the cache folder now.
     const QString other = server.baseUrl() + "/media/2024/se-science-bees.jpg";
-    ThumbnailLoader first(g.clock());
+    ThumbnailLoader first(g.clock(), g.contentClients().pictures());
     const int port = server.port();
     server.stop(); // the site is down for the first list
     EXPECT_TRUE(first.thumbnail(other, QString()).image.isNull());
     settle();
     ASSERT_EQ(server.start(port), port);
-    ThumbnailLoader second(g.clock());
+    ThumbnailLoader second(g.clock(), g.contentClients().pictures());
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !second.thumbnail(other, QString()).image.isNull(); }, 10000));
     env.clock().advance(ThumbnailLoader::kRetryMs);

@@ -1,7 +1,7 @@
 #include "core/dictionary/WordDownloads.h"
 
+#include "core/ContentClients.h"
 #include "core/GlobalVariables.h"
-#include "core/RSSClient.h"
 #include "core/SettingsStore.h"
 #include "platform/Localization.h"
 #include "platform/ProgressHud.h"
@@ -101,12 +101,12 @@ void WordDownloads::alertViewClickedButtonAtIndex(Offer offer, int index) {
             guard->onDownloadProgress(path, fraction);
     };
     if (dictionary)
-        RSSClient::downloadFile(
+        gVars.contentClients().downloads().downloadFile(
             stringDownloadUrl, QString(), this,
             [this](const std::optional<QString>& path) { onDownloadDictionaryCompleted(path); },
             progress);
     else
-        RSSClient::downloadFile(
+        gVars.contentClients().downloads().downloadFile(
             stringDownloadUrl, QString(), this,
             [this](const std::optional<QString>& path) { onDownloadSoundCompleted(path); },
             progress);
@@ -199,7 +199,7 @@ void WordDownloads::playWordSound(const QString& word) {
     if (bDownloadingSound)
         return;
     bDownloadingSound = true;
-    RSSClient::downloadFile(
+    gVars.contentClients().downloads().downloadFile(
         soundAddress(gVars.sites().stringQuilloryUrl, lower), file, this,
         [this](const std::optional<QString>& path) { onDownloadOnlineSoundCompleted(path); },
         nullptr);

@@ -1,6 +1,6 @@
 #include "core/dictionary/WordDownloads.h"
 
-#include "core/RSSClient.h"
+#include "core/ContentClients.h"
 #include "core/dictionary/DictionaryDatabase.h"
 #include "core/dictionary/WordLookup.h"
 #include "support/DictionaryFixture.h"
@@ -257,7 +257,7 @@ TEST_F(WordDownloadsTest, ASoundArchiveOverExistingSoundsKeepsTheOthers) {
     const QString zip = g().device().stringCachesPath + "sound.zip";
     QSignalSpy expanded(downloads.get(), &WordDownloads::soundsExpanded);
     bool fetched = false;
-    RSSClient::downloadFile(
+    g().contentClients().downloads().downloadFile(
         g().sites().stringQuilloryUrl + WordDownloads::kSoundArchive, QString(), nullptr,
         [&](const std::optional<QString>& path) { fetched = path.has_value(); }, nullptr);
     ASSERT_TRUE(waitFor([&] { return fetched; }));
