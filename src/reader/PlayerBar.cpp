@@ -297,7 +297,11 @@ void PlayerBar::placeTopRow() {
     m_pauseView->adjustSize();
     m_pauseView->move(sliderLeft + (sliderWidth - m_pauseView->width()) / 2, 0);
     m_pauseView->raise();
-    m_sleepTimerLabel->move(sliderLeft, kTopRowHeight - m_sleepTimerLabel->height());
+    // The download bar runs along the foot of the slider: the label stands
+    // on it rather than over its start.
+    const int labelBottom =
+        m_progressBar->isVisibleTo(this) ? m_progressBar->y() - 1 : kTopRowHeight;
+    m_sleepTimerLabel->move(sliderLeft, labelBottom - m_sleepTimerLabel->height());
     m_sleepTimerLabel->raise();
 }
 

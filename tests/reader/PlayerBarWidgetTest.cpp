@@ -6,6 +6,7 @@
 #include "reader/PlayerBarLayout.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QSlider>
 #include <QTest>
 
@@ -196,4 +197,32 @@ TEST_F(PlayerBarWidgetTest, ThePausePanelHidesTheSliderUnderIt) {
     }
     ASSERT_GT(trackPixels, 0) << "the slider draws something under the panel";
     EXPECT_EQ(coveredPixels, trackPixels);
+}
+
+// A streamed recording shows its download bar along the slider while the
+// sleep timer shows its label: neither covers the other, on a phone's width
+// as on a tablet's.
+TEST_F(PlayerBarWidgetTest, TheSleepLabelLeavesTheDownloadBarInSight) {
+    PlayerBarState state = controller->state();
+    state.progressBarHidden = false;
+    state.progressValue = 0.4;
+    state.sleepTimerLabel = "10 mins to sleep";
+    state.sleepTimerLabelHidden = false;
+    for (const int width : {320, 1024}) {
+        SCOPED_TRACE(width);
+        bar->resize(width, 75);
+        bar->apply(state);
+        const QWidget* label = bar->sleepTimerLabel();
+        const QWidget* progress = bar->progressBar();
+        ASSERT_TRUE(label->isVisible());
+        ASSERT_TRUE(progress->isVisible());
+        EXPECT_FALSE(label->geometry().intersects(progress->geometry()));
+        EXPECT_TRUE(bar->rect().contains(label->geometry()));
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "the whole text shows";
+        EXPECT_LE(label->geometry().right(), progress->geometry().right());
+    }
+    // Without the download bar the label keeps its place at the slider's foot.
+    state.progressBarHidden = true;
+    bar->apply(state);
+    EXPECT_EQ(bar->sleepTimerLabel()->geometry().bottom(), 27);
 }
