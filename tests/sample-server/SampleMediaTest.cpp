@@ -1,12 +1,16 @@
+#include "DictionaryWords.h"
 #include "ParagraphTiming.h"
 #include "SampleContent.h"
 #include "SampleServer.h"
 #include "WavFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -46,6 +50,21 @@ double mp3Seconds(const QByteArray& bytes) {
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names in a zip's central directory (readable in an encrypted archive).
+QSet<QString> zipEntryNames(const std::string& zip) {
+    QSet<QString> names;
+    const auto u16 = [&](size_t at) {
+        return size_t(uchar(zip[at])) | size_t(uchar(zip[at + 1])) << 8;
+    };
+    for (size_t at = zip.find("PK\x01\x02"); at != std::string::npos && at + 46 <= zip.size();
+         at = zip.find("PK\x01\x02", at + 4)) {
+        const size_t length = u16(at + 28);
+        if (at + 46 + length <= zip.size())
+            names.insert(QString::fromStdString(zip.substr(at + 46, length)));
+    }
+    return names;
 }
 
 } // namespace
@@ -165,6 +184,44 @@ TEST_F(SampleMediaTest, TheWordPageKnowsTheBuiltDictionaries) {
         EXPECT_EQ(res->status, 200);
         EXPECT_NE(res->body.find("<h1 class=\"word\">adult</h1>"), std::string::npos);
     }
+}
+
+// A word the reader looks up in an article has a sound whenever the built
+// dictionary knows it, not only the sample dictionary's words: from the
+// server one at a time and in the sound archive.
+TEST_F(SampleMediaTest, EveryArticleWordTheBuiltDictionaryKnowsHasASound) {
+    const QString dictionary = server.mediaDir() + "/dictionary/ja.sqlite";
+    ASSERT_TRUE(QFileInfo(dictionary).isFile());
+    const SampleContent content(server.contentDir());
+    const SampleArticle* article = content.article("se-health-sleep");
+    ASSERT_NE(article, nullptr);
+    auto archive = client->Get("/quillory/download/sound.zip");
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->status, 200);
+
+    const QSet<QString> inArchive = zipEntryNames(archive->body);
+    QStringList words;
+    static const QRegularExpression letters("[A-Za-z]+");
+    for (auto match = letters.globalMatch(article->paragraphs.join(' ')); match.hasNext();) {
+        const QString word = match.next().captured().toLower();
+        if (DictionaryWords::find(dictionary, word) && !content.word(word) && !words.contains(word))
+            words << word;
+    }
+    // "adults" is looked up, and so heard, as the dictionary's "adult".
+    words << "adult";
+    ASSERT_GT(words.size(), 20);
+    for (const QString& word : words) {
+        SCOPED_TRACE(word.toStdString());
+        auto sound = client->Get(("/quillory/sound.php?word=" + word).toStdString());
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->status, 200);
+        EXPECT_EQ(sound->get_header_value("Content-Type"), "audio/mpeg");
+        EXPECT_GT(mp3Seconds(QByteArray::fromStdString(sound->body)), 0.1);
+        EXPECT_TRUE(inArchive.contains(word + ".mp3"));
+    }
+    auto unknown = client->Get("/quillory/sound.php?word=zzqx");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
 }
 
 TEST_F(SampleMediaTest, RadioNewsStreamStartsWithAudioFrames) {

@@ -1,4 +1,5 @@
 #include "MediaMaker.h"
+#include "SoundWords.h"
 
 #include "ParagraphTiming.h"
 #include "WavFile.h"
@@ -11,8 +12,12 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -390,40 +395,66 @@ bool MediaMaker::makeRadio() {
 }
 
 bool MediaMaker::makeWordSounds() {
-    bool ok = true;
-    for (const SampleWord& word : m_content.words()) {
-        const QString name = word.word.toLower();
-        if (!SampleContent::isSafeName(name))
-            continue;
+    QStringList dictionaries;
+    if (!m_dictionaryDir.isEmpty())
+        for (const QString& name : QDir(m_dictionaryDir).entryList({"*.sqlite"}, QDir::Files))
+            dictionaries << QDir(m_dictionaryDir).filePath(name);
+    const QStringList words = SoundWords::collect(m_content, dictionaries);
+    m_log(QString("word sounds: %1").arg(words.size()));
+
+    struct Job {
+        QString name;
+        QString relative;
+        QString inputs;
+        bool made = false;
+    };
+    std::vector<Job> jobs;
+    for (const QString& name : words) {
         const QString relative = QString("sound/%1.mp3").arg(name);
         const QString inputs =
             QString("%1|%2|%3").arg(kRecipe, m_speech ? "speech" : "tones", name);
-        if (upToDate(relative, inputs)) {
+        if (upToDate(relative, inputs))
             remember(relative, inputs);
-            continue;
-        }
-        const QString wav = temp(name + ".wav");
-        QStringList arguments{"-y", "-hide_banner", "-loglevel", "error"};
-        if (m_speech) {
-            if (!speak(name, wav)) {
-                ok = false;
-                continue;
-            }
-            arguments << "-i" << wav;
-        } else {
-            arguments << "-f"
-                      << "lavfi"
-                      << "-i"
-                      << "sine=frequency=440:duration=0.8";
-        }
-        const QString tempPath = temp(name + ".mp3");
-        arguments << mp3Output(tempPath);
-        if (run("ffmpeg", arguments) && publish(tempPath, relative))
-            remember(relative, inputs);
+        else
+            jobs.push_back({name, relative, inputs});
+    }
+    // Hundreds of short programs: run a few at once. Each job touches only
+    // its own files; the manifest is written here afterwards.
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+    for (Job& job : jobs)
+        pool.start([this, &job] { job.made = makeWordSound(job.name, job.relative); });
+    pool.waitForDone();
+    bool ok = true;
+    for (const Job& job : jobs) {
+        if (job.made)
+            remember(job.relative, job.inputs);
         else
             ok = false;
     }
+    // Sounds of words no longer chosen would linger in the archive.
+    for (const QString& file : QDir(out("sound")).entryList({"*.mp3"}, QDir::Files))
+        if (!words.contains(QFileInfo(file).completeBaseName()))
+            QFile::remove(out("sound/" + file));
     return ok;
+}
+
+bool MediaMaker::makeWordSound(const QString& name, const QString& relative) {
+    const QString wav = temp(name + ".wav");
+    QStringList arguments{"-y", "-hide_banner", "-loglevel", "error"};
+    if (m_speech) {
+        if (!speak(name, wav))
+            return false;
+        arguments << "-i" << wav;
+    } else {
+        arguments << "-f"
+                  << "lavfi"
+                  << "-i"
+                  << "sine=frequency=440:duration=0.8";
+    }
+    const QString tempPath = temp(name + ".mp3");
+    arguments << mp3Output(tempPath);
+    return run("ffmpeg", arguments) && publish(tempPath, relative);
 }
 
 bool MediaMaker::makeArchives() {

@@ -43,6 +43,8 @@ private:
     bool makeVideo(const SampleArticle& article, const QString& recording, const QString& target);
     bool makeRadio();
     bool makeWordSounds();
+    // One word's sound into `relative`; safe to run on several threads at once.
+    bool makeWordSound(const QString& name, const QString& relative);
     bool makeArchives();
     bool zipWithPassword(const QStringList& files, const QString& relative);
 

@@ -476,9 +476,12 @@ SampleServer::Reply SampleServer::serviceReply(const httplib::Request& req,
             kHtml,
             {}};
     }
-    // sound.php: the word's recording from the generated sounds.
-    const QString file =
-        entry ? SafePath::resolve(m_mediaDir, "sound/" + entry->word + ".mp3") : QString();
+    // sound.php: the word's recording from the generated sounds, which hold
+    // the words of the articles that the dictionaries know.
+    const QString soundName = entry ? entry->word : word;
+    const QString file = SampleContent::isSafeName(soundName)
+                             ? SafePath::resolve(m_mediaDir, "sound/" + soundName + ".mp3")
+                             : QString();
     QFile f(file);
     if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
         return Reply{404, "Sound not found.", "text/plain; charset=utf-8", {}};
