@@ -1,6 +1,7 @@
 #include "core/library/RadioLibrary.h"
 
 #include "core/library/ReplyElements.h"
+#include "core/library/SqlValue.h"
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
@@ -16,24 +17,13 @@ bool fail(QString* error, const char* what, const std::exception& e) {
     return false;
 }
 
-// Texts and numbers as they are; anything else (a list, an object) as null.
+// Texts and numbers as they are, a true or false as 1 or 0; anything else (a
+// list, an object) as null.
 void bindValue(SQLite::Statement& statement, int index, const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-        statement.bind(index, static_cast<int64_t>(value.toLongLong()));
-        break;
-    case QMetaType::Double:
-        statement.bind(index, value.toDouble());
-        break;
-    case QMetaType::QString:
-        statement.bind(index, value.toString().toStdString());
-        break;
-    default:
-        statement.bind(index);
-    }
+    if (value.typeId() == QMetaType::Bool)
+        statement.bind(index, static_cast<int64_t>(value.toBool()));
+    else
+        SqlValue::bind(statement, index, value);
 }
 
 void bindOrEmpty(SQLite::Statement& statement, int index, const QVariant& value) {
@@ -44,8 +34,7 @@ void bindOrEmpty(SQLite::Statement& statement, int index, const QVariant& value)
 }
 
 QString columnText(SQLite::Statement& query, const char* name) {
-    const SQLite::Column column = query.getColumn(name);
-    return column.isNull() ? QString() : QString::fromStdString(column.getString());
+    return SqlValue::text(query.getColumn(name));
 }
 
 } // namespace
