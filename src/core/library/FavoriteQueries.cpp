@@ -6,22 +6,14 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
-namespace {
-
-QString textOf(const SQLite::Column& column) {
-    return column.isNull() ? QString() : QString::fromStdString(column.getString());
-}
-
-} // namespace
-
 LibraryResult<QList<FavoriteSection>> FavoriteQueries::sections(SQLite::Database& db) {
     return Library::attempt("reading the favorites' publishers", [&] {
         SQLite::Statement query(
             db, "select id, name, shortName from Publishers where id < 900 order by id asc");
         QList<FavoriteSection> sections;
         while (query.executeStep())
-            sections.append({textOf(query.getColumn(0)), textOf(query.getColumn(1)),
-                             textOf(query.getColumn(2))});
+            sections.append({SqlValue::text(query.getColumn(0)), SqlValue::text(query.getColumn(1)),
+                             SqlValue::text(query.getColumn(2))});
         return sections;
     });
 }
