@@ -2,11 +2,10 @@
 #include "core/ContentClients.h"
 #include "core/GlobalVariables.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include "SampleServer.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,10 +35,7 @@ TEST(ThumbnailLoader, APictureFadesInOnceItHasArrived) {
     EXPECT_TRUE(loader.thumbnail(address, QString()).image.isNull());
     loader.onCompleteLoadImageFile(address, "another-row.jpg"); // a reused row's old picture
     EXPECT_EQ(arrived.count(), 0);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (arrived.isEmpty() && elapsed.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitFor([&] { return !arrived.isEmpty(); }, 10000);
     ASSERT_EQ(arrived.count(), 1);
     EXPECT_TRUE(QFile::exists(g.device().stringCachesPath + "se-health-sleep.jpg"));
 
@@ -78,12 +74,7 @@ TEST(ThumbnailLoader, AFailedPictureIsAskedAgainAndOneCachedMeanwhileIsPickedUp)
     server.setFault(path, broken);
 
     ThumbnailLoader loader(g.clock(), g.contentClients().pictures());
-    const auto settle = [] {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (elapsed.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    };
+    const auto settle = [] { QTest::qWait(300); };
     EXPECT_TRUE(loader.thumbnail(address, QString()).image.isNull());
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount(path) == 1; }, 10000));
     settle();
