@@ -1,5 +1,6 @@
 #include "platform/ScreenMenu.h"
 
+#include "platform/ButtonText.h"
 #include "platform/FocusChain.h"
 #include "platform/ScreenAction.h"
 
@@ -51,8 +52,7 @@ QList<ScreenAction*> ScreenMenu::actions(QWidget* window) {
 void ScreenMenu::fill(QMenu* menu, QWidget* window) {
     menu->clear();
     for (ScreenAction* action : actions(window)) {
-        QString text = action->text();
-        QAction* entry = menu->addAction(text.replace('&', QStringLiteral("&&")));
+        QAction* entry = menu->addAction(ButtonText::escaped(action->text()));
         // Keys shown, and working while the menu is open: the window's own
         // keys wait meanwhile, so the two never compete.
         entry->setShortcuts(action->keys());
