@@ -7,6 +7,14 @@
 #include <QShortcut>
 #include <QStringList>
 
+namespace {
+// What a button is called where its keys are listed.
+QString nameOf(const QAbstractButton* button) {
+    return button->accessibleName().isEmpty() ? button->text().remove('&')
+                                              : button->accessibleName();
+}
+} // namespace
+
 QList<QKeySequence> KeyShortcuts::back() {
     return {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace),
             QKeySequence(Qt::Key_Escape)};
@@ -20,12 +28,7 @@ void KeyShortcuts::attach(QAbstractButton* button, const QList<QKeySequence>& ke
     if (!button)
         return;
     offer(
-        button, button,
-        [button] {
-            return button->accessibleName().isEmpty() ? button->text().remove('&')
-                                                      : button->accessibleName();
-        },
-        keys,
+        button, button, [button] { return nameOf(button); }, keys,
         [button] {
             if (button->isEnabled())
                 button->click();
@@ -34,9 +37,7 @@ void KeyShortcuts::attach(QAbstractButton* button, const QList<QKeySequence>& ke
         image->setShortcutKeys(keys);
         return;
     }
-    const QString name =
-        button->accessibleName().isEmpty() ? button->text().remove('&') : button->accessibleName();
-    button->setToolTip(toolTip(name, keys));
+    button->setToolTip(toolTip(nameOf(button), keys));
 }
 
 void KeyShortcuts::add(QWidget* owner, const QList<QKeySequence>& keys,
