@@ -28,10 +28,6 @@ int interruptCallback(void* opaque) {
     return static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
 }
 
-struct DictionaryFreer {
-    void operator()(AVDictionary* d) const { av_dict_free(&d); }
-};
-
 AVDictionary* networkOptions() {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", RadioStreamWorker::kProtocols, 0);
