@@ -101,10 +101,7 @@ bool IcecastServer::start(QString* error) {
 
 bool IcecastServer::adminRequest(const QString& pathAndQuery, QByteArray* body) {
     QNetworkAccessManager network;
-    QUrl url(QString("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery));
-    url.setUserName("source");
-    url.setPassword(kSourcePassword);
-    QNetworkRequest request(url);
+    QNetworkRequest request(QUrl(QString("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery)));
     request.setRawHeader("Authorization",
                          "Basic " + QByteArray("source:").append(kSourcePassword).toBase64());
     QNetworkReply* reply = network.get(request);
