@@ -2,17 +2,13 @@
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
 
+#include "NavigationBarLayout.h"
+
 #include <QCoreApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
-
-void layOut(NavigationBar& bar, int width) {
-    bar.resize(width, NavigationBar::kHeight);
-    bar.show();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
 
 const QString kLongTitle = "Libraries Start Reading Clubs for Children in Small Towns and Cities";
 
@@ -37,10 +33,7 @@ TEST(NavigationBarAccessory, TheSpinnerKeepsClearOfTheButtonsAndTheTitle) {
         SCOPED_TRACE(c.name);
         NavigationBar bar;
         NavigationItem item;
-        QList<BarButtonItem*> right;
-        for (const QString& title : c.right)
-            right << new BarButtonItem(title, {});
-        item.setRightBarButtonItems(right);
+        const QList<BarButtonItem*> right = setRightItems(item, c.right);
         bar.showItem(&item, c.title, "Back");
         ActivityIndicator indicator;
         indicator.moveToBar(&bar);

@@ -1,19 +1,10 @@
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
 
-#include <QCoreApplication>
+#include "NavigationBarLayout.h"
+
 #include <QPushButton>
 #include <gtest/gtest.h>
-
-namespace {
-
-void layOut(NavigationBar& bar, int width) {
-    bar.resize(width, NavigationBar::kHeight);
-    bar.show();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
-
-} // namespace
 
 TEST(NavigationBarTitle, SitsInTheMiddleOfTheBarWhateverStandsBesideIt) {
     struct Case {
@@ -36,10 +27,7 @@ TEST(NavigationBarTitle, SitsInTheMiddleOfTheBarWhateverStandsBesideIt) {
         NavigationItem item;
         if (!c.left.isEmpty())
             item.setLeftBarButtonItem(new BarButtonItem(c.left, {}));
-        QList<BarButtonItem*> right;
-        for (const QString& title : c.right)
-            right << new BarButtonItem(title, {});
-        item.setRightBarButtonItems(right);
+        setRightItems(item, c.right);
         bar.showItem(&item, "My Favorites", c.back);
         layOut(bar, 800);
         EXPECT_NEAR(bar.titleLabel()->geometry().center().x(), 400, 2);
