@@ -1,5 +1,7 @@
 #include "core/dictionary/ArchiveUnpacker.h"
 
+#include "core/CacheFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,8 +108,7 @@ Result extract(zip_t* archive, const Entry& entry, const QString& password, cons
 } // namespace
 
 bool ArchiveUnpacker::isFlatName(const QString& name) {
-    return !name.isEmpty() && !name.startsWith('.') && !name.contains('/') &&
-           !name.contains('\\') && !name.contains(QChar(0)) && !name.contains("..");
+    return CacheFiles::isSafeName(name) && !name.contains("..");
 }
 
 ArchiveUnpacker::NameFilter ArchiveUnpacker::dictionaryEntry(const QString& language) {
