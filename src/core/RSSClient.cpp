@@ -1,5 +1,6 @@
 #include "core/RSSClient.h"
 
+#include "core/CacheFiles.h"
 #include "core/JsonValues.h"
 
 #include <QHostAddress>
@@ -40,8 +41,7 @@ QString RSSClient::cacheNameOf(const QString& address) {
 }
 
 bool RSSClient::isSafeCacheName(const QString& name) {
-    return !name.isEmpty() && !name.startsWith('.') && !name.contains('/') &&
-           !name.contains('\\') && !name.contains(QChar(0));
+    return CacheFiles::isSafeName(name);
 }
 
 const QStringList& RSSClient::imageContentTypes() {
