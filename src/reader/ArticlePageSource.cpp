@@ -53,10 +53,7 @@ ArticleTemplate::Fields ArticlePageSource::fields(const GlobalVariables& gVars, 
     f.css = ArticleTemplate::getArticleCSS(gVars);
     f.variables = ArticleTemplate::getArticleJavaScript(gVars, orientation);
     f.channelText = ArticleTemplate::channelText(publisher, channelName, [&gVars, &publisher] {
-        const QString title =
-            gVars.database()
-                ? LibraryQueries::getPublisherTitleByShortName(*gVars.database(), publisher).value()
-                : QString();
+        const QString title = publisherTitle(gVars, publisher);
         return title.isNull() ? std::nullopt : std::optional<QString>(title);
     });
     f.translationOn =
@@ -76,4 +73,10 @@ QString ArticlePageSource::channelTitle(const GlobalVariables& gVars, const QStr
     if (!gVars.database())
         return QString();
     return ChannelQueries::title(*gVars.database(), channelId);
+}
+
+QString ArticlePageSource::publisherTitle(const GlobalVariables& gVars, const QString& shortName) {
+    if (!gVars.database())
+        return QString();
+    return LibraryQueries::getPublisherTitleByShortName(*gVars.database(), shortName);
 }

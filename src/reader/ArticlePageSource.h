@@ -41,4 +41,6 @@ public:
     static std::optional<ItemRow> storedItem(const GlobalVariables& gVars, const QString& guid);
     // Title of a stored channel; null text when there is none.
     static QString channelTitle(const GlobalVariables& gVars, const QString& channelId);
+    // Name of a stored publisher by its short name; null text when there is none.
+    static QString publisherTitle(const GlobalVariables& gVars, const QString& shortName);
 };

@@ -6,7 +6,6 @@
 #include "core/Overlays.h"
 #include "core/dictionary/DictionarySetup.h"
 #include "core/dictionary/WordDownloads.h"
-#include "core/library/HomeQueries.h"
 #include "core/library/ItemUpsert.h"
 #include "core/library/LibraryQueries.h"
 #include "core/library/VocabularyStore.h"
@@ -333,11 +332,8 @@ void ArticleViewController::showRemoteControlTrack() {
     MprisService::Track track;
     track.id = m_item.guid;
     track.title = m_item.title;
-    track.artist = stringPublisher;
-    if (gVars.database())
-        for (const PublisherRecord& record : HomeQueries::publishers(*gVars.database()).value())
-            if (record.shortName == stringPublisher && !record.name.isEmpty())
-                track.artist = record.name;
+    const QString publisherName = ArticlePageSource::publisherTitle(gVars, stringPublisher);
+    track.artist = publisherName.isEmpty() ? stringPublisher : publisherName;
     track.lengthUs = qint64(m_item.audioLength.toDouble() * 1e6);
     track.artPath = m_shareInfo.imagePath;
     m_remoteControl->setTrack(track);
