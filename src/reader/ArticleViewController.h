@@ -22,6 +22,8 @@ class GlobalVariables;
 class MoviePlayerViewController;
 class MprisService;
 class PlayerBarController;
+class WordDownloads;
+class WordSoundPlayer;
 
 // The screen on which one article is read and heard. Every library list opens
 // an article through it: it reads the item again from the library by guid,
@@ -36,9 +38,6 @@ class PlayerBarController;
 //
 // Main thread only. Download answers for an article no longer on screen are
 // dropped.
-class WordDownloads;
-class WordSoundPlayer;
-
 class ArticleViewController : public ViewController {
     Q_OBJECT
 public:

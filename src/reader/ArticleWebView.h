@@ -16,15 +16,14 @@
 #include <optional>
 
 class ArticleDictionary;
-
 class ArticleSchemeHandler;
 class ArticleWebPage;
 class Clock;
 class QMenu;
-class WordPopover;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class Timer;
+class WordPopover;
 
 // The web view of the article screen. Pages live under the "qlcache" scheme
 // (ArticleSchemes) in an off-the-record profile of their own, with no file
@@ -183,7 +182,6 @@ private:
     bool m_doubleClicked = false;
     bool m_selectionCheckPending = false;
     QPointF m_scrollAtPress;
-    QPoint m_pressPos;
 
     ArticleDictionary* m_dictionary = nullptr;
     ArticleLookupHooks m_hooks;
