@@ -2,6 +2,8 @@
 
 #include "platform/AudioOutputQueue.h"
 #include "platform/AudioSink.h"
+#include "platform/Platform.h"
+#include "platform/SilentAudioSink.h"
 #include "reader/AudioDecodeWorker.h"
 #include "reader/AudioFileDecoder.h"
 #include "reader/Mp3FrameIndex.h"
@@ -14,6 +16,12 @@ namespace {
 constexpr int kQueueBuffers = 16;
 constexpr int kFramesPerBuffer = 8192;
 } // namespace
+
+std::unique_ptr<AudioSink> AudioFileEngine::platformSink(const Platform& platform) {
+    if (platform.makeAudioSink)
+        return platform.makeAudioSink();
+    return std::make_unique<SilentAudioSink>(*platform.clock);
+}
 
 AudioFileEngine::AudioFileEngine(const QString& path, std::unique_ptr<AudioSink> sink,
                                  QObject* parent)

@@ -9,6 +9,7 @@ class AudioDecodeWorker;
 class AudioOutputQueue;
 class AudioSink;
 class Mp3FrameIndex;
+struct Platform;
 
 // Plays a recording file (the cached MP3) through a sink: the frame scan at
 // opening gives the exact duration, a decoding thread fills the output queue,
@@ -21,6 +22,10 @@ public:
                     QObject* parent = nullptr);
     // Stops the sink and joins the decoding thread.
     ~AudioFileEngine() override;
+
+    // The sink a file plays through: the platform's sound output, or a
+    // silent sink on its clock where it has none.
+    static std::unique_ptr<AudioSink> platformSink(const Platform& platform);
 
     // False when the file could not be scanned or decoded; every other call
     // then does nothing and the times read 0.

@@ -1,7 +1,6 @@
 #include "reader/AudioPlayerLocal.h"
 
 #include "core/GlobalVariables.h"
-#include "platform/SilentAudioSink.h"
 #include "reader/AudioFileEngine.h"
 
 #include <QFileInfo>
@@ -11,11 +10,8 @@ AudioPlayerLocal::AudioPlayerLocal(GlobalVariables& globals, const QString& url,
     : AudioBase(globals, url, guid, parent) {
     if (filePath().isEmpty() || !QFileInfo(filePath()).isFile())
         return;
-    const Platform& platform = gVars.platform();
-    std::unique_ptr<AudioSink> sink = platform.makeAudioSink
-                                          ? platform.makeAudioSink()
-                                          : std::make_unique<SilentAudioSink>(gVars.clock());
-    auto* engine = new AudioFileEngine(filePath(), std::move(sink), this);
+    auto* engine =
+        new AudioFileEngine(filePath(), AudioFileEngine::platformSink(gVars.platform()), this);
     if (!engine->isOpen()) {
         delete engine;
         return;

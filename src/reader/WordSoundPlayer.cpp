@@ -1,7 +1,6 @@
 #include "reader/WordSoundPlayer.h"
 
 #include "core/GlobalVariables.h"
-#include "platform/SilentAudioSink.h"
 #include "reader/AudioFileEngine.h"
 
 #include <QFileInfo>
@@ -17,11 +16,8 @@ void WordSoundPlayer::playSound(const QString& path) {
     if (m_player)
         m_player->stop();
     m_player.reset();
-    const Platform& platform = gVars.platform();
-    std::unique_ptr<AudioSink> sink = platform.makeAudioSink
-                                          ? platform.makeAudioSink()
-                                          : std::make_unique<SilentAudioSink>(gVars.clock());
-    auto engine = std::make_unique<AudioFileEngine>(path, std::move(sink));
+    auto engine =
+        std::make_unique<AudioFileEngine>(path, AudioFileEngine::platformSink(gVars.platform()));
     if (!engine->isOpen())
         return;
     engine->setFinishedHandler([this](bool successfully) {
