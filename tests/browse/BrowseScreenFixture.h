@@ -9,11 +9,10 @@
 #include "platform/NavigationController.h"
 #include "support/LibraryFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include "SampleServer.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -62,14 +61,6 @@ protected:
 
     bool waitIdle() {
         return waitFor([this] { return !channels->refreshJob()->isDownloading(); });
-    }
-
-    template <typename Predicate> static bool waitFor(Predicate done, int ms = 20000) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done() && elapsed.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
     }
 
     // The navigation that carries the item list and the articles.

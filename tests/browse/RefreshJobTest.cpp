@@ -6,10 +6,10 @@
 #include "core/library/LibraryQueries.h"
 #include "support/LibraryFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include "SampleServer.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -260,13 +260,7 @@ TEST(RefreshJobOnServer, RefreshesChannelsThenTheirItems) {
     ContentListRequests requests(g.contentClients().lists());
     RefreshJob job(g, requests);
     job.setPublisher("VOASE", "1");
-    auto waitIdle = [&] {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (job.isDownloading() && elapsed.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return !job.isDownloading();
-    };
+    auto waitIdle = [&] { return waitFor([&] { return !job.isDownloading(); }); };
     job.refreshCategory();
     ASSERT_TRUE(waitIdle());
     LibraryFixture rows(*g.database());

@@ -11,7 +11,6 @@
 #include "SampleServer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWebEnginePage>
