@@ -1,7 +1,5 @@
 #include "browse/HomeViewController.h"
 
-#include <utility>
-
 #include "browse/ArticleSearchField.h"
 #include "browse/ContentListRequests.h"
 #include "browse/DownloadAllJob.h"
