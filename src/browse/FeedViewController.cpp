@@ -44,6 +44,10 @@ bool FeedViewController::isTablet() const {
     return gVars.platform().device.idiom == DeviceIdiom::Tablet;
 }
 
+ViewController* FeedViewController::host() {
+    return isTablet() && parentDelegate ? parentDelegate.data() : this;
+}
+
 QWidget* FeedViewController::loadView() {
     auto* view = new QWidget;
     view->setAccessibleName(title());
@@ -103,8 +107,7 @@ void FeedViewController::reloadData() {
 
 void FeedViewController::didSelectRow(int row) {
     // On a tablet the list is a pane of its owner, whose navigation carries the article.
-    ViewController* host = isTablet() && parentDelegate ? parentDelegate.data() : this;
-    NavigationController* nav = host->navigationController();
+    NavigationController* nav = host()->navigationController();
     // The article already open (a second activation of a row) stays the one shown.
     if (nav && articleView && nav->viewControllers().contains(articleView.data()))
         return;
@@ -140,13 +143,11 @@ void FeedViewController::viewDidLoad() {
         "download", [this] { downloadFeeds(); }, this);
     m_downloadButton->setAccessibleName(localized("Download All"));
     // On a tablet the list is a pane: its button sits in the owner's bar.
-    ViewController* host = isTablet() && parentDelegate ? parentDelegate.data() : this;
-    host->navigationItem()->setRightBarButtonItem(m_downloadButton);
+    host()->navigationItem()->setRightBarButtonItem(m_downloadButton);
 }
 
 BarButtonItem* FeedViewController::getRightBarItem() {
-    ViewController* host = isTablet() && parentDelegate ? parentDelegate.data() : this;
-    return host->navigationItem()->rightBarButtonItem();
+    return host()->navigationItem()->rightBarButtonItem();
 }
 
 ItemRowList FeedViewController::downloadItems() const {

@@ -91,6 +91,9 @@ protected:
 
 private:
     bool isTablet() const;
+    // The screen whose bar and navigation the list uses: on a tablet its
+    // owner (the list is a pane), else the list itself.
+    ViewController* host();
     // The items the download-all fetches: the given list, else the channel's.
     ItemRowList downloadItems() const;
 
