@@ -26,6 +26,11 @@ bool isFinished(const MediaDownloadEntry& entry) {
     return entry.precent >= 1 || entry.precent < 0;
 }
 
+bool isInCache(const QString& caches, const QString& name) {
+    const QString path = CacheFiles::pathIn(caches, name);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
 } // namespace
 
 DownloadAllJob::DownloadAllJob(GlobalVariables& globals, bool marksMediaCached, QObject* parent)
@@ -145,10 +150,7 @@ void DownloadAllJob::downloadFeeds() {
     const QString caches = gVars.device().stringCachesPath;
     const Plan plan = planFor(
         listItems ? listItems() : ItemRowList(), limit,
-        [&caches](const QString& name) {
-            const QString path = CacheFiles::pathIn(caches, name);
-            return !path.isEmpty() && QFileInfo(path).isFile();
-        },
+        [&caches](const QString& name) { return isInCache(caches, name); },
         [this](const ItemRow& item) {
             return ArticlePageAddress::of(gVars, item.guid, item.channel);
         });
@@ -202,9 +204,7 @@ void DownloadAllJob::onDownloadProgress(const QString& guid, const QString& file
     // follows the file, never a promise of it.
     if (!m_marksMediaCached || !progress || *progress < 1 || !gVars.database())
         return;
-    const QString path =
-        CacheFiles::pathIn(gVars.device().stringCachesPath, CacheFiles::recordingName(guid));
-    if (!path.isEmpty() && QFileInfo(path).isFile())
+    if (isInCache(gVars.device().stringCachesPath, CacheFiles::recordingName(guid)))
         DownloadQueries::markMediaCached(*gVars.database(), guid);
 }
 
