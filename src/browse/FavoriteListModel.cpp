@@ -32,15 +32,22 @@ void FavoriteListModel::setEditing(bool editing) {
         emit dataChanged(index(0), index(rowCount() - 1), {CellRole});
 }
 
-std::optional<FavoriteListModel::Position> FavoriteListModel::positionOf(int row) const {
+std::optional<FavoriteListModel::Position> FavoriteListModel::placeOf(int row) const {
     int first = 0; // the section's header row
     for (int section = 0; section < m_sections.size(); ++section) {
         const int count = int(m_items[section].size());
-        if (row > first && row <= first + count)
+        if (row >= first && row <= first + count)
             return Position{section, row - first - 1};
         first += count + 1;
     }
     return std::nullopt;
+}
+
+std::optional<FavoriteListModel::Position> FavoriteListModel::positionOf(int row) const {
+    const auto place = placeOf(row);
+    if (!place || place->index < 0)
+        return std::nullopt;
+    return place;
 }
 
 int FavoriteListModel::rowOf(const Position& position) const {
@@ -80,19 +87,12 @@ int FavoriteListModel::rowCount(const QModelIndex& parent) const {
 QVariant FavoriteListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    const auto position = positionOf(index.row());
-    if (!position) {
-        // A header row: find its section by counting the rows before it.
-        int first = 0;
-        for (int section = 0; section < m_sections.size(); ++section) {
-            if (first == index.row()) {
-                if (role == SectionTitleRole || role == Qt::DisplayRole ||
-                    role == Qt::AccessibleTextRole)
-                    return m_sections[section].title;
-                return {};
-            }
-            first += int(m_items[section].size()) + 1;
-        }
+    const auto position = placeOf(index.row());
+    if (!position)
+        return {};
+    if (position->index < 0) {
+        if (role == SectionTitleRole || role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return m_sections[position->section].title;
         return {};
     }
     const ItemRow& item = m_items[position->section][position->index];

@@ -50,6 +50,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // The section `row` falls in and its place there, -1 for the header row;
+    // none past the last row.
+    std::optional<Position> placeOf(int row) const;
     FeedCellContents cellOf(const Position& position) const;
 
     GlobalVariables& gVars;
