@@ -1,6 +1,7 @@
 #include "core/GlobalVariables.h"
 #include "platform/SystemdUserTimer.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +22,6 @@ QString readText(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void writeText(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
 } // namespace
 
 // The reminder while the application is closed, from the stored setting to
@@ -45,17 +39,18 @@ protected:
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         log = bin.filePath("calls.log");
         offline = bin.filePath("offline");
-        writeText(bin.filePath("systemctl"),
-                  "#!/bin/sh\n"
-                  "echo \"$*\" >> '" +
-                      log.toLocal8Bit() +
-                      "'\n"
-                      "if [ \"$2\" = show-environment ] && [ -e '" +
-                      offline.toLocal8Bit() +
-                      "' ]; then\n"
-                      "  echo 'Failed to connect to bus: No medium found' >&2; exit 1\n"
-                      "fi\n"
-                      "exit 0\n");
+        ASSERT_TRUE(
+            TestFiles::write(bin.filePath("systemctl"),
+                             "#!/bin/sh\n"
+                             "echo \"$*\" >> '" +
+                                 log.toLocal8Bit() +
+                                 "'\n"
+                                 "if [ \"$2\" = show-environment ] && [ -e '" +
+                                 offline.toLocal8Bit() +
+                                 "' ]; then\n"
+                                 "  echo 'Failed to connect to bus: No medium found' >&2; exit 1\n"
+                                 "fi\n"
+                                 "exit 0\n"));
         QFile::setPermissions(bin.filePath("systemctl"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -164,15 +159,15 @@ TEST_F(StudyReminderUnits, FollowTheSettingWhileAUserManagerAnswers) {
 }
 
 TEST_F(StudyReminderUnits, WithoutAUserManagerNothingIsWrittenAndOldUnitsStillGo) {
-    writeText(offline, "");
+    ASSERT_TRUE(TestFiles::write(offline, ""));
     EXPECT_EQ(arm(true, "20:00"), QStringList{"--user show-environment"});
     EXPECT_FALSE(anyUnit());
     EXPECT_FALSE(QFileInfo::exists(unitDir)) << "not even the folder";
     ASSERT_EQ(env.notifications().scheduled().size(), 1u) << "the in-app reminder stays";
 
     // Units (and the link `enable` made) left by a run that had a manager.
-    writeText(unitDir + "/quillory-study-reminder.timer", "[Timer]\n");
-    writeText(unitDir + "/quillory-study-reminder.service", "[Service]\n");
+    ASSERT_TRUE(TestFiles::write(unitDir + "/quillory-study-reminder.timer", "[Timer]\n"));
+    ASSERT_TRUE(TestFiles::write(unitDir + "/quillory-study-reminder.service", "[Service]\n"));
     QDir().mkpath(unitDir + "/timers.target.wants");
     ASSERT_TRUE(QFile::link(unitDir + "/quillory-study-reminder.timer",
                             unitDir + "/timers.target.wants/quillory-study-reminder.timer"));
