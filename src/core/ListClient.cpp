@@ -39,13 +39,6 @@ HttpOperation* makeJsonOperation(ContentNetwork& network, const QString& address
     return op;
 }
 
-bool isMap(const QVariant& v) {
-    return v.metaType().id() == QMetaType::QVariantMap;
-}
-bool isList(const QVariant& v) {
-    return v.metaType().id() == QMetaType::QVariantList;
-}
-
 } // namespace
 
 QString ListClient::listAddress(const QString& urlString) const {
@@ -112,7 +105,7 @@ HttpOperation* ListClient::jsonDownloadChannels(const QVariant& tag, const QStri
     const ClientDelegate<const std::optional<QVariantList>&, const QVariant&> delegate(
         receiver, std::move(onComplete));
     auto onReply = [=](const QVariant& reply) {
-        if (isList(reply))
+        if (reply.typeId() == QMetaType::QVariantList)
             delegate(reply.toList(), tag);
         else
             delegate(std::nullopt, QVariant());
@@ -126,7 +119,7 @@ void ListClient::jsonDownloadSubtitle(const QString& urlString, QObject* receive
     const ClientDelegate<const std::optional<QVariantMap>&> delegate(receiver,
                                                                      std::move(onComplete));
     auto onReply = [=](const QVariant& reply) {
-        if (isMap(reply))
+        if (reply.typeId() == QMetaType::QVariantMap)
             delegate(reply.toMap());
         else
             delegate(std::nullopt);
