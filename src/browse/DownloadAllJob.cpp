@@ -4,7 +4,7 @@
 #include "core/CacheFiles.h"
 #include "core/ContentClients.h"
 #include "core/GlobalVariables.h"
-#include "core/library/DownloadQueries.h"
+#include "core/library/ItemQueries.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/AlertView.h"
 #include "platform/BarButtonItem.h"
@@ -205,7 +205,7 @@ void DownloadAllJob::onDownloadProgress(const QString& guid, const QString& file
     if (!m_marksMediaCached || !progress || *progress < 1 || !gVars.database())
         return;
     if (isInCache(gVars.device().stringCachesPath, CacheFiles::recordingName(guid)))
-        DownloadQueries::markMediaCached(*gVars.database(), guid);
+        ItemQueries::markMediaCached(*gVars.database(), guid);
 }
 
 void DownloadAllJob::downloadTimerTriggered() {
