@@ -12,7 +12,6 @@
 #include "platform/ObservingEvent.h"
 #include "platform/Timer.h"
 
-#include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 
@@ -24,11 +23,6 @@ enum PromptButton { kNo = 0, kYes = 1, kYesAndDontAsk = 2 };
 
 bool isFinished(const MediaDownloadEntry& entry) {
     return entry.precent >= 1 || entry.precent < 0;
-}
-
-bool isInCache(const QString& caches, const QString& name) {
-    const QString path = CacheFiles::pathIn(caches, name);
-    return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 } // namespace
@@ -150,7 +144,7 @@ void DownloadAllJob::downloadFeeds() {
     const QString caches = gVars.device().stringCachesPath;
     const Plan plan = planFor(
         listItems ? listItems() : ItemRowList(), limit,
-        [&caches](const QString& name) { return isInCache(caches, name); },
+        [&caches](const QString& name) { return CacheFiles::hasFile(caches, name); },
         [this](const ItemRow& item) {
             return ArticlePageAddress::of(gVars, item.guid, item.channel);
         });
@@ -204,7 +198,7 @@ void DownloadAllJob::onDownloadProgress(const QString& guid, const QString& file
     // follows the file, never a promise of it.
     if (!m_marksMediaCached || !progress || *progress < 1 || !gVars.database())
         return;
-    if (isInCache(gVars.device().stringCachesPath, CacheFiles::recordingName(guid)))
+    if (CacheFiles::hasFile(gVars.device().stringCachesPath, CacheFiles::recordingName(guid)))
         ItemQueries::markMediaCached(*gVars.database(), guid);
 }
 

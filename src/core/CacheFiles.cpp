@@ -31,6 +31,11 @@ QString CacheFiles::pathIn(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
 }
 
+bool CacheFiles::hasFile(const QString& folder, const QString& name) {
+    const QString path = pathIn(folder, name);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
 bool CacheFiles::isLibraryFile(const QString& name) {
     return name.contains(".jpg") || name.contains(".html") || name.contains(".mp3");
 }

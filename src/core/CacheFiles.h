@@ -17,6 +17,9 @@ public:
     // `name` inside `folder`, or empty text when the name is refused.
     static QString pathIn(const QString& folder, const QString& name);
 
+    // Whether `name` is a regular file inside `folder`; a refused name never is.
+    static bool hasFile(const QString& folder, const QString& name);
+
     // Whether `name` is one of the library's kinds (".jpg", ".html" or ".mp3"
     // anywhere in it) that "Clear Cache" and the storage size count.
     static bool isLibraryFile(const QString& name);

@@ -11,7 +11,6 @@
 #include "reader/ArticleSchemes.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <SQLiteCpp/Database.h>
 
 QString ArticlePageSource::pageAddress(const GlobalVariables& gVars, const QString& guid,
@@ -28,9 +27,7 @@ QString ArticlePageSource::loadingPagePath(const GlobalVariables& gVars) {
 }
 
 bool ArticlePageSource::isRecordingCached(const GlobalVariables& gVars, const QString& guid) {
-    const QString path =
-        CacheFiles::pathIn(gVars.device().stringCachesPath, CacheFiles::recordingName(guid));
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return CacheFiles::hasFile(gVars.device().stringCachesPath, CacheFiles::recordingName(guid));
 }
 
 QString ArticlePageSource::cachedPictureName(const GlobalVariables& gVars,
@@ -38,8 +35,7 @@ QString ArticlePageSource::cachedPictureName(const GlobalVariables& gVars,
     if (imageAddress.isEmpty())
         return QString();
     const QString name = CacheFiles::pictureName(imageAddress);
-    const QString path = CacheFiles::pathIn(gVars.device().stringCachesPath, name);
-    return !path.isEmpty() && QFileInfo(path).isFile() ? name : QString();
+    return CacheFiles::hasFile(gVars.device().stringCachesPath, name) ? name : QString();
 }
 
 ArticleTemplate::Fields ArticlePageSource::fields(const GlobalVariables& gVars, const ItemRow& item,

@@ -202,11 +202,9 @@ LibraryResult<bool> LibraryQueries::removeChannelFiles(SQLite::Database& db,
 
 int LibraryQueries::mediaFileExist(const QString& folder, const QString& guid) {
     int bits = 0;
-    const QString recording = CacheFiles::pathIn(folder, CacheFiles::recordingName(guid));
-    const QString page = CacheFiles::pathIn(folder, CacheFiles::pageName(guid));
-    if (!recording.isEmpty() && QFileInfo(recording).isFile())
+    if (CacheFiles::hasFile(folder, CacheFiles::recordingName(guid)))
         bits |= 1;
-    if (!page.isEmpty() && QFileInfo(page).isFile())
+    if (CacheFiles::hasFile(folder, CacheFiles::pageName(guid)))
         bits |= 2;
     return bits;
 }
