@@ -1,5 +1,6 @@
 #include "radio/RadioStreamWorker.h"
 
+#include "core/AudioResampler.h"
 #include "core/FfmpegHandles.h"
 #include "platform/AudioOutputQueue.h"
 #include "radio/RadioPlaylist.h"
@@ -274,9 +275,7 @@ bool RadioStreamWorker::play(const QString& start) {
     const AudioFormat output = m_queue->format();
     const qsizetype chunkBytes = qsizetype(m_queue->framesPerBuffer()) * output.bytesPerFrame();
     const quint64 generation = m_queue->generation();
-    SwrContextPtr swr;
-    int swrRate = 0, swrFormat = -1;
-    AVChannelLayout swrLayout{};
+    AudioResampler resampler(output);
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
     QByteArray pending;
@@ -330,43 +329,17 @@ bool RadioStreamWorker::play(const QString& start) {
         bool stop = false;
         while (!stop && avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
             decodeErrors = 0;
-            if (!swr || swrRate != frame->sample_rate || swrFormat != frame->format ||
-                av_channel_layout_compare(&swrLayout, &frame->ch_layout) != 0) {
-                AVChannelLayout outLayout, inLayout;
-                av_channel_layout_default(&outLayout, output.channels);
-                if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-                    av_channel_layout_default(&inLayout, frame->ch_layout.nb_channels);
-                else
-                    av_channel_layout_copy(&inLayout, &frame->ch_layout);
-                SwrContext* raw = nullptr;
-                const int made = swr_alloc_set_opts2(
-                    &raw, &outLayout, AV_SAMPLE_FMT_S16, output.sampleRate, &inLayout,
-                    AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-                av_channel_layout_uninit(&outLayout);
-                av_channel_layout_uninit(&inLayout);
-                swr.reset(raw);
-                if (made < 0 || swr_init(raw) < 0) {
-                    m_report({Event::Failed, AudioDecoding});
-                    stop = true;
-                    break;
-                }
-                swrRate = frame->sample_rate;
-                swrFormat = frame->format;
-                av_channel_layout_uninit(&swrLayout);
-                av_channel_layout_copy(&swrLayout, &frame->ch_layout);
+            if (!resampler.prepare(frame.get())) {
+                m_report({Event::Failed, AudioDecoding});
+                stop = true;
+                break;
             }
-            const int room = swr_get_out_samples(swr.get(), frame->nb_samples);
-            if (room <= 0)
-                continue;
             const qsizetype at = pending.size();
-            pending.resize(at + qsizetype(room) * output.bytesPerFrame());
-            uint8_t* target = reinterpret_cast<uint8_t*>(pending.data() + at);
             const int converted =
-                swr_convert(swr.get(), &target, room,
-                            const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-            pending.resize(at + qsizetype(std::max(0, converted)) * output.bytesPerFrame());
+                resampler.convert(frame->extended_data, frame->nb_samples, pending);
             if (converted > 0)
-                updateLevels(reinterpret_cast<const int16_t*>(target), converted, output.channels);
+                updateLevels(reinterpret_cast<const int16_t*>(pending.constData() + at), converted,
+                             output.channels);
             while (pending.size() >= chunkBytes) {
                 if (!enqueue(pending.left(chunkBytes))) {
                     stop = true;
@@ -378,7 +351,6 @@ bool RadioStreamWorker::play(const QString& start) {
         if (stop || aborted())
             break;
     }
-    av_channel_layout_uninit(&swrLayout);
     return true;
 }
 

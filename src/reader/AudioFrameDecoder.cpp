@@ -9,14 +9,9 @@ extern "C" {
 
 AudioFrameDecoder::AudioFrameDecoder() : m_packet(av_packet_alloc()), m_frame(av_frame_alloc()) {}
 
-AudioFrameDecoder::~AudioFrameDecoder() {
-    av_channel_layout_uninit(&m_swrLayout);
-}
-
 bool AudioFrameDecoder::open(const AVCodecParameters* codec, AudioFormat output, QString* error) {
     m_codec.reset();
-    m_swr.reset();
-    m_output = output;
+    m_resampler.setOutput(output);
     const AVCodec* decoder = codec ? avcodec_find_decoder(codec->codec_id) : nullptr;
     if (!decoder) {
         if (error)
@@ -41,48 +36,6 @@ bool AudioFrameDecoder::open(const AVCodecParameters* codec, AudioFormat output,
     return true;
 }
 
-bool AudioFrameDecoder::ensureResampler(const AVFrame* frame) {
-    if (m_swr && m_swrRate == frame->sample_rate && m_swrFormat == frame->format &&
-        av_channel_layout_compare(&m_swrLayout, &frame->ch_layout) == 0)
-        return true;
-    m_swr.reset();
-    AVChannelLayout outLayout;
-    av_channel_layout_default(&outLayout, m_output.channels);
-    AVChannelLayout inLayout;
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&inLayout, frame->ch_layout.nb_channels);
-    else
-        av_channel_layout_copy(&inLayout, &frame->ch_layout);
-    SwrContext* swr = nullptr;
-    const int status =
-        swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, m_output.sampleRate, &inLayout,
-                            AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&outLayout);
-    av_channel_layout_uninit(&inLayout);
-    m_swr.reset(swr);
-    if (status < 0 || swr_init(swr) < 0) {
-        m_swr.reset();
-        return false;
-    }
-    m_swrRate = frame->sample_rate;
-    m_swrFormat = frame->format;
-    av_channel_layout_uninit(&m_swrLayout);
-    av_channel_layout_copy(&m_swrLayout, &frame->ch_layout);
-    return true;
-}
-
-void AudioFrameDecoder::convert(const uint8_t* const* input, int count, QByteArray& out) {
-    const int room = swr_get_out_samples(m_swr.get(), count);
-    if (room <= 0)
-        return;
-    const qsizetype start = out.size();
-    out.resize(start + qsizetype(room) * m_output.bytesPerFrame());
-    uint8_t* target = reinterpret_cast<uint8_t*>(out.data() + start);
-    const int produced =
-        swr_convert(m_swr.get(), &target, room, const_cast<const uint8_t**>(input), count);
-    out.resize(start + qsizetype(std::max(0, produced)) * m_output.bytesPerFrame());
-}
-
 bool AudioFrameDecoder::decode(const uint8_t* data, int size, qint64 firstSample, QByteArray& out,
                                qint64 keepFrom, qint64 keepUntil) {
     if (!m_codec || !data || size <= 0)
@@ -104,7 +57,7 @@ bool AudioFrameDecoder::decode(const uint8_t* data, int size, qint64 firstSample
         next = end;
         const qint64 from = std::max(begin, keepFrom);
         const qint64 until = std::min(end, keepUntil);
-        if (from < until && ensureResampler(frame)) {
+        if (from < until && m_resampler.prepare(frame)) {
             const int offset = int(from - begin);
             const int bytes = av_get_bytes_per_sample(AVSampleFormat(frame->format));
             const int channels = frame->ch_layout.nb_channels;
@@ -115,7 +68,7 @@ bool AudioFrameDecoder::decode(const uint8_t* data, int size, qint64 firstSample
             } else {
                 planes[0] = frame->extended_data[0] + qsizetype(offset) * bytes * channels;
             }
-            convert(planes, int(until - from), out);
+            m_resampler.convert(planes, int(until - from), out);
         }
         av_frame_unref(m_frame.get());
     }
@@ -123,20 +76,11 @@ bool AudioFrameDecoder::decode(const uint8_t* data, int size, qint64 firstSample
 }
 
 void AudioFrameDecoder::finish(QByteArray& out) {
-    if (!m_swr)
-        return;
-    const int room = swr_get_out_samples(m_swr.get(), 0);
-    if (room <= 0)
-        return;
-    const qsizetype start = out.size();
-    out.resize(start + qsizetype(room) * m_output.bytesPerFrame());
-    uint8_t* target = reinterpret_cast<uint8_t*>(out.data() + start);
-    const int produced = swr_convert(m_swr.get(), &target, room, nullptr, 0);
-    out.resize(start + qsizetype(std::max(0, produced)) * m_output.bytesPerFrame());
+    m_resampler.drain(out);
 }
 
 void AudioFrameDecoder::reset() {
     if (m_codec)
         avcodec_flush_buffers(m_codec.get());
-    m_swr.reset();
+    m_resampler.reset();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/AudioFormat.h"
+#include "core/AudioResampler.h"
 #include "core/FfmpegHandles.h"
+#include "platform/AudioFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,12 +16,11 @@
 class AudioFrameDecoder {
 public:
     AudioFrameDecoder();
-    ~AudioFrameDecoder();
 
     // False, with the reason in `error`, when no decoder opens for `codec`.
     bool open(const AVCodecParameters* codec, AudioFormat output, QString* error = nullptr);
     bool isOpen() const { return m_codec != nullptr; }
-    const AudioFormat& outputFormat() const { return m_output; }
+    const AudioFormat& outputFormat() const { return m_resampler.output(); }
 
     // Decodes one frame whose first sample is `firstSample` and appends to
     // `out` the PCM of its samples inside [keepFrom, keepUntil). A damaged
@@ -33,15 +33,8 @@ public:
     void reset();
 
 private:
-    bool ensureResampler(const AVFrame* frame);
-    void convert(const uint8_t* const* input, int count, QByteArray& out);
-
-    AudioFormat m_output;
     CodecContextPtr m_codec;
-    SwrContextPtr m_swr;
+    AudioResampler m_resampler;
     PacketPtr m_packet;
     FramePtr m_frame;
-    int m_swrRate = 0;
-    int m_swrFormat = -1;
-    AVChannelLayout m_swrLayout{};
 };
