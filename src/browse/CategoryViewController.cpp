@@ -7,10 +7,10 @@
 #include "browse/RSSTabBarController.h"
 #include "browse/RefreshJob.h"
 #include "core/ContentClients.h"
+#include "core/ContentQuery.h"
 #include "core/FeedViewCell.h"
 #include "core/GlobalVariables.h"
 #include "core/LibraryListWiring.h"
-#include "core/RSSClient.h"
 #include "core/SocialHelper.h"
 #include "core/ThumbnailLoader.h"
 #include "core/library/DeviceSearch.h"
@@ -245,12 +245,8 @@ void CategoryViewController::searchBarSearchButtonClicked() {
         return;
     }
     showText(localized("Searching..."));
-    const QString path =
-        RSSClient::queryPath("search.php", {{"keyword", text},
-                                            {"publisher", stringPublisherId},
-                                            {"language", gVars.sites().stringTranslationLanguage},
-                                            {"version", gVars.device().stringBundleVersion},
-                                            {"model", gVars.device().stringModel}});
+    const QString path = ContentQuery::path(gVars, "search.php",
+                                            {{"keyword", text}, {"publisher", stringPublisherId}});
     gVars.contentClients().lists().jsonDownloadFeeds(
         QString(), path, QString(), QVariant(), this,
         [this](const std::optional<FeedItem>& feed, const QString&) {

@@ -1,20 +1,15 @@
 #include "browse/HomeAddresses.h"
 
+#include "core/ContentQuery.h"
 #include "core/GlobalVariables.h"
 #include "core/RSSClient.h"
 
 QString HomeAddresses::latestItems(const GlobalVariables& gVars) {
-    return RSSClient::queryPath("search.php",
-                                {{"language", gVars.sites().stringTranslationLanguage},
-                                 {"version", gVars.device().stringBundleVersion},
-                                 {"model", gVars.device().stringModel}});
+    return ContentQuery::path(gVars, "search.php", {});
 }
 
 QString HomeAddresses::publishers(const GlobalVariables& gVars) {
-    return RSSClient::queryPath("channels.php",
-                                {{"language", gVars.sites().stringTranslationLanguage},
-                                 {"version", gVars.device().stringBundleVersion},
-                                 {"model", gVars.device().stringModel}});
+    return ContentQuery::path(gVars, "channels.php", {});
 }
 
 QString HomeAddresses::search(const GlobalVariables& gVars, const QString& keyword) {

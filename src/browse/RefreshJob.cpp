@@ -1,7 +1,7 @@
 #include "browse/RefreshJob.h"
 
+#include "core/ContentQuery.h"
 #include "core/GlobalVariables.h"
-#include "core/RSSClient.h"
 #include "core/RefreshStamp.h"
 #include "core/library/ChannelMerge.h"
 #include "core/library/ChannelQueries.h"
@@ -29,20 +29,12 @@ void RefreshJob::setPublisher(const QString& shortName, const QString& publisher
 }
 
 QString RefreshJob::channelsPath(const QString& shortName) const {
-    return RSSClient::queryPath("channels.php",
-                                {{"publisher", shortName},
-                                 {"language", gVars.sites().stringTranslationLanguage},
-                                 {"version", gVars.device().stringBundleVersion},
-                                 {"model", gVars.device().stringModel}});
+    return ContentQuery::path(gVars, "channels.php", {{"publisher", shortName}});
 }
 
 QString RefreshJob::feedsPath(const QString& shortName, const QString& channelId) const {
-    return RSSClient::queryPath("channels.php",
-                                {{"publisher", shortName},
-                                 {"channel", channelId},
-                                 {"language", gVars.sites().stringTranslationLanguage},
-                                 {"version", gVars.device().stringBundleVersion},
-                                 {"model", gVars.device().stringModel}});
+    return ContentQuery::path(gVars, "channels.php",
+                              {{"publisher", shortName}, {"channel", channelId}});
 }
 
 bool RefreshJob::isStampFresh(const QString& key) const {

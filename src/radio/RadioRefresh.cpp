@@ -1,8 +1,8 @@
 #include "radio/RadioRefresh.h"
 
 #include "core/ContentClients.h"
+#include "core/ContentQuery.h"
 #include "core/GlobalVariables.h"
-#include "core/RSSClient.h"
 #include "core/RefreshStamp.h"
 #include "core/library/RadioLibrary.h"
 
@@ -19,11 +19,7 @@ bool RadioRefresh::refreshCategory() {
             gVars.clock().now()))
         return false;
     ++m_refreshCounter;
-    const QString path =
-        RSSClient::queryPath("channels.php", {{"publisher", kPublisher},
-                                              {"language", gVars.sites().stringTranslationLanguage},
-                                              {"version", gVars.device().stringBundleVersion},
-                                              {"model", gVars.device().stringModel}});
+    const QString path = ContentQuery::path(gVars, "channels.php", {{"publisher", kPublisher}});
     gVars.contentClients().lists().jsonDownloadChannels(
         QString(kPublisher), path, this,
         [this](const std::optional<QVariantList>& reply, const QVariant&) {
@@ -45,10 +41,7 @@ void RadioRefresh::onRefreshChannelsCompleted(const std::optional<QVariantList>&
     gVars.saveUserData(1);
     emit channelsStored();
     ++m_refreshCounter;
-    const QString path =
-        RSSClient::queryPath("stations.php", {{"language", gVars.sites().stringTranslationLanguage},
-                                              {"version", gVars.device().stringBundleVersion},
-                                              {"model", gVars.device().stringModel}});
+    const QString path = ContentQuery::path(gVars, "stations.php", {});
     gVars.contentClients().lists().jsonDownloadChannels(
         QString(kPublisher), path, this,
         [this](const std::optional<QVariantList>& stations, const QVariant&) {
