@@ -98,7 +98,8 @@ LibraryResult<ItemRowList> HomeQueries::searchTitles(SQLite::Database& db, const
         ItemRowList list;
         // A scan of the titles: through the guid index every row costs a seek.
         SQLite::Statement s(db, "select * from Items where ROWID in (select min(ROWID) from Items "
-                                "not indexed where title like ? escape '\\' group by guid) and "
+                                "not indexed where deleted = 0 and title like ? escape '\\' "
+                                "group by guid) and "
                                 "publisher<901 "
                                 "order by pubDate desc, ROWID limit 20");
         SqlValue::bindText(s, 1, DeviceSearch::containsPattern(text));

@@ -48,9 +48,9 @@ public:
     static LibraryResult<bool> deleteItem(SQLite::Database& db, const QString& cacheFolder,
                                           const QString& guid);
 
-    // Titles holding `text` (taken literally) among publishers below 901, one
-    // row per guid (its first stored), newest first, at most 20. Items the
-    // user deleted are found too.
+    // Titles holding `text` (taken literally) among the live rows (not
+    // deleted) of publishers below 901, one row per guid (its first stored
+    // live row), newest first, at most 20.
     static LibraryResult<ItemRowList> searchTitles(SQLite::Database& db, const QString& text);
 
     // Every publisher, by id.

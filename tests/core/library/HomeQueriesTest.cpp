@@ -230,14 +230,18 @@ TEST_F(HomeQueriesTest, DeviceSearchTakesTheTextLiterally) {
     EXPECT_TRUE(search("' or 1=1 --").isEmpty());
 }
 
-TEST_F(HomeQueriesTest, DeviceSearchFindsDeletedItemsOncePerGuidButNoRadio) {
+TEST_F(HomeQueriesTest, DeviceSearchSkipsDeletedItemsFindsEachGuidOnceButNoRadio) {
     // "Story gone" is deleted; "Story radio" belongs to publisher 901.
-    EXPECT_EQ(guidsOf(HomeQueries::searchTitles(*g->database(), "Story g").value()),
-              QStringList{"gone"});
+    EXPECT_TRUE(HomeQueries::searchTitles(*g->database(), "Story g").value().isEmpty());
     EXPECT_TRUE(HomeQueries::searchTitles(*g->database(), "radio").value().isEmpty());
+    // The first stored row of "dup" is deleted: its live row stands for it.
     const ItemRowList dup = HomeQueries::searchTitles(*g->database(), "Story dup").value();
     ASSERT_EQ(dup.size(), 1);
-    EXPECT_EQ(dup[0].channel, "10"); // the first stored row of the guid
+    EXPECT_EQ(dup[0].channel, "11");
+    // Of a guid whose rows are all live, the first stored one.
+    const ItemRowList twice = HomeQueries::searchTitles(*g->database(), "Story twice").value();
+    ASSERT_EQ(twice.size(), 1);
+    EXPECT_EQ(twice[0].channel, "20");
     // Newest first, at most 20.
     const QStringList many = guidsOf(HomeQueries::searchTitles(*g->database(), "Story f").value());
     EXPECT_EQ(many, fillers(20));
