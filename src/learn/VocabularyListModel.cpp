@@ -9,15 +9,18 @@ VocabularyListModel::VocabularyListModel(VocabularyStore* store, LookupFunction 
 void VocabularyListModel::reload() {
     beginResetModel();
     m_rows.clear();
-    m_letters = m_store ? m_store->sectionLetters() : QStringList();
-    for (const QString& letter : m_letters) {
+    m_letters.clear();
+    const QList<VocabularySection> sections =
+        m_store ? m_store->sections().value() : QList<VocabularySection>();
+    for (const VocabularySection& section : sections) {
+        m_letters << section.letter;
         Row header;
         header.header = true;
-        header.letter = letter;
+        header.letter = section.letter;
         m_rows << header;
-        for (const QString& word : m_store->wordsOfSection(letter)) {
+        for (const QString& word : section.words) {
             Row row;
-            row.letter = letter;
+            row.letter = section.letter;
             row.storedWord = word;
             const std::optional<Lookup> found = m_lookup ? m_lookup(word) : std::nullopt;
             row.matchedWord = found ? found->word : word;

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QVariantList>
 #include <QVariantMap>
 #include <SQLiteCpp/Database.h>
@@ -13,6 +15,7 @@
 namespace {
 
 const char* const kColumns[] = {"word", "familiar", "readCount", "lastModify", "deleted"};
+const char* const kDateFormat = "yyyy-MM-dd HH:mm:ss";
 
 void bindText(SQLite::Statement& statement, int index, const QVariant& value) {
     if (!value.isValid() || value.isNull())
@@ -25,24 +28,53 @@ QString columnText(SQLite::Statement& statement, int index) {
     return QString::fromStdString(statement.getColumn(index).getString());
 }
 
+// A word as the table's "collate nocase" compares it: ASCII letters folded only.
+QString folded(const QString& word) {
+    QString out = word;
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
+// The section a listed word goes under, or empty for none.
+QString sectionLetter(const QString& word) {
+    if (word.isEmpty())
+        return {};
+    const QChar first = folded(word.left(1)).at(0);
+    if (first.unicode() < 65 || first.unicode() > 122)
+        return {};
+    return QString(first).toUpper();
+}
+
 } // namespace
 
 VocabularyStore::VocabularyStore(SQLite::Database& db, QString exchangeFilePath)
     : m_db(db), m_path(std::move(exchangeFilePath)) {}
 
-int VocabularyStore::syncVocabulary() {
+void VocabularyStore::setAside() {
+    // Kept for the user to recover; the next save starts a new file.
+    m_setAside =
+        m_path + ".unreadable-" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss");
+    QFile::rename(m_path, m_setAside);
+}
+
+LibraryResult<int> VocabularyStore::syncVocabulary() {
     if (!QFile::exists(m_path))
         return 0;
     const std::optional<QVariant> root = Plist::readFile(m_path);
     if (!root || root->typeId() != QMetaType::QVariantList) {
-        // Kept for the user to recover; the next save starts a new file.
-        m_setAside =
-            m_path + ".unreadable-" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss");
-        QFile::rename(m_path, m_setAside);
+        setAside();
         return 0;
     }
-    int merged = 0;
-    try {
+    // The table needs a date for every word: an entry without one is as old
+    // as the file that holds it.
+    QDateTime fileDate = QFileInfo(m_path).lastModified();
+    if (!fileDate.isValid())
+        fileDate = QDateTime::currentDateTimeUtc();
+    const QString undated = fileDate.toUTC().toString(kDateFormat);
+    return Library::attempt("merging the vocabulary file", [&] {
+        int merged = 0;
         SQLite::Transaction transaction(m_db);
         SQLite::Statement insert(m_db,
                                  "insert or IGNORE into Vocabulary(word,familiar,readCount,"
@@ -52,14 +84,13 @@ int VocabularyStore::syncVocabulary() {
         for (const QVariant& element : root->toList()) {
             if (element.typeId() != QMetaType::QVariantMap)
                 continue;
-            const QVariantMap entry = element.toMap();
-            try {
-                for (int i = 0; i < 5; ++i)
-                    bindText(insert, i + 1, entry.value(kColumns[i]));
-                insert.exec();
-            } catch (const SQLite::Exception&) {
-                // An entry that breaks the table's rules (no lastModify) is skipped.
-            }
+            QVariantMap entry = element.toMap();
+            const QVariant date = entry.value("lastModify");
+            if (!date.isValid() || date.isNull())
+                entry.insert("lastModify", undated);
+            for (int i = 0; i < 5; ++i)
+                bindText(insert, i + 1, entry.value(kColumns[i]));
+            insert.exec();
             insert.reset();
             bindText(update, 1, entry.value("familiar"));
             bindText(update, 2, entry.value("readCount"));
@@ -71,26 +102,22 @@ int VocabularyStore::syncVocabulary() {
             ++merged;
         }
         transaction.commit();
-    } catch (const SQLite::Exception&) {
-        return 0;
-    }
-    return merged;
+        return merged;
+    });
 }
 
 int VocabularyStore::countWord(const QString& word) {
-    try {
+    return Library::attempt("counting a vocabulary word", [&] {
         SQLite::Statement count(m_db, "select count(*) from Vocabulary where word=?");
         count.bind(1, word.toStdString());
         return count.executeStep() ? count.getColumn(0).getInt() : 0;
-    } catch (const SQLite::Exception&) {
-        return 0;
-    }
+    });
 }
 
 void VocabularyStore::updateVocabulary(const QString& word, bool add) {
     if (word.isEmpty())
         return;
-    try {
+    const LibraryResult<bool> done = Library::attempt("changing the vocabulary", [&] {
         if (add) {
             // A word the list had deleted comes back, keeping its stored form.
             SQLite::Statement insert(
@@ -104,28 +131,30 @@ void VocabularyStore::updateVocabulary(const QString& word, bool add) {
             remove.bind(1, word.toStdString());
             remove.exec();
         }
-    } catch (const SQLite::Exception&) {
+        return true;
+    });
+    if (!done.ok())
         return;
-    }
+    if (add)
+        m_removed.remove(folded(word));
+    else
+        m_removed.insert(folded(word));
     saveVocabulary();
 }
 
 bool VocabularyStore::markDeleted(const QString& word) {
-    try {
+    const bool marked = Library::attempt("deleting a vocabulary word", [&] {
         SQLite::Statement mark(
             m_db, "update Vocabulary set deleted=1,lastModify = datetime('now') where word=?");
         mark.bind(1, word.toStdString());
-        if (mark.exec() == 0)
-            return false;
-    } catch (const SQLite::Exception&) {
-        return false;
-    }
-    return saveVocabulary();
+        return mark.exec() > 0;
+    });
+    return marked && saveVocabulary();
 }
 
 bool VocabularyStore::saveVocabulary() {
-    QVariantList rows;
-    try {
+    const LibraryResult<QVariantList> rows = Library::attempt("reading the vocabulary", [&] {
+        QVariantList list;
         SQLite::Statement select(m_db, "select * from Vocabulary");
         while (select.executeStep()) {
             QVariantMap row;
@@ -134,43 +163,67 @@ bool VocabularyStore::saveVocabulary() {
                 if (!select.getColumn(index).isNull())
                     row.insert(column, columnText(select, index));
             }
-            rows << row;
+            list << row;
         }
-    } catch (const SQLite::Exception&) {
+        return list;
+    });
+    if (!rows.ok())
         return false;
+    QVariantList out = rows.value();
+    QSet<QString> written;
+    for (const QVariant& row : out)
+        written.insert(folded(row.toMap().value("word").toString()));
+    // The file may hold words the table never took (a merge that failed):
+    // they stay in the file until the user removes them.
+    if (QFile::exists(m_path)) {
+        const std::optional<QVariant> root = Plist::readFile(m_path);
+        if (!root || root->typeId() != QMetaType::QVariantList) {
+            setAside();
+        } else {
+            for (const QVariant& element : root->toList()) {
+                const QString key = folded(element.toMap().value("word").toString());
+                if (key.isEmpty() || written.contains(key) || m_removed.contains(key))
+                    continue;
+                written.insert(key);
+                out << element;
+            }
+        }
     }
-    return Plist::writeFile(m_path, rows);
+    return Plist::writeFile(m_path, out);
+}
+
+LibraryResult<QList<VocabularySection>> VocabularyStore::sections() {
+    return Library::attempt("reading the vocabulary list", [&] {
+        QList<VocabularySection> out;
+        QHash<QString, qsizetype> sectionOf;
+        // The word column compares without case: its index gives the list's order.
+        SQLite::Statement select(m_db, "select word from Vocabulary where deleted=0 order by word");
+        while (select.executeStep()) {
+            const QString word = columnText(select, 0);
+            const QString letter = sectionLetter(word);
+            if (letter.isEmpty())
+                continue;
+            auto found = sectionOf.constFind(letter);
+            if (found == sectionOf.constEnd()) {
+                found = sectionOf.insert(letter, out.size());
+                out << VocabularySection{letter, {}};
+            }
+            out[*found].words << word;
+        }
+        return out;
+    });
 }
 
 QStringList VocabularyStore::sectionLetters() {
     QStringList letters;
-    try {
-        SQLite::Statement select(m_db, "SELECT distinct(lower(SUBSTR(word,1,1))) as indexChar"
-                                       "                        FROM Vocabulary where deleted=0 "
-                                       "order by word COLLATE NOCASE asc;");
-        while (select.executeStep()) {
-            const QString first = columnText(select, 0);
-            if (!first.isEmpty() && first.at(0).unicode() >= 65 && first.at(0).unicode() <= 122 &&
-                !letters.contains(first.toUpper()))
-                letters << first.toUpper();
-        }
-    } catch (const SQLite::Exception&) {
-        return {};
-    }
+    for (const VocabularySection& section : sections().value())
+        letters << section.letter;
     return letters;
 }
 
 QStringList VocabularyStore::wordsOfSection(const QString& letter) {
-    QStringList words;
-    try {
-        // By first character, not LIKE: "_" would match every word there.
-        SQLite::Statement select(m_db, "select word from Vocabulary where deleted=0 and "
-                                       "lower(substr(word,1,1))=lower(?) order by word asc");
-        select.bind(1, letter.toStdString());
-        while (select.executeStep())
-            words << columnText(select, 0);
-    } catch (const SQLite::Exception&) {
-        return {};
-    }
-    return words;
+    for (const VocabularySection& section : sections().value())
+        if (section.letter == sectionLetter(letter))
+            return section.words;
+    return {};
 }

@@ -3,8 +3,10 @@
 #include "platform/Plist.h"
 #include "support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 #include <QVariantList>
 #include <QVariantMap>
 #include <SQLiteCpp/Database.h>
@@ -49,6 +51,28 @@ protected:
 
     void writeFile(const QVariantList& entries) { ASSERT_TRUE(Plist::writeFile(path, entries)); }
 
+    void setFileDate(const QDateTime& date) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(date, QFileDevice::FileModificationTime));
+    }
+
+    // "word|lastModify" of every entry of the file (the date of a word added
+    // now is left out), in the file's order.
+    QStringList fileWords() {
+        QStringList out;
+        const auto root = Plist::readFile(path);
+        if (root)
+            for (const QVariant& e : root->toList()) {
+                const QVariantMap m = e.toMap();
+                const QString date = m.value("lastModify").toString();
+                out << (date.startsWith("2024") || date.isEmpty()
+                            ? m.value("word").toString() + "|" + date
+                            : m.value("word").toString());
+            }
+        return out;
+    }
+
     static QVariantMap entry(const char* word, const char* familiar, const char* readCount,
                              const char* lastModify, const char* deleted) {
         QVariantMap e{
@@ -71,23 +95,76 @@ TEST_F(VocabularyStoreTest, MergeTakesNewWordsAndNewerMarksFromTheFile) {
     addRow("equal", 0, 1, "2024-01-01 10:00:00", 0);
     addRow("newer", 0, 1, "2024-06-01 10:00:00", 1);
     addRow("undelete", 0, 1, "2024-01-01 10:00:00", 1);
+    addRow("olddated", 0, 1, "2024-01-01 10:00:00", 0);
+    addRow("newdated", 0, 1, "2024-09-01 10:00:00", 0);
     writeFile({
         entry("Apple", "2", "5", "2024-03-01 10:00:00", "1"),    // file newer: marks taken
         entry("equal", "3", "3", "2024-01-01 10:00:00", "1"),    // same time: left alone
         entry("newer", "4", "4", "2024-02-01 10:00:00", "0"),    // table newer: left alone
         entry("undelete", "0", "2", "2024-02-01 10:00:00", "0"), // deleted in the table only
         entry("fileonly", "1", "7", "2024-01-05 08:00:00", "0"), // brought back
-        entry("notime", "1", "1", nullptr, "0"),                 // breaks the table's rules
+        entry("notime", "1", "1", nullptr, "0"),                 // undated: the file's date
+        entry("olddated", "5", "5", nullptr, "1"),               // older than the file
+        entry("newdated", "5", "5", nullptr, "1"),               // newer than the file
         QVariant("not a dictionary"),
     });
-    store->syncVocabulary();
+    setFileDate(QDateTime(QDate(2024, 4, 2), QTime(3, 4, 5), Qt::UTC));
+    const LibraryResult<int> merged = store->syncVocabulary();
+    EXPECT_TRUE(merged.ok());
+    EXPECT_EQ(merged.value(), 8);
     EXPECT_EQ(rows(), (QStringList{
                           "apple|2|5|2024-01-01 10:00:00|1",
                           "equal|0|1|2024-01-01 10:00:00|0",
                           "fileonly|1|7|2024-01-05 08:00:00|0",
+                          "newdated|0|1|2024-09-01 10:00:00|0",
                           "newer|0|1|2024-06-01 10:00:00|1",
+                          "notime|1|1|2024-04-02 03:04:05|0",
+                          "olddated|5|5|2024-01-01 10:00:00|1",
                           "undelete|0|2|2024-01-01 10:00:00|0",
                       }));
+    // The next write keeps the undated word, now with its date.
+    store->updateVocabulary("added", true);
+    EXPECT_TRUE(fileWords().contains("notime|2024-04-02 03:04:05"));
+    EXPECT_EQ(fileWords().size(), 9);
+}
+
+// A merge that SQLite refuses is reported and undone; the words it could
+// not store stay in the file whatever is written next, unless the user
+// removes them.
+TEST_F(VocabularyStoreTest, ARefusedMergeFailsAndTheFileKeepsItsWords) {
+    writeFile({
+        entry("alpha", "0", "1", "2024-01-01 10:00:00", "0"),
+        entry("beta", "0", "1", "2024-01-01 10:00:00", "1"),
+        entry("gamma", "0", "1", nullptr, "0"),
+    });
+    g->database()->exec("create temp trigger refuse before insert on Vocabulary "
+                        "begin select raise(abort, 'refused'); end");
+    const LibraryResult<int> merged = store->syncVocabulary();
+    EXPECT_FALSE(merged.ok());
+    EXPECT_EQ(merged.value(), 0);
+    g->database()->exec("drop trigger refuse");
+    EXPECT_TRUE(rows().isEmpty());
+
+    store->updateVocabulary("delta", true);
+    EXPECT_EQ(fileWords(), (QStringList{"delta", "alpha|2024-01-01 10:00:00",
+                                        "beta|2024-01-01 10:00:00", "gamma|"}));
+    store->updateVocabulary("ALPHA", false);
+    EXPECT_TRUE(store->markDeleted("delta"));
+    EXPECT_EQ(fileWords(), (QStringList{"delta", "beta|2024-01-01 10:00:00", "gamma|"}));
+}
+
+TEST_F(VocabularyStoreTest, AFileSpoiltSinceTheMergeIsSetAsideBeforeTheWrite) {
+    store->syncVocabulary();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<plist><array><dict><key>word</key>");
+    file.close();
+    store->updateVocabulary("fresh", true);
+    ASSERT_FALSE(store->setAsidePath().isEmpty());
+    QFile aside(store->setAsidePath());
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), "<plist><array><dict><key>word</key>");
+    EXPECT_EQ(fileWords(), QStringList{"fresh"});
 }
 
 TEST_F(VocabularyStoreTest, UnreadableFilesAreSetAsideAndMergeNothing) {
@@ -179,6 +256,10 @@ TEST_F(VocabularyStoreTest, SectionsByInitialLetter) {
     // "_" is a letter of its own, not a pattern that matches every word.
     EXPECT_EQ(store->wordsOfSection("_"), QStringList{"_under"});
     EXPECT_TRUE(store->wordsOfSection("G").isEmpty());
+    EXPECT_EQ(
+        store->sections().value(),
+        (QList<VocabularySection>{
+            {"_", {"_under"}}, {"A", {"apple", "avocado"}}, {"B", {"Banana"}}, {"C", {"cherry"}}}));
 }
 
 TEST(VocabularyAtStartUp, StartUpMergesTheExchangeFileAndTheStoreWritesIt) {
