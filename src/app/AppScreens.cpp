@@ -40,19 +40,27 @@ void AppScreens::wireVocabulary(VocabularyViewController* vocabulary) {
     auto* player = new WordSoundPlayer(gVars, vocabulary);
     auto* downloads = new WordDownloads(gVars, vocabulary->view(), vocabulary);
     downloads->playFile = [player](const QString& path) { player->playSound(path); };
-    Translator& translator = vocabulary->translator();
-    WordDownloads::Dictionary dictionary;
-    dictionary.language = translator.language().language;
-    dictionary.path = translator.dictionaryPath();
-    dictionary.downloadUrl = translator.stringDictionaryDownloadUrl;
-    dictionary.close = [&translator] { translator.closeDictionary(); };
-    dictionary.checkDictionary = [&translator] { return translator.checkDictionary(); };
-    downloads->setDictionary(std::move(dictionary));
-    downloads->dictionaryCompleted = [&gVars, &translator] {
+    // The screen makes its translator anew when the language changes: every
+    // use asks the screen for the one it has now.
+    const auto supplyDictionary = [vocabulary, downloads] {
+        Translator& translator = vocabulary->translator();
+        WordDownloads::Dictionary dictionary;
+        dictionary.language = translator.language().language;
+        dictionary.path = translator.dictionaryPath();
+        dictionary.downloadUrl = translator.stringDictionaryDownloadUrl;
+        dictionary.close = [vocabulary] { vocabulary->translator().closeDictionary(); };
+        dictionary.checkDictionary = [vocabulary] {
+            return vocabulary->translator().checkDictionary();
+        };
+        downloads->setDictionary(std::move(dictionary));
+    };
+    supplyDictionary();
+    vocabulary->translatorChanged = supplyDictionary;
+    downloads->dictionaryCompleted = [&gVars, vocabulary] {
         if (gVars.observingEvent())
             gVars.observingEvent()->setValue("onRefreshingVocabulary",
                                              "onDownloadDictionaryCompleted");
-        translator.checkDictionary();
+        vocabulary->translator().checkDictionary();
     };
     vocabulary->playWordSound = [downloads](const QString& word) {
         downloads->playWordSound(word.toLower());

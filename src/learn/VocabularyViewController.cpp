@@ -11,6 +11,7 @@
 #include "platform/ObservingEvent.h"
 #include "platform/TabBarItem.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,7 +27,8 @@ VocabularyViewController::VocabularyViewController(QObject* parent)
     setTitle(localized("My Vocabulary"));
     tabBarItem()->setTitle(localized("Vocabulary"));
     tabBarItem()->setImageName("vocabulary");
-    m_translator = std::make_unique<Translator>(DictionarySetup::fromGlobals(gVars));
+    m_setup = DictionarySetup::fromGlobals(gVars);
+    m_translator = std::make_unique<Translator>(m_setup);
     m_model = new VocabularyListModel(
         gVars.vocabularyStore(),
         [this](const QString& word) -> std::optional<VocabularyListModel::Lookup> {
@@ -121,14 +123,36 @@ void VocabularyViewController::onEventChanged(const QString& key, const QString&
             playWordSound(newValue);
         gVars.observingEvent()->removeValue(kPlaySoundKey);
     } else if (key == kRefreshingKey) {
-        m_translator->checkDictionary();
+        followDictionary();
         reload();
     }
 }
 
+void VocabularyViewController::followDictionary() {
+    const DictionarySetup now = DictionarySetup::fromGlobals(gVars);
+    if (now.translationLanguage != m_setup.translationLanguage ||
+        now.quilloryUrl != m_setup.quilloryUrl || now.documentPath != m_setup.documentPath ||
+        now.resourcesPath != m_setup.resourcesPath) {
+        m_setup = now;
+        m_translator = std::make_unique<Translator>(m_setup);
+        if (translatorChanged)
+            translatorChanged();
+    }
+    // A handle stays on the file it opened: a file put in its place since
+    // (another screen downloaded the dictionary) is opened anew.
+    const QFileInfo file(m_translator->dictionaryPath());
+    const QDateTime modified = file.exists() ? file.lastModified() : QDateTime();
+    const qint64 size = file.exists() ? file.size() : -1;
+    if (modified != m_fileModified || size != m_fileSize)
+        m_translator->closeDictionary();
+    m_translator->checkDictionary();
+    m_fileModified = modified;
+    m_fileSize = size;
+}
+
 void VocabularyViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    m_translator->checkDictionary();
+    followDictionary();
     reload();
     SocialHelper::beginLogPageView(kPageView);
 }

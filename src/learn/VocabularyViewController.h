@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/dictionary/DictionarySetup.h"
 #include "platform/ViewController.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -18,6 +20,8 @@ class QVBoxLayout;
 // vocabulary that are not deleted, in sections by initial letter with an
 // index, each with its phonetic and translation from the dictionary and a
 // speaker. Deleting a row marks the word deleted (the exchange file follows).
+// The screen lives from start-up: each time it appears it follows the
+// translation language and the dictionary file as they are then.
 class VocabularyViewController : public ViewController {
     Q_OBJECT
 public:
@@ -28,7 +32,11 @@ public:
     // sound of a word, and the offer to download a missing dictionary.
     std::function<void(const QString& word)> playWordSound;
     std::function<void()> downloadDictionary;
+    // The translator was made anew (another language or site): whoever
+    // holds its dictionary's facts takes them again from translator().
+    std::function<void()> translatorChanged;
 
+    // Made anew when the language or site changed; ask for it each time.
     Translator& translator() { return *m_translator; }
     VocabularyListModel* model() const { return m_model; }
     VocabularyListView* listView() const { return m_list; }
@@ -49,10 +57,18 @@ protected:
 private:
     void reload();
     void rebuildIndex();
+    // Makes the translator anew for another language or site, or reopens its
+    // dictionary when the file was replaced (a download), then runs its
+    // ready test.
+    void followDictionary();
     void onEventChanged(const QString& key, const QString& newValue);
 
     GlobalVariables& gVars;
     std::unique_ptr<Translator> m_translator;
+    DictionarySetup m_setup; // what m_translator was made from
+    // The dictionary file as the translator last opened it.
+    QDateTime m_fileModified;
+    qint64 m_fileSize = -1;
     VocabularyListModel* m_model = nullptr;
     VocabularyListView* m_list = nullptr;
     QVBoxLayout* m_index = nullptr;

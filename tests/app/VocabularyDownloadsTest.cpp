@@ -9,18 +9,33 @@
 
 #include "SampleServer.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace {
+
+// The sample server and the shared state on it, without bundled dictionaries.
+class VocabularyDownloadsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(server.start(), 0);
+        env.sites = {server.baseUrl()};
+        env.device.bundledDictionaries = false;
+        globals = &env.startGlobals();
+    }
+
+    SampleServer server;
+    TestEnvironment env;
+    GlobalVariables* globals = nullptr;
+};
+
+} // namespace
+
 // The vocabulary screen's translator downloads its dictionary from the
 // sample server's archive when it has none, and the list is told to reload.
-TEST(VocabularyDownloadsTest, TheVocabularyOffersTheDictionaryAndReloadsWithIt) {
-    SampleServer server;
-    ASSERT_GT(server.start(), 0);
-    TestEnvironment env;
-    env.sites = {server.baseUrl()};
-    env.device.bundledDictionaries = false;
-    GlobalVariables& g = env.startGlobals();
+TEST_F(VocabularyDownloadsTest, TheVocabularyOffersTheDictionaryAndReloadsWithIt) {
+    GlobalVariables& g = *globals;
     g.setSettingItemValue("general", "translationLanguage", "", 3);
     g.sites().stringTranslationLanguage = "ja";
 
@@ -53,4 +68,31 @@ TEST(VocabularyDownloadsTest, TheVocabularyOffersTheDictionaryAndReloadsWithIt) 
     vocabulary.playWordSound("Study");
     ASSERT_EQ(env.alerts().shown.size(), 2u);
     EXPECT_EQ(env.alerts().last()->title, "English Speech");
+}
+
+// The screen makes a new translator when the language changes: the offer and
+// the download serve the language chosen since the screen was wired.
+TEST_F(VocabularyDownloadsTest, AfterALanguageChangeTheOfferServesTheNewLanguage) {
+    GlobalVariables& g = *globals;
+    g.sites().stringTranslationLanguage = "en";
+
+    AppScreens screens;
+    VocabularyViewController vocabulary;
+    screens.wireVocabulary(&vocabulary);
+    vocabulary.beginAppearanceTransition(true, false);
+    vocabulary.endAppearanceTransition();
+    EXPECT_TRUE(env.alerts().shown.empty()); // English has no dictionary
+    vocabulary.beginAppearanceTransition(false, false);
+    vocabulary.endAppearanceTransition();
+
+    g.sites().stringTranslationLanguage = "ja";
+    vocabulary.beginAppearanceTransition(true, false);
+    vocabulary.endAppearanceTransition();
+    ASSERT_EQ(env.alerts().shown.size(), 1u);
+    EXPECT_EQ(env.alerts().last()->message, "Download Dictionary?");
+    RecordingAlertPresenter::tap(env.alerts().last(), 1);
+    ASSERT_TRUE(waitFor([&] { return vocabulary.bTranslatorReady(); }));
+    EXPECT_TRUE(QFileInfo(vocabulary.translator().dictionaryPath()).isFile());
+    EXPECT_TRUE(vocabulary.translator().dictionaryPath().endsWith("/Dictionary/ja.sqlite"));
+    EXPECT_TRUE(vocabulary.translator().getTranslation("studies").has_value());
 }

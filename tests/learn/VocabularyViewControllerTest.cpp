@@ -1,11 +1,17 @@
 #include "learn/VocabularyViewController.h"
 #include "core/GlobalVariables.h"
+#include "core/dictionary/DictionaryDatabase.h"
 #include "core/library/VocabularyStore.h"
+#include "learn/Translator.h"
 #include "learn/VocabularyListModel.h"
 #include "learn/VocabularyListView.h"
 #include "learn/VocabularyRowText.h"
 #include "platform/ObservingEvent.h"
+#include "support/DictionaryFixture.h"
 #include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -134,6 +140,66 @@ TEST_F(VocabularyScreenTest, SpeakerAsksForTheMatchedFormAndRefreshReloads) {
     g->updateVocabulary("walk", true);
     g->observingEvent()->setValue("onRefreshingVocabulary", "1");
     EXPECT_EQ(screen->model()->sectionLetters(), (QStringList{"S", "W"}));
+}
+
+// The screen exists from start-up: a language chosen since it was made is
+// the one its rows are looked up in when it appears again.
+TEST_F(VocabularyScreenTest, AppearingAgainFollowsTheLanguageChosenMeanwhile) {
+    g->updateVocabulary("running", true);
+    auto screen = screenFor("en");
+    EXPECT_EQ(shown(*screen), (QStringList{"# R", "Running"}));
+    screen->beginAppearanceTransition(false, false);
+    screen->endAppearanceTransition();
+
+    g->sites().stringTranslationLanguage = "ja";
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    EXPECT_TRUE(screen->bTranslatorReady());
+    EXPECT_EQ(screen->translator().language().language, "ja");
+    ASSERT_EQ(shown(*screen).size(), 2);
+    EXPECT_TRUE(shown(*screen)[1].startsWith("Running [")) << shown(*screen)[1].toStdString();
+    EXPECT_FALSE(screen->model()
+                     ->index(1)
+                     .data(VocabularyListModel::TranslationTextRole)
+                     .toString()
+                     .isEmpty());
+
+    // And back: no dictionary, the bare word.
+    g->sites().stringTranslationLanguage = "en";
+    g->observingEvent()->setValue("onRefreshingVocabulary", "1");
+    EXPECT_FALSE(screen->bTranslatorReady());
+    EXPECT_EQ(shown(*screen), (QStringList{"# R", "Running"}));
+}
+
+// A dictionary put in place of the one the screen had open (downloaded from
+// the article page) is the one read when the screen appears again.
+TEST(VocabularyScreenDictionary, AReplacedDictionaryFileIsReadWhenTheScreenAppears) {
+    TestEnvironment env;
+    env.device.bundledDictionaries = false;
+    GlobalVariables& g = env.startGlobals();
+    g.sites().stringTranslationLanguage = "ja";
+    const QString path = DictionaryDatabase::documentsPath(g.device().stringDocumentPath, "ja");
+    QDir().mkpath(QFileInfo(path).path());
+    writeDictionaryFixture(path, {{"run", "r1", "first"}});
+    g.updateVocabulary("run", true);
+
+    VocabularyViewController screen;
+    screen.beginAppearanceTransition(true, false);
+    screen.endAppearanceTransition();
+    const auto translation = [&] {
+        return screen.model()->index(1).data(VocabularyListModel::TranslationTextRole).toString();
+    };
+    EXPECT_EQ(translation(), "first");
+    screen.beginAppearanceTransition(false, false);
+    screen.endAppearanceTransition();
+
+    const QString fresh = path + ".new";
+    writeDictionaryFixture(fresh, {{"run", "r2", "second, a longer text"}});
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(fresh, path));
+    screen.beginAppearanceTransition(true, false);
+    screen.endAppearanceTransition();
+    EXPECT_EQ(translation(), "second, a longer text");
 }
 
 namespace {
