@@ -22,15 +22,22 @@ void VocabularyListModel::reload() {
             Row row;
             row.letter = section.letter;
             row.storedWord = word;
-            const std::optional<Lookup> found = m_lookup ? m_lookup(word) : std::nullopt;
-            row.matchedWord = found ? found->word : word;
-            row.text =
-                found ? VocabularyRowText::make(found->word, found->phonetic, found->translation)
-                      : VocabularyRowText::make(word, QString(), QString());
             m_rows << row;
         }
     }
     endResetModel();
+}
+
+const VocabularyListModel::Row& VocabularyListModel::lookedUp(int index) const {
+    Row& row = m_rows[index];
+    if (row.header || row.looked)
+        return row;
+    row.looked = true;
+    const std::optional<Lookup> found = m_lookup ? m_lookup(row.storedWord) : std::nullopt;
+    row.matchedWord = found ? found->word : row.storedWord;
+    row.text = found ? VocabularyRowText::make(found->word, found->phonetic, found->translation)
+                     : VocabularyRowText::make(row.storedWord, QString(), QString());
+    return row;
 }
 
 int VocabularyListModel::headerRow(const QString& letter) const {
@@ -49,22 +56,33 @@ QVariant VocabularyListModel::data(const QModelIndex& index, int role) const {
         return {};
     const Row& row = m_rows[index.row()];
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        if (row.header)
-            return row.letter;
-        return row.text.translation.isEmpty() ? row.text.word
-                                              : row.text.word + " — " + row.text.translation;
     case IsHeaderRole:
         return row.header;
     case StoredWordRole:
         return row.storedWord;
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
     case MatchedWordRole:
-        return row.matchedWord;
     case WordTextRole:
-        return row.header ? row.letter : row.text.word;
     case TranslationTextRole:
-        return row.text.translation;
+        break;
+    default:
+        return {};
+    }
+    const Row& shown = lookedUp(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        if (shown.header)
+            return shown.letter;
+        return shown.text.translation.isEmpty() ? shown.text.word
+                                                : shown.text.word + " — " + shown.text.translation;
+    case MatchedWordRole:
+        return shown.matchedWord;
+    case WordTextRole:
+        return shown.header ? shown.letter : shown.text.word;
+    case TranslationTextRole:
+        return shown.text.translation;
     default:
         return {};
     }

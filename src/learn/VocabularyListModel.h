@@ -12,7 +12,9 @@ class VocabularyStore;
 
 // The vocabulary list by initial letter: a header row for each section
 // letter followed by its words, each laid out from its own lookup. The
-// lookup answers nothing while the dictionary is not ready.
+// lookup answers nothing while the dictionary is not ready. A row is looked
+// up when its texts are first asked for (a list shows a screenful), and
+// keeps the answer until the next reload.
 class VocabularyListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -47,12 +49,16 @@ private:
         bool header = false;
         QString letter;
         QString storedWord;
+        // Filled by the row's lookup.
+        bool looked = false;
         QString matchedWord;
         VocabularyRowText text;
     };
+    // `row` with its lookup done.
+    const Row& lookedUp(int row) const;
 
     VocabularyStore* m_store; // none: an empty list
     LookupFunction m_lookup;
     QStringList m_letters;
-    QList<Row> m_rows;
+    mutable QList<Row> m_rows;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QListView>
 #include <QStyledItemDelegate>
 
@@ -38,4 +39,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    // Read once: every row draws it, and an icon read anew parses its file.
+    QIcon speaker() const;
+    mutable QIcon m_speaker;
 };

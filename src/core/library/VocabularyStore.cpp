@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <optional>
 
 namespace {
 
@@ -37,14 +38,16 @@ QString folded(const QString& word) {
     return out;
 }
 
-// The section a listed word goes under, or empty for none.
-QString sectionLetter(const QString& word) {
+// The section letter a listed word goes under (upper-cased), or none.
+std::optional<QChar> sectionLetter(const QString& word) {
     if (word.isEmpty())
-        return {};
-    const QChar first = folded(word.left(1)).at(0);
-    if (first.unicode() < 65 || first.unicode() > 122)
-        return {};
-    return QString(first).toUpper();
+        return std::nullopt;
+    char16_t first = word.at(0).unicode();
+    if (first >= u'A' && first <= u'Z')
+        first += 32;
+    if (first < 65 || first > 122)
+        return std::nullopt;
+    return QChar(first).toUpper();
 }
 
 } // namespace
@@ -195,20 +198,26 @@ bool VocabularyStore::saveVocabulary() {
 LibraryResult<QList<VocabularySection>> VocabularyStore::sections() {
     return Library::attempt("reading the vocabulary list", [&] {
         QList<VocabularySection> out;
-        QHash<QString, qsizetype> sectionOf;
-        // The word column compares without case: its index gives the list's order.
+        QHash<QChar, qsizetype> sectionOf;
+        // The word column compares without case: its index gives the list's
+        // order, and a letter's words come one after the other.
         SQLite::Statement select(m_db, "select word from Vocabulary where deleted=0 order by word");
         while (select.executeStep()) {
-            const QString word = columnText(select, 0);
-            const QString letter = sectionLetter(word);
-            if (letter.isEmpty())
+            const SQLite::Column column = select.getColumn(0);
+            const QString word = QString::fromUtf8(column.getText(), column.getBytes());
+            const std::optional<QChar> letter = sectionLetter(word);
+            if (!letter)
                 continue;
-            auto found = sectionOf.constFind(letter);
-            if (found == sectionOf.constEnd()) {
-                found = sectionOf.insert(letter, out.size());
-                out << VocabularySection{letter, {}};
+            if (out.isEmpty() || out.last().letter.at(0) != *letter) {
+                auto found = sectionOf.constFind(*letter);
+                if (found == sectionOf.constEnd()) {
+                    found = sectionOf.insert(*letter, out.size());
+                    out << VocabularySection{QString(*letter), {}};
+                }
+                out[*found].words << word;
+            } else {
+                out.last().words << word;
             }
-            out[*found].words << word;
         }
         return out;
     });
@@ -222,8 +231,9 @@ QStringList VocabularyStore::sectionLetters() {
 }
 
 QStringList VocabularyStore::wordsOfSection(const QString& letter) {
+    const std::optional<QChar> wanted = sectionLetter(letter);
     for (const VocabularySection& section : sections().value())
-        if (section.letter == sectionLetter(letter))
+        if (wanted && section.letter == QString(*wanted))
             return section.words;
     return {};
 }
