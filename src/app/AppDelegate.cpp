@@ -25,6 +25,7 @@
 #include "settings/InstructionViewController.h"
 #include "settings/SettingViewController.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QScreen>
 #include <QShortcut>
@@ -119,6 +120,12 @@ bool AppDelegate::didFinishLaunching() {
         state->watch(m_window.get());
     }
     return true;
+}
+
+void AppDelegate::quit() {
+    if (m_window)
+        m_window->close();
+    QCoreApplication::quit();
 }
 
 QString AppDelegate::windowGeometryPath() const {

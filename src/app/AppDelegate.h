@@ -42,6 +42,9 @@ public:
     bool didFinishLaunching();
 
     Window* window() const { return m_window.get(); }
+    // Quits as Ctrl+Q does (the window closes), and ends every event loop
+    // still running, an alert's included.
+    void quit();
     HomeViewController* homeView() const { return m_homeView; }
     NavigationController* homeNavigationController() const { return m_homeNavigationController; }
     // None until the first publisher entry, then kept for the whole run.

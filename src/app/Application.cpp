@@ -6,6 +6,7 @@
 #include "core/GlobalVariables.h"
 #include "platform/ApplicationActivation.h"
 #include "platform/MediaBackend.h"
+#include "platform/QuitSignals.h"
 #include "reader/ArticleSchemes.h"
 #include "reader/ArticleWebRendering.h"
 
@@ -202,6 +203,11 @@ int Application::run(int argc, char* argv[]) {
     delegate.didFinishLaunching();
     // Tells the reminder-only mode that this instance shows the reminder,
     // and lets it bring the window forward.
+    // A logout or `kill` quits as Ctrl+Q does: what is open is written and
+    // the window's place is kept.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate,
+                     [&delegate] { delegate.quit(); });
     ApplicationActivation activation;
     activation.activated = [&delegate] { delegate.didReceiveLocalNotification(); };
     activation.registerService();
