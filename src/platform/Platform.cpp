@@ -13,7 +13,19 @@
 #include "platform/SystemClock.h"
 #include "platform/SystemdUserTimer.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QMediaDevices>
+
+QString Platform::reminderUnitName(const QString& dataFolder) {
+    // The same folder by any of its names gives the same unit.
+    QString path = QFileInfo(dataFolder).canonicalFilePath();
+    if (path.isEmpty())
+        path = QDir::cleanPath(QDir(dataFolder).absolutePath());
+    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256);
+    return QString(kReminderUnit) + "-" + QString::fromLatin1(hash.toHex().left(16));
+}
 
 std::unique_ptr<Platform> Platform::recording(DeviceInfo device) {
     auto p = std::make_unique<Platform>();
@@ -48,7 +60,7 @@ std::unique_ptr<Platform> Platform::desktop(DeviceInfo device, const QStringList
     p->notifications = std::make_unique<DesktopNotificationScheduler>(*p->clock);
     if (!reminderCommand.isEmpty())
         p->backgroundReminder = std::make_unique<SystemdUserTimer>(
-            kReminderUnit, "Quillory study reminder", reminderCommand,
+            reminderUnitName(p->device.homePath), "Quillory study reminder", reminderCommand,
             SystemdUserTimer::userUnitDirectory());
     p->makeReachabilityWatcher = [](const QString& host) {
         return std::make_unique<NetworkReachabilityWatcher>(host);

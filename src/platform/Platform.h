@@ -16,8 +16,11 @@
 // Everything the application takes from the machine, made once at start-up
 // and handed to GlobalVariables. Tests build one from recording pieces.
 struct Platform {
-    // The systemd units of the reminder while the application is closed.
+    // The systemd units of the reminder while the application is closed:
+    // this prefix, "-" and a hash of the library's data folder, so that each
+    // library has its own and arming or clearing one leaves the others.
     static constexpr const char* kReminderUnit = "quillory-study-reminder";
+    static QString reminderUnitName(const QString& dataFolder);
 
     DeviceInfo device;
     std::unique_ptr<Clock> clock;

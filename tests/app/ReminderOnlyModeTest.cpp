@@ -28,8 +28,10 @@ protected:
         ASSERT_TRUE(data.isValid());
         ASSERT_TRUE(empty.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-            environment.remove(name);
+        // The session's display as the user manager passes it on (the
+        // offscreen platform below leaves it unused).
+        environment.insert("DISPLAY", ":57");
+        environment.insert("WAYLAND_DISPLAY", "wayland-57");
         environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
         // The application it may start: offscreen, and away from the user's
         // systemd units and any user manager.
@@ -113,6 +115,11 @@ TEST_F(ReminderOnlyModeTest, ShowsTheInAppReminderAndOpeningItStartsTheApplicati
         EXPECT_TRUE(arguments.contains(option)) << option.toStdString();
     EXPECT_TRUE(arguments.contains(data.path())) << "the same library";
     EXPECT_TRUE(arguments.contains("phone"));
+    QFile environment(QString("/proc/%1/environ").arg(startedPid));
+    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+    const QList<QByteArray> variables = environment.readAll().split('\0');
+    EXPECT_TRUE(variables.contains("DISPLAY=:57")) << "the session's display";
+    EXPECT_TRUE(variables.contains("WAYLAND_DISPLAY=wayland-57"));
 }
 
 TEST_F(ReminderOnlyModeTest, OpeningItBringsAnApplicationStartedMeanwhileForward) {

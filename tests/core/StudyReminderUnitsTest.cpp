@@ -1,4 +1,5 @@
 #include "core/GlobalVariables.h"
+#include "core/StudyReminder.h"
 #include "platform/SystemdUserTimer.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,9 +57,9 @@ protected:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         g = &env.startGlobals();
-        auto timer =
-            std::make_unique<SystemdUserTimer>(Platform::kReminderUnit, "Quillory study reminder",
-                                               kCommand, SystemdUserTimer::userUnitDirectory());
+        name = Platform::reminderUnitName(env.device.homePath);
+        auto timer = std::make_unique<SystemdUserTimer>(name, "Quillory study reminder", kCommand,
+                                                        SystemdUserTimer::userUnitDirectory());
         units = timer.get();
         env.platform().backgroundReminder = std::move(timer);
         unitDir = config.path() + "/systemd/user";
@@ -86,16 +88,16 @@ protected:
         return calls.isEmpty() ? QStringList() : calls.trimmed().split('\n');
     }
 
-    QString timer() const { return readText(unitDir + "/quillory-study-reminder.timer"); }
-    QString service() const { return readText(unitDir + "/quillory-study-reminder.service"); }
+    QString timer() const { return readText(unitDir + "/" + name + ".timer"); }
+    QString service() const { return readText(unitDir + "/" + name + ".service"); }
     bool anyUnit() const {
-        return QFileInfo::exists(unitDir + "/quillory-study-reminder.timer") ||
-               QFileInfo::exists(unitDir + "/quillory-study-reminder.service");
+        return QFileInfo::exists(unitDir + "/" + name + ".timer") ||
+               QFileInfo::exists(unitDir + "/" + name + ".service");
     }
 
     QTemporaryDir bin, config;
     QByteArray oldPath, oldConfig;
-    QString log, offline, unitDir;
+    QString log, offline, unitDir, name;
     TestEnvironment env;
     GlobalVariables* g = nullptr;
     SystemdUserTimer* units = nullptr;
@@ -104,8 +106,8 @@ protected:
 TEST_F(StudyReminderUnits, FollowTheSettingWhileAUserManagerAnswers) {
     const QString probe = "--user show-environment";
     const QString reload = "--user daemon-reload";
-    const QString enable = "--user enable --now quillory-study-reminder.timer";
-    const QString disable = "--user disable --now quillory-study-reminder.timer";
+    const QString enable = "--user enable --now " + name + ".timer";
+    const QString disable = "--user disable --now " + name + ".timer";
     struct Step {
         const char* name;
         QVariant on;
@@ -166,15 +168,14 @@ TEST_F(StudyReminderUnits, WithoutAUserManagerNothingIsWrittenAndOldUnitsStillGo
     ASSERT_EQ(env.notifications().scheduled().size(), 1u) << "the in-app reminder stays";
 
     // Units (and the link `enable` made) left by a run that had a manager.
-    ASSERT_TRUE(TestFiles::write(unitDir + "/quillory-study-reminder.timer", "[Timer]\n"));
-    ASSERT_TRUE(TestFiles::write(unitDir + "/quillory-study-reminder.service", "[Service]\n"));
+    ASSERT_TRUE(TestFiles::write(unitDir + "/" + name + ".timer", "[Timer]\n"));
+    ASSERT_TRUE(TestFiles::write(unitDir + "/" + name + ".service", "[Service]\n"));
     QDir().mkpath(unitDir + "/timers.target.wants");
-    ASSERT_TRUE(QFile::link(unitDir + "/quillory-study-reminder.timer",
-                            unitDir + "/timers.target.wants/quillory-study-reminder.timer"));
+    ASSERT_TRUE(QFile::link(unitDir + "/" + name + ".timer",
+                            unitDir + "/timers.target.wants/" + name + ".timer"));
     EXPECT_EQ(arm(false, "20:00"), QStringList{"--user show-environment"});
     EXPECT_FALSE(anyUnit());
-    EXPECT_FALSE(
-        QFileInfo(unitDir + "/timers.target.wants/quillory-study-reminder.timer").isSymLink());
+    EXPECT_FALSE(QFileInfo(unitDir + "/timers.target.wants/" + name + ".timer").isSymLink());
     EXPECT_TRUE(env.notifications().scheduled().empty());
 }
 
@@ -183,4 +184,60 @@ TEST_F(StudyReminderUnits, NoSystemctlAtAllLeavesStartUpAndTheInAppReminderAlone
     EXPECT_TRUE(arm(true, "08:15").isEmpty());
     EXPECT_FALSE(anyUnit());
     ASSERT_EQ(env.notifications().scheduled().size(), 1u);
+}
+
+// Each library (data folder) arms and clears a timer of its own: two with
+// the reminder on keep theirs, whichever armed last, and one turned off
+// removes only its own.
+TEST_F(StudyReminderUnits, EachLibraryHasATimerOfItsOwn) {
+    QTemporaryDir second, third;
+    ASSERT_TRUE(second.isValid() && third.isValid());
+    struct Library {
+        QString folder;
+        QVariant on;
+        QString time;
+        std::unique_ptr<SystemdUserTimer> timer;
+    };
+    Library libraries[] = {{env.device.homePath, true, "20:00", nullptr},
+                           {second.path(), true, "07:30", nullptr},
+                           {third.path(), false, "09:00", nullptr}};
+    QStringList names;
+    for (Library& library : libraries) {
+        names << Platform::reminderUnitName(library.folder);
+        library.timer = std::make_unique<SystemdUserTimer>(
+            names.last(), "Quillory study reminder",
+            QStringList{"/usr/bin/quillory", "--data-dir", library.folder},
+            SystemdUserTimer::userUnitDirectory());
+    }
+    EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size());
+    EXPECT_EQ(Platform::reminderUnitName(second.path() + "/"), names[1]) << "the same folder";
+    EXPECT_TRUE(names[0].startsWith("quillory-study-reminder-"));
+    // The third library had a timer from an earlier run with its reminder on.
+    ASSERT_TRUE(TestFiles::write(unitDir + "/" + names[2] + ".timer", "[Timer]\n"));
+    ASSERT_TRUE(TestFiles::write(unitDir + "/" + names[2] + ".service", "[Service]\n"));
+
+    for (Library& library : libraries) {
+        RecordingNotificationScheduler inApp;
+        QSignalSpy settled(library.timer.get(), &SystemdUserTimer::settled);
+        StudyReminder::arm(library.on.toBool() ? QVariant(library.time) : QVariant(),
+                           QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), inApp,
+                           library.timer.get());
+        if (library.timer->isBusy()) {
+            ASSERT_TRUE(settled.wait(10000));
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_TRUE(readText(unitDir + "/" + names[i] + ".timer")
+                        .contains("OnCalendar=*-*-* " + libraries[i].time + ":00"));
+        EXPECT_TRUE(readText(unitDir + "/" + names[i] + ".service")
+                        .contains("\"--data-dir\" \"" + libraries[i].folder + "\""));
+    }
+    EXPECT_FALSE(QFileInfo::exists(unitDir + "/" + names[2] + ".timer"));
+    EXPECT_FALSE(QFileInfo::exists(unitDir + "/" + names[2] + ".service"));
+    const QStringList calls = readText(log).trimmed().split('\n');
+    EXPECT_TRUE(calls.contains("--user disable --now " + names[2] + ".timer"));
+    for (const QString& call : calls)
+        EXPECT_FALSE(call.startsWith("--user disable") && !call.endsWith(names[2] + ".timer"))
+            << call.toStdString();
 }

@@ -113,3 +113,14 @@ TEST(SystemdUserTimer, UnitFolderFollowsTheBaseDirectoryRules) {
             << (c.config ? c.config : "(unset)");
     }
 }
+
+// The test executables keep everything they start away from the user's units.
+TEST(SystemdUserTimer, TestsRunWithAConfigurationFolderOfTheirOwn) {
+    QProcessEnvironment user;
+    user.insert("HOME", QDir::homePath());
+    EXPECT_NE(SystemdUserTimer::userUnitDirectory(), SystemdUserTimer::userUnitDirectory(user));
+    QProcess systemctl;
+    systemctl.start("systemctl", {"--user", "show-environment"});
+    ASSERT_TRUE(systemctl.waitForFinished(10000));
+    EXPECT_NE(systemctl.exitCode(), 0) << "no user manager answers";
+}
