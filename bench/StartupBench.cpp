@@ -213,6 +213,18 @@ int main(int argc, char** argv) {
     const QString self = QCoreApplication::applicationFilePath();
     const QString site = deadSite();
     QTemporaryDir work;
+    // The programs started here arm their study reminder: keep it away from
+    // the user's systemd units and user manager.
+    const QString bin = work.filePath("bin");
+    QDir().mkpath(bin);
+    QFile systemctl(bin + "/systemctl");
+    if (systemctl.open(QIODevice::WriteOnly)) {
+        systemctl.write("#!/bin/sh\nexit 1\n");
+        systemctl.close();
+        systemctl.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", bin.toLocal8Bit() + ":" + qgetenv("PATH"));
+    qputenv("XDG_CONFIG_HOME", work.filePath("config").toLocal8Bit());
 
     struct Config {
         QString name;
