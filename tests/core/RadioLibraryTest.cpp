@@ -74,7 +74,7 @@ TEST_F(RadioLibraryTest, StreamsKeepTheirRatioAndUnlistedOnesGo) {
     ASSERT_TRUE(RadioLibrary::mergeStations(
         *db, {station(1, 9, "40"), station("2", 9, 10), station(3, 8, 500), "x"}));
     EXPECT_EQ(liveStations(9), (QStringList{"2:10", "1:40"}));
-    EXPECT_EQ(liveStations(8), QStringList{"3:100"});
+    EXPECT_EQ(liveStations(8), QStringList{"3:500"}) << "as the server gives it";
     ASSERT_TRUE(RadioLibrary::mergeStations(*db, {station(1, 9, "0"), station(4, 8, "5")}));
     EXPECT_EQ(liveStations(9), QStringList{"1:40"});
     EXPECT_EQ(liveStations(8), QStringList{"4:5"});
@@ -90,14 +90,16 @@ TEST_F(RadioLibraryTest, ADeletedGroupThatComesBackPlaysAgain) {
     EXPECT_EQ(liveStations(9), QStringList{"1:0"});
 }
 
-TEST_F(RadioLibraryTest, FailureRatioMovesATenthOfTheWayAndStaysWithinBounds) {
+TEST_F(RadioLibraryTest, FailureRatioMovesATenthOfItsDistanceToAHundred) {
     struct Case {
         int start;
         bool success;
         int expected;
     };
-    const Case cases[] = {{50, true, 45},   {50, false, 55},   {0, true, 0},    {0, false, 10},
-                          {100, true, 100}, {100, false, 100}, {99, false, 99}, {5, true, 0}};
+    // Reliable streams keep sinking below 0, so they do not tie.
+    const Case cases[] = {{50, true, 45},   {50, false, 55},   {0, true, -10},  {0, false, 10},
+                          {100, true, 100}, {100, false, 100}, {99, false, 99}, {5, true, -4},
+                          {-10, true, -21}, {-10, false, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << (c.success ? " success" : " failure"));
         db->exec("delete from RadioStations");

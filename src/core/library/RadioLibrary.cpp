@@ -7,7 +7,6 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
-#include <cmath>
 
 namespace {
 
@@ -96,14 +95,11 @@ bool RadioLibrary::mergeStations(SQLite::Database& db, const QVariantList& reply
         for (const ReplyElements::Element& station : ReplyElements::withIds(reply)) {
             const QVariantMap& element = station.fields;
             insert.bind(1, static_cast<int64_t>(station.id));
-            const char* keys[] = {"channel",  "title",  "streamUrl",    "category",
-                                  "location", "encode", "audioChannel", "bitRate"};
+            const char* keys[] = {"channel", "title",        "streamUrl", "category",    "location",
+                                  "encode",  "audioChannel", "bitRate",   "failureRatio"};
             int index = 2;
             for (const char* key : keys)
                 bindValue(insert, index++, element.value(key));
-            const double ratio = element.value("failureRatio").toDouble();
-            insert.bind(10, static_cast<int64_t>(
-                                std::clamp(std::isfinite(ratio) ? ratio : 0.0, 0.0, 100.0)));
             insert.exec();
             insert.reset();
             ids << station.id;
@@ -183,10 +179,10 @@ bool RadioLibrary::updateFailureRatio(SQLite::Database& db, qint64 stationId, bo
                                       QString* error) {
     try {
         SQLite::Statement update(
-            db, success ? "update RadioStations set failureRatio = max(0, min(100, failureRatio - "
-                          "(100 - failureRatio) / 10)) where id = ?;"
-                        : "update RadioStations set failureRatio = max(0, min(100, failureRatio + "
-                          "(100 - failureRatio) / 10)) where id = ?;");
+            db, success ? "update RadioStations set failureRatio = failureRatio - (100 - "
+                          "failureRatio) / 10 where id = ?;"
+                        : "update RadioStations set failureRatio = failureRatio + (100 - "
+                          "failureRatio) / 10 where id = ?;");
         update.bind(1, static_cast<int64_t>(stationId));
         update.exec();
     } catch (const std::exception& e) {

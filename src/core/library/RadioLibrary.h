@@ -41,8 +41,8 @@ public:
     static bool mergeChannels(SQLite::Database& db, const QVariantList& reply,
                               QString* error = nullptr);
     // Stores the streams of a stations reply: new ones with the server's
-    // failure ratio, stored ones keep theirs; every stream the reply does not
-    // list goes.
+    // failure ratio as it is given, stored ones keep theirs; every stream the
+    // reply does not list goes.
     static bool mergeStations(SQLite::Database& db, const QVariantList& reply,
                               QString* error = nullptr);
 
@@ -54,8 +54,10 @@ public:
     // The group's live streams, lowest failure ratio first.
     static std::optional<QList<RadioStation>> stations(SQLite::Database& db, qint64 channelId,
                                                        QString* error = nullptr);
-    // A stream played (success) or failed: its ratio moves a tenth of the way
-    // to 0 or to 100, in whole numbers, and stays within 0..100.
+    // A stream played (success) or failed: its ratio moves by a tenth of its
+    // distance to 100, down or up, in the database's whole numbers. 100 stays
+    // 100; a reliable stream keeps sinking below 0, so the order of the
+    // streams tells the reliable ones apart.
     static bool updateFailureRatio(SQLite::Database& db, qint64 stationId, bool success,
                                    QString* error = nullptr);
     // The link of the download offer group, or "" when there is none.
