@@ -93,11 +93,6 @@ RadioPlayer* RadioPlayback::makePlayer(const QString& url, bool mms) {
     return player;
 }
 
-void RadioPlayback::startPlayer(RadioPlayer* player) {
-    player->play();
-    openEvent();
-}
-
 void RadioPlayback::releasePlayer(RadioPlayer* player) {
     // Later, never inside the player's own report.
     player->releaseLater();
@@ -157,8 +152,9 @@ bool RadioPlayback::playRadio() {
     RadioPlayer* player = makePlayer(station.streamUrl, station.streamUrl.startsWith("mms"));
     m_radio = player;
     if (player) {
-        startPlayer(player);
+        player->play();
         gVars.setRadioPlayer(player);
+        openEvent();
     }
     RadioPanel panel = m_panel;
     panel.titleText = station.title;
@@ -184,11 +180,14 @@ void RadioPlayback::prepareForPlay() {
         if (!m_radio)
             return;
         gVars.setRadioPlayer(m_radio.data());
+        openEvent();
     }
     const bool wasPlaying = m_radio->isPlaying();
     m_radio->pause();
     if (!wasPlaying && m_radio) {
-        startPlayer(m_radio);
+        // The same player again (a retry, the button): its usage event began
+        // with the player, not here.
+        m_radio->play();
         setStatus(m_retryTimes < kMaxRetryTimes ? LocalizedFormat("Connecting")
                                                 : LocalizedFormat("Network Error"));
     }
@@ -285,7 +284,7 @@ void RadioPlayback::radioStateChanged(RadioPlayer* player) {
             RadioPlayer* mms = makePlayer(url, true);
             if (mms) {
                 m_radio = mms;
-                startPlayer(mms);
+                mms->play();
             }
             return;
         }
@@ -342,7 +341,7 @@ void RadioPlayback::beginInterruption() {
 
 void RadioPlayback::endInterruptionWithFlags(unsigned flags) {
     if ((flags & 1u) && m_radio && m_interruptedWhilePlaying)
-        startPlayer(m_radio);
+        m_radio->play();
 }
 
 void RadioPlayback::remoteControlReceived(const RemoteControlEvent& event) {
@@ -355,7 +354,7 @@ void RadioPlayback::remoteControlReceived(const RemoteControlEvent& event) {
         if (m_radio->isPlaying() || m_radio->isBuffering())
             m_radio->pause();
         else
-            startPlayer(m_radio);
+            m_radio->play();
         break;
     default:
         break;

@@ -45,7 +45,10 @@ public:
     ~RadioPlayback() override;
 
     void setPlayerFactory(PlayerFactory factory) { m_makePlayer = std::move(factory); }
-    // The usage events (begin, end) of each play; empty ones report nothing.
+    // The usage event of each new player: it begins when the player is made
+    // (not on a retry, the play button, a remote control, the end of an
+    // interruption or the MMS reopening) and ends on its stopped or error
+    // state. Empty functions report nothing.
     std::function<void(const QString&)> beginEvent;
     std::function<void(const QString&)> endEvent;
 
@@ -85,7 +88,6 @@ signals:
 
 private:
     RadioPlayer* makePlayer(const QString& url, bool mms);
-    void startPlayer(RadioPlayer* player);
     void releasePlayer(RadioPlayer* player);
     void updateFailureRatio(bool success);
     void openEvent();

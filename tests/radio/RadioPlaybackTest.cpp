@@ -1,5 +1,6 @@
 #include "radio/RadioPlayback.h"
 #include "FakeRadioPlayer.h"
+#include "core/AudioSession.h"
 #include "core/GlobalVariables.h"
 #include "core/LiveRadioPlayer.h"
 #include "core/library/RadioLibrary.h"
@@ -235,24 +236,41 @@ TEST_F(RadioPlaybackTest, AGroupWithoutStreamsLeavesTheRadioPlaying) {
     EXPECT_TRUE(playback->radioItems().isEmpty());
 }
 
-TEST_F(RadioPlaybackTest, ThePlayRadioEventBeginsAndEndsInPairs) {
+TEST_F(RadioPlaybackTest, ThePlayRadioEventBeginsOncePerNewPlayer) {
     playback->selectChannel(9001);
-    player()->report(RadioPlayer::Error, RadioPlayer::HostNotReachable);
-    tick(30); // the retry plays again
-    player()->report(RadioPlayer::Error, RadioPlayer::HostNotReachable);
-    player()->report(RadioPlayer::Error, RadioPlayer::StreamEnded);
-    playback->selectChannel(9001); // a new player while none plays
+    FakeRadioPlayer* first = player();
+    first->report(RadioPlayer::Error, RadioPlayer::HostNotReachable);
+    tick(30); // the retry plays the same player again
+    EXPECT_EQ(first->plays, 2);
+    first->report(RadioPlayer::Playing);
+    playback->onPlayButtonPressed(); // pause
+    playback->onPlayButtonPressed(); // play
+    playback->remoteControlReceived(
+        {RemoteControlEvent::Type::RemoteControl, RemoteControlEvent::TogglePlayPause});
+    first->report(RadioPlayer::Playing);
+    playback->beginInterruption();
+    playback->endInterruptionWithFlags(AudioSession::kShouldResume);
+    first->report(RadioPlayer::Error, RadioPlayer::IsMmsStream); // reopened as MMS
+    ASSERT_NE(player(), first);
+    player()->report(RadioPlayer::Playing);
+    EXPECT_EQ(events, (QStringList{"begin PlayRadio", "end PlayRadio"}));
+
+    events.clear();
+    playback->selectChannel(9001); // a new player
     player()->report(RadioPlayer::Playing);
     playback->selectChannel(9001); // replaces a playing one
-    // The article screen stops the radio.
+    // The article screen stops the radio; the play button then makes a new player.
     auto* live = qobject_cast<LiveRadioPlayer*>(g->radioPlayer());
     ASSERT_NE(live, nullptr);
     live->pause();
     live->stopRecording();
     live->shutdown();
     live->setDelegate(nullptr);
+    g->setRadioPlayer(nullptr);
+    playback->onPlayButtonPressed();
+    player()->report(RadioPlayer::Error, RadioPlayer::StreamEnded);
     QStringList expected;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         expected << "begin PlayRadio"
                  << "end PlayRadio";
     EXPECT_EQ(events, expected);
