@@ -1,0 +1,107 @@
+#include "EnglishChineseTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CedictEntry entry(const char* simplified, const char* pinyin, QStringList glosses) {
+    return CedictEntry{QString::fromUtf8(simplified), pinyin, glosses};
+}
+
+QHash<QString, ChineseWordFacts> wordList(const char* text) {
+    QString data = QString::fromUtf8(text);
+    QTextStream lines(&data);
+    return EnglishChineseTable::readWordList(lines);
+}
+
+QString translation(const QMap<QString, EnglishChineseTable::Row>& rows, const char* word) {
+    return rows.value(word).translation;
+}
+
+} // namespace
+
+TEST(EnglishChineseTable, TheWordListGivesCountsAndTags) {
+    const auto words = wordList("学习 13482 v\n狼 2679 n\n跑 11414\nbroken line\n数 x n\n\n"
+                                "跑 20 v\n");
+    EXPECT_EQ(words.size(), 3);
+    EXPECT_EQ(words.value(QString::fromUtf8("学习")).count, 13482);
+    EXPECT_EQ(words.value(QString::fromUtf8("学习")).tag, "v");
+    // The larger count of a word listed twice.
+    EXPECT_EQ(words.value(QString::fromUtf8("跑")).count, 11414);
+}
+
+// The ranking on a few entries as CC-CEDICT has them: the common word
+// first, whatever order the entries come in.
+TEST(EnglishChineseTable, TheCommonWordComesFirst) {
+    const QList<CedictEntry> entries{
+        entry("经营", "jing1 ying2", {"to engage in (business etc); to run; to operate"}),
+        entry("奔跑", "ben1 pao3", {"to run"}),
+        entry("跑", "pao3",
+              {"to run", "to run away", "to escape", "to run around (on errands etc)",
+               "(of a gas or liquid) to leak or evaporate", "(verb complement) away", "off"}),
+        entry("蜂", "feng1", {"bee", "wasp"}),
+        entry("蜜蜂", "mi4 feng1", {"bee", "honeybee"}),
+        entry("去", "qu4", {"to go", "to go to (a place)", "to leave"}),
+        entry("于", "yu2", {"to go", "to take", "sentence-final interrogative particle"}),
+        entry("往", "wang3", {"(literary) to go (in a direction)", "towards"}),
+        entry("中心", "zhong1 xin1", {"center; heart; core"}),
+        entry("心", "xin1", {"heart", "mind", "intention", "center", "core"}),
+        entry("心田", "xin1 tian2", {"heart (one's innermost being)"}),
+    };
+    const auto words = wordList("经营 7456 vn\n奔跑 616 v\n跑 11414 v\n蜂 1266 n\n蜜蜂 360 n\n"
+                                "去 40000 v\n于 106176 p\n往 20000 p\n中心 23969 n\n"
+                                "心 25236 n\n心田 100 n\n");
+    const auto rows = EnglishChineseTable::build(entries, words, {});
+    for (const auto& [word, first] : {std::pair{"run", "跑"}, std::pair{"bee", "蜜蜂"},
+                                      std::pair{"go", "去"}, std::pair{"heart", "心"}}) {
+        SCOPED_TRACE(word);
+        EXPECT_TRUE(translation(rows, word).startsWith(QString("v. ") + QString::fromUtf8(first)) ||
+                    translation(rows, word).startsWith(QString::fromUtf8(first)))
+            << translation(rows, word).toStdString();
+    }
+    EXPECT_EQ(translation(rows, "run"), QString::fromUtf8("v. 跑 pǎo, 经营 jīngyíng, 奔跑 bēnpǎo"));
+    EXPECT_EQ(translation(rows, "bee"), QString::fromUtf8("蜜蜂 mìfēng, 蜂 fēng"));
+    EXPECT_EQ(translation(rows, "wasp"), QString::fromUtf8("蜂 fēng"));
+}
+
+TEST(EnglishChineseTable, VariantsSurnamesAndArchaicSensesGiveNoWord) {
+    const QList<CedictEntry> entries{
+        entry("五", "wu3", {"five"}),
+        entry("㐅", "wu3", {"old variant of 五[wu3]"}),
+        entry("李", "Li3", {"surname Li"}),
+        entry("古", "gu3", {"(archaic) five"}),
+        entry("3D打印", "san1 D da3 yin4", {"to 3D print; 3D printing", "five"}),
+    };
+    const auto rows = EnglishChineseTable::build(entries, {}, {});
+    EXPECT_EQ(rows.keys(), QStringList{"five"});
+    EXPECT_EQ(translation(rows, "five"), QString::fromUtf8("五 wǔ"));
+}
+
+TEST(EnglishChineseTable, PartsOfSpeechGroupTheWordsAndFreeDictGivesThePhonetic) {
+    const QList<CedictEntry> entries{
+        entry("学习", "xue2 xi2", {"to learn", "to study"}),
+        entry("书房", "shu1 fang2", {"study (room)", "studio"}),
+        entry("研究", "yan2 jiu1", {"research", "a study", "to research", "to look into"}),
+        entry("容易", "rong2 yi4", {"easy; straightforward", "likely; liable to; apt to"}),
+        entry("狼", "lang2", {"wolf"}),
+        entry("甲", "jia3", {"one", "two", "three", "four", "five"}),
+        entry("乙", "yi3", {"five"}),
+        entry("丙", "bing3", {"five"}),
+        entry("丁", "ding1", {"five"}),
+    };
+    const auto words = wordList("学习 13482 v\n书房 500 n\n研究 35029 vn\n容易 8676 a\n甲 10 n\n"
+                                "乙 9 n\n丙 8 n\n丁 7 n\n");
+    const QHash<QString, EnglishWordFacts> english{{"study", {"ˈstʌdi", {"n.", "v."}}},
+                                                   {"easy", {"ˈizi", {"adj.", "adv."}}},
+                                                   {"wolf", {"wʊlf", {"n.", "n."}}}};
+    const auto rows = EnglishChineseTable::build(entries, words, english);
+    EXPECT_EQ(rows.value("study").phonetic, QString::fromUtf8("ˈstʌdi"));
+    EXPECT_EQ(translation(rows, "study"),
+              QString::fromUtf8("n. 研究 yánjiū, 书房 shūfáng\\nv. 学习 xuéxí"));
+    // Two parts of speech known: the Chinese word's tag chooses.
+    EXPECT_EQ(translation(rows, "easy"), QString::fromUtf8("adj. 容易 róngyì"));
+    EXPECT_EQ(translation(rows, "wolf"), QString::fromUtf8("n. 狼 láng"));
+    // Unknown to FreeDict: no phonetic, no part of speech; at most three words.
+    EXPECT_TRUE(rows.value("five").phonetic.isEmpty());
+    EXPECT_EQ(translation(rows, "five"), QString::fromUtf8("乙 yǐ, 丙 bǐng, 丁 dīng"));
+}

@@ -1,0 +1,148 @@
+#include "EnglishChineseTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Candidate {
+    QString word;
+    QString pinyin;
+    bool verb = false;
+    double score = 0;
+    qint64 count = 0;
+    bool firstSense = false; // the headword is the word's first gloss part
+};
+
+// Words written in Chinese characters only; entries such as "3D打印" or
+// "K书" are not what a reader looks for.
+bool chineseOnly(const QString& word) {
+    if (word.isEmpty() || word.size() > 8)
+        return false;
+    return std::all_of(word.begin(), word.end(),
+                       [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9fff; });
+}
+
+// The common word first: a frequent word, the sense it has first and alone,
+// plain rather than noted ("(Tw)", "(literary)"), short rather than long.
+double score(const ChineseWordFacts& facts, qsizetype partIndex, qsizetype glosses,
+             const CedictGlossPart& part, qsizetype characters) {
+    double penalty = part.penalty;
+    // A word counted mostly as a preposition, pronoun or particle ("于", "以")
+    // whose verb sense is a rare one.
+    if (part.verb && !facts.tag.isEmpty() && QString("pcrfudmqeyo").contains(facts.tag.front()))
+        penalty += 3;
+    // Tagged as a morpheme ("vg", "ng"): a character used inside words.
+    if (facts.tag.size() == 2 && facts.tag.back() == u'g')
+        penalty += 2;
+    return std::log(1.0 + double(facts.count)) - 2.0 * double(partIndex) -
+           std::log(double(glosses)) - penalty - 0.3 * double(characters - 1);
+}
+
+// A single character counts its uses in other senses too: a word that holds
+// it and has the headword as its first sense ("蜜蜂" for "蜂") comes first
+// unless the character is far more frequent ("跑" before "奔跑").
+void preferCompounds(QList<Candidate>* candidates) {
+    for (Candidate& single : *candidates) {
+        if (single.word.size() != 1)
+            continue;
+        for (const Candidate& compound : std::as_const(*candidates))
+            if (compound.firstSense && compound.word.size() > 1 &&
+                compound.word.contains(single.word) && compound.count * 5 > single.count)
+                single.score = std::min(single.score, compound.score - 0.01);
+    }
+}
+
+QString partOfSpeech(const Candidate& candidate, const EnglishWordFacts& english,
+                     const ChineseWordFacts& chinese) {
+    if (candidate.verb)
+        return "v.";
+    QStringList known = english.partsOfSpeech;
+    known.removeAll("v.");
+    known.removeDuplicates();
+    if (known.size() == 1)
+        return known.first();
+    static const QHash<QString, QString> tags{{"n", "n."}, {"a", "adj."}, {"d", "adv."}};
+    const QString tagged = tags.value(chinese.tag);
+    return known.contains(tagged) ? tagged : QString();
+}
+
+} // namespace
+
+QHash<QString, ChineseWordFacts> EnglishChineseTable::readWordList(QTextStream& lines) {
+    QHash<QString, ChineseWordFacts> words;
+    while (!lines.atEnd()) {
+        const QStringList parts = lines.readLine().split(u' ', Qt::SkipEmptyParts);
+        bool ok = false;
+        const qint64 count = parts.size() >= 2 ? parts[1].toLongLong(&ok) : 0;
+        if (!ok || count < 0)
+            continue;
+        ChineseWordFacts& facts = words[parts[0]];
+        if (count > facts.count)
+            facts = ChineseWordFacts{count, parts.value(2)};
+    }
+    return words;
+}
+
+QMap<QString, EnglishChineseTable::Row>
+EnglishChineseTable::build(const QList<CedictEntry>& entries,
+                           const QHash<QString, ChineseWordFacts>& chinese,
+                           const QHash<QString, EnglishWordFacts>& english) {
+    // By headword, then by Chinese word: the best sense of each word.
+    QHash<QString, QHash<QString, Candidate>> candidates;
+    for (const CedictEntry& entry : entries) {
+        if (!chineseOnly(entry.simplified))
+            continue;
+        const ChineseWordFacts facts = chinese.value(entry.simplified);
+        qsizetype index = 0;
+        for (const QString& gloss : entry.glosses) {
+            for (const QString& text : CedictGlossPart::split(gloss)) {
+                const std::optional<CedictGlossPart> part = CedictGlossPart::reduce(text);
+                const qsizetype partIndex = index++;
+                if (!part)
+                    continue;
+                const Candidate candidate{
+                    entry.simplified,
+                    pinyinWithToneMarks(entry.pinyin),
+                    part->verb,
+                    score(facts, partIndex, entry.glosses.size(), *part, entry.simplified.size()),
+                    facts.count,
+                    partIndex == 0};
+                Candidate& best = candidates[part->headword][entry.simplified];
+                if (best.word.isEmpty() || candidate.score > best.score)
+                    best = candidate;
+            }
+        }
+    }
+
+    QMap<QString, Row> rows;
+    for (auto it = candidates.cbegin(); it != candidates.cend(); ++it) {
+        QList<Candidate> ranked = it->values();
+        preferCompounds(&ranked);
+        std::sort(ranked.begin(), ranked.end(), [](const Candidate& a, const Candidate& b) {
+            return a.score != b.score ? a.score > b.score : a.word < b.word;
+        });
+        // Far weaker senses would only push a rare word into the popover.
+        const double floor = ranked.first().score - 5;
+        const EnglishWordFacts facts = english.value(it.key());
+        QStringList labels;
+        QList<QStringList> groups;
+        for (qsizetype i = 0; i < ranked.size() && i < kWordsKept && ranked[i].score >= floor;
+             ++i) {
+            const Candidate& c = ranked[i];
+            const QString label = partOfSpeech(c, facts, chinese.value(c.word));
+            qsizetype group = labels.indexOf(label);
+            if (group < 0) {
+                labels << label;
+                groups << QStringList();
+                group = labels.size() - 1;
+            }
+            groups[group] << (c.pinyin.isEmpty() ? c.word : c.word + " " + c.pinyin);
+        }
+        QStringList lines;
+        for (qsizetype g = 0; g < groups.size(); ++g)
+            lines << (labels[g].isEmpty() ? "" : labels[g] + " ") + groups[g].join(", ");
+        rows.insert(it.key(), Row{facts.phonetic, lines.join("\\n")});
+    }
+    return rows;
+}

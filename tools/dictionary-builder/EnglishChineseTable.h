@@ -1,0 +1,38 @@
+#pragma once
+
+#include "CedictEntry.h"
+
+#include <QHash>
+#include <QMap>
+#include <QTextStream>
+
+// What the English side knows of a headword: FreeDict's pronunciation and
+// parts of speech ("n.", "v.", "adj.").
+struct EnglishWordFacts {
+    QString phonetic;
+    QStringList partsOfSpeech;
+};
+
+// How often a Chinese word is used, and its part of speech, as a word list
+// with frequencies (jieba's "dict.txt": "word count tag" a line) has them.
+struct ChineseWordFacts {
+    qint64 count = 0;
+    QString tag; // "n", "v", "a", "d", …
+};
+
+// The English to Chinese table made by turning CC-CEDICT's glosses round:
+// each headword gets its best few Chinese words, the usual one first, each
+// with its pinyin, grouped by part of speech as "v. 跑 pǎo, 奔跑 bēnpǎo".
+class EnglishChineseTable {
+public:
+    struct Row {
+        QString phonetic;
+        QString translation; // groups separated by backslash and "n"
+    };
+    static constexpr int kWordsKept = 3;
+
+    static QHash<QString, ChineseWordFacts> readWordList(QTextStream& lines);
+    static QMap<QString, Row> build(const QList<CedictEntry>& entries,
+                                    const QHash<QString, ChineseWordFacts>& chinese,
+                                    const QHash<QString, EnglishWordFacts>& english);
+};
