@@ -79,6 +79,19 @@ TEST(CedictGlossPart, GlossesReduceToEnglishHeadwords) {
     }
 }
 
+TEST(CedictGlossPart, ANameIsTheWordsBeforeTheComma) {
+    EXPECT_EQ(CedictGlossPart::reduce("Salem, capital of Oregon", true)->headword, "salem");
+    EXPECT_EQ(CedictGlossPart::reduce("Beijing", true)->headword, "beijing");
+    EXPECT_EQ(CedictGlossPart::reduce("Beijing municipality, capital of the People's Republic "
+                                      "of China (abbr. to 京[Jing1])",
+                                      true)
+                  ->headword,
+              "beijing");
+    EXPECT_FALSE(CedictGlossPart::reduce("Beijing, Shanghai and Guangzhou", true));
+    EXPECT_FALSE(CedictGlossPart::reduce("Salem, capital of Oregon", false));
+    EXPECT_FALSE(CedictGlossPart::reduce("Dae Jang Geum TV, a 2003 Korean drama", true));
+}
+
 TEST(CedictGlossPart, RegionalAndLiteraryNotesWeighMoreThanContext) {
     const double context = CedictGlossPart::reduce("(of a vehicle) to run")->penalty;
     EXPECT_GT(CedictGlossPart::reduce("(Tw) to run")->penalty, context);
@@ -109,6 +122,7 @@ TEST(Pinyin, NumberedSyllablesGetToneMarks) {
         {"gui4", "guì"},
         {"liu2", "liú"},
         {"Zhong1 guo2", "Zhōngguó"},
+        {"Ji3 nei4 ya4 Wan1", "Jǐnèiyà Wān"},
         {"r5", "r"},
         {"xx", "xx"},
         {"", ""},

@@ -143,7 +143,7 @@ QStringList CedictGlossPart::split(const QString& gloss) {
     return parts;
 }
 
-std::optional<CedictGlossPart> CedictGlossPart::reduce(const QString& part) {
+std::optional<CedictGlossPart> CedictGlossPart::reduce(const QString& part, bool name) {
     static const QStringList notWords{"variant of",
                                       "old variant",
                                       "archaic variant",
@@ -171,6 +171,15 @@ std::optional<CedictGlossPart> CedictGlossPart::reduce(const QString& part) {
     QString text = part;
     if (!takeNotes(&text, &result.penalty))
         return std::nullopt;
+    if (name && text.contains(u',')) {
+        // "Beijing, Shanghai and Guangzhou" lists names; "Beijing
+        // municipality, capital of …" names one.
+        if (text.mid(text.indexOf(u',')).contains(" and "))
+            return std::nullopt;
+        static const QRegularExpression kind(
+            " (municipality|province|county|district|prefecture|city)$");
+        text = text.left(text.indexOf(u',')).remove(kind).trimmed();
+    }
     text = text.toLower();
     if (text.startsWith("lit. "))
         return std::nullopt; // the literal reading of an idiom, not its sense
@@ -228,9 +237,12 @@ QString pinyinWithToneMarks(const QString& numbered) {
     QString word;
     for (const QString& syllable : numbered.split(u' ', Qt::SkipEmptyParts)) {
         const QString marked = markedSyllable(syllable);
-        // An apostrophe keeps "Xi'an" from reading as "Xian".
-        if (!word.isEmpty() && word.back().isLetter() &&
-            QString("aeoāáǎàēéěèōóǒòAEOĀÁǍÀĒÉĚÈŌÓǑÒ").contains(marked.front()))
+        // A capital starts another word of a name ("Jǐnèiyà Wān"); an
+        // apostrophe keeps "Xi'an" from reading as "Xian".
+        if (!word.isEmpty() && marked.front().isUpper())
+            word += u' ';
+        else if (!word.isEmpty() && word.back().isLetter() &&
+                 QString("aeoāáǎàēéěèōóǒò").contains(marked.front()))
             word += u'\'';
         word += marked;
     }

@@ -29,8 +29,10 @@ struct CedictGlossPart {
 
     // Nothing for a part that names no English word: "variant of …",
     // "surname Li", "abbr. for …", "see …", "CL:…", archaic senses, phrases
-    // of more than three words, "sth", "sb".
-    static std::optional<CedictGlossPart> reduce(const QString& part);
+    // of more than three words, "sth", "sb". The gloss of a name (an entry
+    // whose pinyin starts with a capital) names it before a comma: "Salem,
+    // capital of Oregon".
+    static std::optional<CedictGlossPart> reduce(const QString& part, bool name = false);
     // The parts of a gloss, split on the semicolons outside brackets.
     static QStringList split(const QString& gloss);
 };

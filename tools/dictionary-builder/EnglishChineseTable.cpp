@@ -94,10 +94,11 @@ EnglishChineseTable::build(const QList<CedictEntry>& entries,
         if (!chineseOnly(entry.simplified))
             continue;
         const ChineseWordFacts facts = chinese.value(entry.simplified);
+        const bool name = !entry.pinyin.isEmpty() && entry.pinyin.front().isUpper();
         qsizetype index = 0;
         for (const QString& gloss : entry.glosses) {
             for (const QString& text : CedictGlossPart::split(gloss)) {
-                const std::optional<CedictGlossPart> part = CedictGlossPart::reduce(text);
+                const std::optional<CedictGlossPart> part = CedictGlossPart::reduce(text, name);
                 const qsizetype partIndex = index++;
                 if (!part)
                     continue;
