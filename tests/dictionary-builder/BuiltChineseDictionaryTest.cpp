@@ -43,7 +43,7 @@ TEST(BuiltChineseDictionary, RowsCarryPinyinAndFreeDictPronunciations) {
     ASSERT_TRUE(row.executeStep());
     EXPECT_FALSE(row.getColumn(0).getString().empty());
     EXPECT_EQ(QString::fromStdString(row.getColumn(1).getString()),
-              QString::fromUtf8("n. 科学家 kēxuéjiā"));
+              QString::fromUtf8("n. 科学家") + QChar(0xa0) + "kēxuéjiā");
 }
 
 // A downloaded dictionary is checked before it is installed; the built one

@@ -14,6 +14,11 @@ QHash<QString, ChineseWordFacts> wordList(const char* text) {
     return EnglishChineseTable::readWordList(lines);
 }
 
+// "_" stands for the no-break space between a word and its pinyin.
+QString zh(const char* text) {
+    return QString::fromUtf8(text).replace(u'_', QChar(0xa0));
+}
+
 QString translation(const QMap<QString, EnglishChineseTable::Row>& rows, const char* word) {
     return rows.value(word).translation;
 }
@@ -59,9 +64,9 @@ TEST(EnglishChineseTable, TheCommonWordComesFirst) {
                     translation(rows, word).startsWith(QString::fromUtf8(first)))
             << translation(rows, word).toStdString();
     }
-    EXPECT_EQ(translation(rows, "run"), QString::fromUtf8("v. 跑 pǎo, 经营 jīngyíng, 奔跑 bēnpǎo"));
-    EXPECT_EQ(translation(rows, "bee"), QString::fromUtf8("蜜蜂 mìfēng, 蜂 fēng"));
-    EXPECT_EQ(translation(rows, "wasp"), QString::fromUtf8("蜂 fēng"));
+    EXPECT_EQ(translation(rows, "run"), zh("v. 跑_pǎo, 经营_jīngyíng, 奔跑_bēnpǎo"));
+    EXPECT_EQ(translation(rows, "bee"), zh("蜜蜂_mìfēng, 蜂_fēng"));
+    EXPECT_EQ(translation(rows, "wasp"), zh("蜂_fēng"));
 }
 
 TEST(EnglishChineseTable, VariantsSurnamesAndArchaicSensesGiveNoWord) {
@@ -74,7 +79,7 @@ TEST(EnglishChineseTable, VariantsSurnamesAndArchaicSensesGiveNoWord) {
     };
     const auto rows = EnglishChineseTable::build(entries, {}, {});
     EXPECT_EQ(rows.keys(), QStringList{"five"});
-    EXPECT_EQ(translation(rows, "five"), QString::fromUtf8("五 wǔ"));
+    EXPECT_EQ(translation(rows, "five"), zh("五_wǔ"));
 }
 
 TEST(EnglishChineseTable, PartsOfSpeechGroupTheWordsAndFreeDictGivesThePhonetic) {
@@ -96,12 +101,24 @@ TEST(EnglishChineseTable, PartsOfSpeechGroupTheWordsAndFreeDictGivesThePhonetic)
                                                    {"wolf", {"wʊlf", {"n.", "n."}}}};
     const auto rows = EnglishChineseTable::build(entries, words, english);
     EXPECT_EQ(rows.value("study").phonetic, QString::fromUtf8("ˈstʌdi"));
-    EXPECT_EQ(translation(rows, "study"),
-              QString::fromUtf8("n. 研究 yánjiū, 书房 shūfáng\\nv. 学习 xuéxí"));
+    EXPECT_EQ(translation(rows, "study"), zh("n. 研究_yánjiū, 书房_shūfáng\\nv. 学习_xuéxí"));
     // Two parts of speech known: the Chinese word's tag chooses.
-    EXPECT_EQ(translation(rows, "easy"), QString::fromUtf8("adj. 容易 róngyì"));
-    EXPECT_EQ(translation(rows, "wolf"), QString::fromUtf8("n. 狼 láng"));
+    EXPECT_EQ(translation(rows, "easy"), zh("adj. 容易_róngyì"));
+    EXPECT_EQ(translation(rows, "wolf"), zh("n. 狼_láng"));
     // Unknown to FreeDict: no phonetic, no part of speech; at most three words.
     EXPECT_TRUE(rows.value("five").phonetic.isEmpty());
-    EXPECT_EQ(translation(rows, "five"), QString::fromUtf8("乙 yǐ, 丙 bǐng, 丁 dīng"));
+    EXPECT_EQ(translation(rows, "five"), zh("乙_yǐ, 丙_bǐng, 丁_dīng"));
+}
+
+// The popover's label shows four lines of 200 pixels, the pronunciation
+// taking one: long words with their pinyin leave room for fewer of them.
+TEST(EnglishChineseTable, WordsThePopoverCannotShowAreLeftOut) {
+    const char* pinyin = "zhuang1 zhuang1 zhuang1 zhuang1 zhuang1 zhuang1";
+    const QList<CedictEntry> entries{
+        entry("甲甲甲甲甲甲", pinyin, {"long"}), entry("乙乙乙乙乙乙", pinyin, {"long"}),
+        entry("丙丙丙丙丙丙", pinyin, {"long"}), entry("丁", "ding1", {"short"}),
+        entry("戊", "wu4", {"short"}),           entry("己", "ji3", {"short"})};
+    const auto rows = EnglishChineseTable::build(entries, {}, {});
+    EXPECT_EQ(translation(rows, "long").count(u','), 0) << translation(rows, "long").toStdString();
+    EXPECT_EQ(translation(rows, "short"), zh("丁_dīng, 己_jǐ, 戊_wù"));
 }

@@ -53,6 +53,40 @@ void preferCompounds(QList<Candidate>* candidates) {
     }
 }
 
+// The popover shows the translation in a label 200 pixels wide and four
+// lines of a 14-pixel font high, the pronunciation taking the first line.
+constexpr double kLineWidth = 200;
+constexpr int kLines = 3;
+
+double textWidth(const QString& text) {
+    double width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x2e80 ? 14 : 6.5;
+    return width;
+}
+
+// The lines the groups take wrapped as the label wraps them: a word and its
+// pinyin, joined by a no-break space, stay on one line.
+int linesTaken(const QStringList& labels, const QList<QStringList>& groups) {
+    int lines = 0;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        ++lines;
+        double x = labels[g].isEmpty() ? 0 : textWidth(labels[g] + " ");
+        for (qsizetype i = 0; i < groups[g].size(); ++i) {
+            const double width = textWidth(groups[g][i] + (i + 1 < groups[g].size() ? "," : ""));
+            if (x > 0 && x + width > kLineWidth) {
+                ++lines;
+                x = 0;
+            }
+            x += width + textWidth(" ");
+            // A word wider than the label breaks where it must.
+            for (; x > kLineWidth; x -= kLineWidth)
+                ++lines;
+        }
+    }
+    return lines;
+}
+
 QString partOfSpeech(const Candidate& candidate, const EnglishWordFacts& english,
                      const ChineseWordFacts& chinese) {
     if (candidate.verb)
@@ -132,13 +166,21 @@ EnglishChineseTable::build(const QList<CedictEntry>& entries,
              ++i) {
             const Candidate& c = ranked[i];
             const QString label = partOfSpeech(c, facts, chinese.value(c.word));
+            const QStringList keptLabels = labels;
+            const QList<QStringList> keptGroups = groups;
             qsizetype group = labels.indexOf(label);
             if (group < 0) {
                 labels << label;
                 groups << QStringList();
                 group = labels.size() - 1;
             }
-            groups[group] << (c.pinyin.isEmpty() ? c.word : c.word + " " + c.pinyin);
+            groups[group] << (c.pinyin.isEmpty() ? c.word : c.word + QChar(0xa0) + c.pinyin);
+            // The best word always; the others while the popover shows them.
+            if (i > 0 && linesTaken(labels, groups) > kLines) {
+                labels = keptLabels;
+                groups = keptGroups;
+                break;
+            }
         }
         QStringList lines;
         for (qsizetype g = 0; g < groups.size(); ++g)

@@ -22,7 +22,9 @@ struct ChineseWordFacts {
 
 // The English to Chinese table made by turning CC-CEDICT's glosses round:
 // each headword gets its best few Chinese words, the usual one first, each
-// with its pinyin, grouped by part of speech as "v. 跑 pǎo, 奔跑 bēnpǎo".
+// with its pinyin after a no-break space, grouped by part of speech as
+// "v. 跑 pǎo, 奔跑 bēnpǎo"; at most three words, fewer where the lookup
+// popover would not show them.
 class EnglishChineseTable {
 public:
     struct Row {
