@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
 #include <zip.h>
+
+Q_LOGGING_CATEGORY(archiveLog, "quillory.archive", QtInfoMsg)
 
 namespace {
 
@@ -25,15 +28,17 @@ using ZipFileHandle = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
 using Result = ArchiveUnpacker::Result;
 
-bool isLink(zip_t* archive, zip_uint64_t index) {
+bool isPlainFile(zip_t* archive, zip_uint64_t index) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
-        return true; // unreadable attributes are not trusted
+        return false; // unreadable attributes are not trusted
     if (system != ZIP_OPSYS_UNIX)
-        return false;
-    const mode_t mode = mode_t(attributes >> 16);
-    return S_ISLNK(mode) || (mode != 0 && !S_ISREG(mode));
+        return true;
+    // Several zip writers (Python's zipfile among them) leave the type bits
+    // empty for plain files.
+    const mode_t type = mode_t(attributes >> 16) & S_IFMT;
+    return type == 0 || type == S_IFREG;
 }
 
 Result openFailure(zip_t* archive) {
@@ -62,19 +67,26 @@ Result listEntries(zip_t* archive, const ArchiveUnpacker::NameFilter& accept,
         if (zip_stat_index(archive, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
             return Result::NotOpened;
         const QString name = QString::fromUtf8(stat.name);
-        if (!ArchiveUnpacker::isFlatName(name) || !accept(name) || isLink(archive, i))
+        if (!ArchiveUnpacker::isFlatName(name) || !isPlainFile(archive, i))
             return Result::RefusedEntry;
-        for (const Entry& earlier : entries)
-            if (earlier.name == name)
-                return Result::RefusedEntry;
+        const ArchiveUnpacker::EntryRule rule = accept(name);
+        if (rule == ArchiveUnpacker::EntryRule::Refuse)
+            return Result::RefusedEntry;
         if (stat.valid & ZIP_STAT_SIZE) {
             declared += qint64(stat.size);
             if (qint64(stat.size) > limits.maxEntryBytes || declared > limits.maxTotalBytes)
                 return Result::TooLarge;
         }
+        if (rule == ArchiveUnpacker::EntryRule::Skip) {
+            qCInfo(archiveLog) << "skipped archive entry" << name;
+            continue;
+        }
+        for (const Entry& earlier : entries)
+            if (earlier.name == name)
+                return Result::RefusedEntry;
         entries.push_back({i, name});
     }
-    return Result::Unpacked;
+    return entries.empty() ? Result::MissingEntry : Result::Unpacked;
 }
 
 Result extract(zip_t* archive, const Entry& entry, const QString& password, const QString& path,
@@ -112,23 +124,26 @@ bool ArchiveUnpacker::isFlatName(const QString& name) {
 }
 
 ArchiveUnpacker::NameFilter ArchiveUnpacker::dictionaryEntry(const QString& language) {
-    return [expected = language + ".sqlite"](const QString& name) { return name == expected; };
+    return [expected = language + ".sqlite"](const QString& name) {
+        return name == expected ? EntryRule::Take : EntryRule::Skip;
+    };
 }
 
 ArchiveUnpacker::NameFilter ArchiveUnpacker::soundEntry() {
     return [](const QString& name) {
         if (!name.endsWith(".mp3") || name.size() <= 4)
-            return false;
+            return EntryRule::Refuse;
         for (const QChar c : name)
             if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-                return false;
-        return true;
+                return EntryRule::Refuse;
+        return EntryRule::Take;
     };
 }
 
 ArchiveUnpacker::Result ArchiveUnpacker::unpack(const QString& zipPath, const QString& password,
                                                 const QString& targetFolder,
-                                                const NameFilter& accept, const Limits& limits) {
+                                                const NameFilter& accept, const Limits& limits,
+                                                const FileCheck& check) {
     int error = 0;
     ZipHandle archive(
         zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
@@ -138,8 +153,6 @@ ArchiveUnpacker::Result ArchiveUnpacker::unpack(const QString& zipPath, const QS
     if (const Result listed = listEntries(archive.get(), accept, limits, entries);
         listed != Result::Unpacked)
         return listed;
-    if (entries.empty())
-        return Result::NotOpened;
 
     const QString target = QDir::cleanPath(targetFolder);
     const QString parent = QFileInfo(target).absolutePath();
@@ -155,6 +168,13 @@ ArchiveUnpacker::Result ArchiveUnpacker::unpack(const QString& zipPath, const QS
                                         staging.filePath(entry.name), limits, total);
             done != Result::Unpacked)
             return done;
+    if (check)
+        for (const Entry& entry : entries)
+            if (const QString problem = check(entry.name, staging.filePath(entry.name));
+                !problem.isEmpty()) {
+                qCWarning(archiveLog) << "archive entry" << entry.name << "refused:" << problem;
+                return Result::BadContent;
+            }
 
     if (!QDir().mkpath(target))
         return Result::WriteFailed;
@@ -178,6 +198,10 @@ const char* ArchiveUnpacker::describe(Result result) {
         return "wrong password";
     case Result::RefusedEntry:
         return "refused entry";
+    case Result::MissingEntry:
+        return "nothing to take";
+    case Result::BadContent:
+        return "refused content";
     case Result::TooLarge:
         return "too large";
     case Result::ReadFailed:

@@ -7,11 +7,36 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace {
 
 using Result = ArchiveUnpacker::Result;
+
+// Collects what is logged while it lives.
+class LoggedMessages {
+public:
+    LoggedMessages() {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) {
+                if (s_lines)
+                    *s_lines << message;
+            });
+    }
+    ~LoggedMessages() {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    bool contains(const QString& text) const { return m_lines.join('\n').contains(text); }
+
+private:
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous;
+};
 constexpr char kPassword[] = "QuilloryDictionaryArchive2024";
 
 class ArchiveUnpackerTest : public ::testing::Test {
@@ -47,8 +72,9 @@ protected:
     }
 
     // An archive with names zip itself would never write (libzip stores
-    // them as given).
-    QString zipWithNames(const QString& zipName, const QStringList& names) {
+    // them as given), each entry with the Unix mode `mode` when it is set.
+    QString zipWithNames(const QString& zipName, const QStringList& names,
+                         std::optional<quint32> mode = std::nullopt) {
         int error = 0;
         zip_t* archive = zip_open(QFile::encodeName(path(zipName)).constData(),
                                   ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -56,8 +82,14 @@ protected:
         static const char kData[] = "data";
         for (const QString& name : names) {
             zip_source_t* source = zip_source_buffer(archive, kData, sizeof kData, 0);
-            EXPECT_GE(zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8),
-                      0);
+            const zip_int64_t index =
+                zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+            EXPECT_GE(index, 0);
+            if (mode) {
+                EXPECT_EQ(zip_file_set_external_attributes(archive, zip_uint64_t(index), 0,
+                                                           ZIP_OPSYS_UNIX, *mode << 16),
+                          0);
+            }
         }
         EXPECT_EQ(zip_close(archive), 0);
         return path(zipName);
@@ -126,13 +158,13 @@ TEST_F(ArchiveUnpackerTest, FailuresLeaveTheOldDictionaryWhole) {
         {"truncated", path("truncated.zip"), kPassword, {}, Result::NotOpened},
         {"not a zip", path("in/other.txt"), kPassword, {}, Result::NotOpened},
         {"missing", path("none.zip"), kPassword, {}, Result::NotOpened},
-        {"another file",
+        {"another file only",
          zipWithPassword("other.zip", {"other.txt"}),
          kPassword,
          {},
-         Result::RefusedEntry},
-        {"a second file beside it",
-         zipWithPassword("two.zip", {"ja.sqlite", "other.txt"}),
+         Result::MissingEntry},
+        {"a second file beside it with a name that leaves the folder",
+         zipWithNames("two.zip", {"ja.sqlite", "../readme.txt"}),
          kPassword,
          {},
          Result::RefusedEntry},
@@ -191,16 +223,90 @@ TEST_F(ArchiveUnpackerTest, LinksAndNamesThatLeaveTheFolderAreRefusedInSoundArch
     }
 }
 
+TEST_F(ArchiveUnpackerTest, OtherFilesBesideTheDictionaryAreSkippedAndLogged) {
+    write("in/ja.sqlite", "new dictionary");
+    write("in/README.txt", "about this dictionary");
+    write("in/LICENSE", "CC BY-SA");
+    const QString zip = zipWithPassword("ja.zip", {"README.txt", "ja.sqlite", "LICENSE"});
+    LoggedMessages log;
+    EXPECT_EQ(
+        ArchiveUnpacker::unpack(zip, kPassword, target(), ArchiveUnpacker::dictionaryEntry("ja")),
+        Result::Unpacked);
+    EXPECT_EQ(read(target() + "/ja.sqlite"), "new dictionary");
+    EXPECT_EQ(QDir(target()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"ja.sqlite"}));
+    EXPECT_TRUE(log.contains("README.txt"));
+    EXPECT_TRUE(log.contains("LICENSE"));
+
+    // A skipped file still counts towards the size caps.
+    ArchiveUnpacker::Limits small;
+    write("in/README.txt", QByteArray(100, 'r'));
+    const QString big = zipWithPassword("big.zip", {"ja.sqlite", "README.txt"});
+    small.maxEntryBytes = 50;
+    EXPECT_EQ(ArchiveUnpacker::unpack(big, kPassword, target(),
+                                      ArchiveUnpacker::dictionaryEntry("ja"), small),
+              Result::TooLarge);
+}
+
+TEST_F(ArchiveUnpackerTest, EntriesWithoutFileTypeBitsArePlainFiles) {
+    struct Case {
+        const char* what;
+        quint32 mode;
+        Result expected;
+    };
+    const Case cases[] = {
+        {"no type bits, as Python's zipfile writes", 0600, Result::Unpacked},
+        {"mode 0", 0, Result::Unpacked},
+        {"regular file", S_IFREG | 0644, Result::Unpacked},
+        {"symbolic link", S_IFLNK | 0777, Result::RefusedEntry},
+        {"directory", S_IFDIR | 0755, Result::RefusedEntry},
+        {"FIFO", S_IFIFO | 0644, Result::RefusedEntry},
+        {"character device", S_IFCHR | 0644, Result::RefusedEntry},
+        {"block device", S_IFBLK | 0644, Result::RefusedEntry},
+        {"socket", S_IFSOCK | 0644, Result::RefusedEntry},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(target()).removeRecursively();
+        const QString zip = zipWithNames("mode.zip", {"ja.sqlite"}, c.mode);
+        EXPECT_EQ(ArchiveUnpacker::unpack(zip, kPassword, target(),
+                                          ArchiveUnpacker::dictionaryEntry("ja")),
+                  c.expected);
+        EXPECT_EQ(QFileInfo(target() + "/ja.sqlite").isFile(), c.expected == Result::Unpacked);
+    }
+}
+
+TEST_F(ArchiveUnpackerTest, AFileThatFailsItsCheckIsNotPutInPlace) {
+    write("in/ja.sqlite", "not a dictionary");
+    const QString zip = zipWithPassword("ja.zip", {"ja.sqlite"});
+    write("Documents/Dictionary/ja.sqlite", "old dictionary");
+    QStringList checked;
+    const auto refuse = [&](const QString& name, const QString& staged) {
+        checked << name;
+        EXPECT_EQ(read(staged), "not a dictionary");
+        return QString("not a dictionary");
+    };
+    EXPECT_EQ(ArchiveUnpacker::unpack(zip, kPassword, target(),
+                                      ArchiveUnpacker::dictionaryEntry("ja"), refuse),
+              Result::BadContent);
+    EXPECT_EQ(checked, QStringList({"ja.sqlite"}));
+    EXPECT_EQ(read(target() + "/ja.sqlite"), "old dictionary");
+    EXPECT_EQ(
+        QDir(path("Documents")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList({"Dictionary"}));
+}
+
 TEST(ArchiveEntryNameTest, OnlyFlatNamesPass) {
     for (const char* name : {"ja.sqlite", "new york.mp3", "o'clock.mp3", "well-being.mp3"})
         EXPECT_TRUE(ArchiveUnpacker::isFlatName(name)) << name;
     for (const char* name : {"", ".", "..", "../x", "a/b", "/abs", "a\\b", ".hidden", "a..b"})
         EXPECT_FALSE(ArchiveUnpacker::isFlatName(name)) << name;
-    EXPECT_TRUE(ArchiveUnpacker::dictionaryEntry("zh-hans")("zh-hans.sqlite"));
-    EXPECT_FALSE(ArchiveUnpacker::dictionaryEntry("zh-hans")("ja.sqlite"));
-    EXPECT_TRUE(ArchiveUnpacker::soundEntry()("apple.mp3"));
-    EXPECT_FALSE(ArchiveUnpacker::soundEntry()("apple.MP3.txt"));
-    EXPECT_FALSE(ArchiveUnpacker::soundEntry()(".mp3"));
+    using Rule = ArchiveUnpacker::EntryRule;
+    EXPECT_EQ(ArchiveUnpacker::dictionaryEntry("zh-hans")("zh-hans.sqlite"), Rule::Take);
+    EXPECT_EQ(ArchiveUnpacker::dictionaryEntry("zh-hans")("ja.sqlite"), Rule::Skip);
+    EXPECT_EQ(ArchiveUnpacker::soundEntry()("apple.mp3"), Rule::Take);
+    EXPECT_EQ(ArchiveUnpacker::soundEntry()("apple.MP3.txt"), Rule::Refuse);
+    EXPECT_EQ(ArchiveUnpacker::soundEntry()(".mp3"), Rule::Refuse);
 }
 
 } // namespace
