@@ -12,6 +12,8 @@ bool doubledBefore(const QString& word, qsizetype endingLength) {
 } // namespace
 
 WordLookup::Result WordLookup::lookup(const QString& word) {
+    // One time limit for all statements: a file that holds one holds the others.
+    const DictionaryDatabase::Budget budget(m_database);
     if (std::optional<DictionaryRow> row = tryTranslate(word))
         return {Match::Exact, word, *row};
     for (const QString& stem : stems(word))
