@@ -133,8 +133,15 @@ void DownloadClient::downloadFile(const QString& address, const QString& saveToF
     op->onProgress = [=](qint64 received, qint64 expected) {
         progress(saveToFile, fraction(received, expected));
     };
+    const std::shared_ptr<QHash<QString, int>> active = m_active;
+    ++(*active)[address];
+    const auto finished = [active, address] {
+        if (--(*active)[address] <= 0)
+            active->remove(address);
+    };
     op->onSuccess = [=](HttpOperation& done) {
         services->lowerRequestCounter(1);
+        finished();
         const ReplyScanner& reply = done.scanner();
         if (reply.size() <= kSmallFileReply) {
             completion(std::nullopt);
@@ -152,8 +159,10 @@ void DownloadClient::downloadFile(const QString& address, const QString& saveToF
         else
             completion(std::nullopt);
     };
-    op->onFailure =
-        ListClient::failureReport(m_services, [completion] { completion(std::nullopt); });
+    op->onFailure = ListClient::failureReport(m_services, [completion, finished] {
+        finished();
+        completion(std::nullopt);
+    });
     network.startDetached(op);
 }
 

@@ -2,6 +2,9 @@
 
 #include "core/RSSClient.h"
 
+#include <QHash>
+#include <memory>
+
 class ContentServices;
 class HttpOperation;
 class QObject;
@@ -35,7 +38,14 @@ public:
 
     // Whether the cache holds the file an address (or else `file`) names.
     bool isFileExist(const QString& address, const QString& file) const;
+    // Whether a file download of `address` (the overload above taking a
+    // completion and a progress) is under way: a second one would write
+    // into the same file.
+    bool isDownloading(const QString& address) const { return m_active->contains(address); }
 
 private:
     ContentServices& m_services;
+    // The addresses of file downloads under way, with their count; shared
+    // with the downloads' callbacks, which may outlive this client.
+    std::shared_ptr<QHash<QString, int>> m_active = std::make_shared<QHash<QString, int>>();
 };

@@ -3,6 +3,7 @@
 #include "core/ContentClients.h"
 #include "core/GlobalVariables.h"
 #include "core/SettingsStore.h"
+#include "core/dictionary/DictionaryDatabase.h"
 #include "platform/Localization.h"
 #include "platform/ProgressHud.h"
 
@@ -60,7 +61,17 @@ QString WordDownloads::archivePassword(const GlobalVariables& globals) {
 
 // ---- offers ----
 
+bool WordDownloads::isOfferShown(Offer offer) const {
+    return m_offerShown[int(offer)];
+}
+
+bool WordDownloads::isBusy(const QString& address) const {
+    return m_running || gVars.contentClients().downloads().isDownloading(address);
+}
+
 void WordDownloads::offerDictionary(const QString& downloadUrl) {
+    if (isOfferShown(Offer::Dictionary) || isBusy(downloadUrl))
+        return;
     stringDownloadUrl = downloadUrl;
     showOffer(Offer::Dictionary);
 }
@@ -82,18 +93,24 @@ void WordDownloads::showOffer(Offer offer) {
         LocalizedFormat(dictionary ? "Download Dictionary?" : "Download English Speech?"),
         LocalizedFormat("Cancel"), {LocalizedFormat("Download")});
     QPointer<WordDownloads> guard(this);
-    alert->clickedButtonAtIndex = [guard, offer](int index) {
-        if (guard)
-            guard->alertViewClickedButtonAtIndex(offer, index);
+    // The other offer may change stringDownloadUrl while this one shows.
+    alert->clickedButtonAtIndex = [guard, offer, url = stringDownloadUrl](int index) {
+        if (!guard)
+            return;
+        guard->stringDownloadUrl = url;
+        guard->alertViewClickedButtonAtIndex(offer, index);
     };
     (dictionary ? alertDownloadDictionary : alertDownloadSound) = alert;
+    m_offerShown[int(offer)] = true;
     gVars.platform().alerts->show(alert);
 }
 
 void WordDownloads::alertViewClickedButtonAtIndex(Offer offer, int index) {
-    if (index != 1)
+    m_offerShown[int(offer)] = false;
+    if (index != 1 || isBusy(stringDownloadUrl))
         return;
     const bool dictionary = offer == Offer::Dictionary;
+    m_running = true;
     showOverlay(true, dictionary ? QString("Downloading") : LocalizedFormat("Downloading"));
     const QPointer<WordDownloads> guard(this);
     auto progress = [guard](const QString& path, std::optional<double> fraction) {
@@ -110,6 +127,48 @@ void WordDownloads::alertViewClickedButtonAtIndex(Offer offer, int index) {
             stringDownloadUrl, QString(), this,
             [this](const std::optional<QString>& path) { onDownloadSoundCompleted(path); },
             progress);
+}
+
+QString WordDownloads::failureMessage(Offer offer, std::optional<ArchiveUnpacker::Result> result) {
+    const bool dictionary = offer == Offer::Dictionary;
+    using Result = ArchiveUnpacker::Result;
+    if (!result)
+        return LocalizedFormat(dictionary ? "The dictionary could not be downloaded."
+                                          : "The English speech could not be downloaded.");
+    switch (*result) {
+    case Result::Unpacked:
+        break;
+    case Result::WrongPassword:
+        return LocalizedFormat(dictionary
+                                   ? "The dictionary archive could not be opened: wrong password."
+                                   : "The English speech archive could not be opened: wrong "
+                                     "password.");
+    case Result::NotOpened:
+    case Result::ReadFailed:
+        return LocalizedFormat(dictionary ? "The dictionary archive is damaged."
+                                          : "The English speech archive is damaged.");
+    case Result::RefusedEntry:
+    case Result::MissingEntry:
+    case Result::TooLarge:
+    case Result::BadContent:
+        return LocalizedFormat(dictionary ? "The dictionary archive holds no usable dictionary."
+                                          : "The English speech archive holds files that are "
+                                            "refused.");
+    case Result::WriteFailed:
+        return LocalizedFormat(dictionary
+                                   ? "The dictionary could not be written to the data folder."
+                                   : "The English speech could not be written to the data "
+                                     "folder.");
+    }
+    return QString();
+}
+
+void WordDownloads::reportFailure(Offer offer, std::optional<ArchiveUnpacker::Result> result) {
+    // The next request offers the download again.
+    m_hudReference = false;
+    gVars.platform().alerts->show(AlertView::make(
+        LocalizedFormat(offer == Offer::Dictionary ? "Dictionary" : "English Speech"),
+        failureMessage(offer, result), LocalizedFormat("OK")));
 }
 
 // ---- overlay ----
@@ -145,12 +204,14 @@ void WordDownloads::onDownloadProgress(const QString&, std::optional<double> fra
 
 void WordDownloads::onDownloadDictionaryCompleted(const std::optional<QString>& path) {
     hideOverlay();
+    m_running = false;
     if (!path) {
-        // A failed download may be tried again.
-        m_hudReference = false;
+        reportFailure(Offer::Dictionary, std::nullopt);
         return;
     }
-    createDictionary(*path);
+    const ArchiveUnpacker::Result result = createDictionary(*path);
+    if (result != ArchiveUnpacker::Result::Unpacked)
+        reportFailure(Offer::Dictionary, result);
     if (dictionaryCompleted)
         dictionaryCompleted();
 }
@@ -161,9 +222,14 @@ ArchiveUnpacker::Result WordDownloads::createDictionary(const QString& zipPath) 
     // The open handle must not keep reading a file that is being replaced.
     if (m_dictionary.close)
         m_dictionary.close();
+    // A file of the wrong shape could hold every lookup: it is checked
+    // before it takes the place of the old one.
     const ArchiveUnpacker::Result result = ArchiveUnpacker::unpack(
         zipPath, archivePassword(gVars), dictionaryFolder(gVars.device().stringDocumentPath),
-        ArchiveUnpacker::dictionaryEntry(m_dictionary.language));
+        ArchiveUnpacker::dictionaryEntry(m_dictionary.language),
+        [](const QString&, const QString& staged) {
+            return DictionaryDatabase::fileProblem(staged, true);
+        });
     if (result == ArchiveUnpacker::Result::Unpacked && QFileInfo(m_dictionary.path).isFile())
         GlobalVariables::addSkipBackupAttributeToItemAtURL(m_dictionary.path);
     else
@@ -183,7 +249,10 @@ ArchiveUnpacker::Result WordDownloads::createDictionary(const QString& zipPath) 
 void WordDownloads::playWordSound(const QString& word) {
     const QString folder = soundFolder(gVars.device().stringDocumentPath);
     if (!QFileInfo(folder).isDir()) {
-        stringDownloadUrl = gVars.sites().stringQuilloryUrl + kSoundArchive;
+        const QString address = gVars.sites().stringQuilloryUrl + kSoundArchive;
+        if (isOfferShown(Offer::Sound) || isBusy(address))
+            return;
+        stringDownloadUrl = address;
         showOffer(Offer::Sound);
         return;
     }
@@ -208,7 +277,8 @@ void WordDownloads::playWordSound(const QString& word) {
 void WordDownloads::onDownloadSoundCompleted(const std::optional<QString>& path) {
     hideOverlay();
     if (!path) {
-        m_hudReference = false;
+        m_running = false;
+        reportFailure(Offer::Sound, std::nullopt);
         return;
     }
     if (willExpandSounds)
@@ -220,6 +290,7 @@ void WordDownloads::onDownloadSoundCompleted(const std::optional<QString>& path)
 void WordDownloads::expandSoundFiles(const QString& zipPath) {
     if (m_worker.joinable())
         m_worker.join();
+    m_running = true;
     const QString password = archivePassword(gVars);
     const QString folder = soundFolder(gVars.device().stringDocumentPath);
     const QPointer<WordDownloads> guard(this);
@@ -243,13 +314,16 @@ void WordDownloads::finishExpanding(const QString& zipPath, ArchiveUnpacker::Res
     const QString folder = soundFolder(gVars.device().stringDocumentPath);
     if (unpacked && QFileInfo(folder).isDir())
         GlobalVariables::addSkipBackupAttributeToItemAtURL(folder);
-    if (!unpacked)
-        qCWarning(wordDownloadsLog) << "sound archive" << ArchiveUnpacker::describe(result);
     if (result != ArchiveUnpacker::Result::NotOpened &&
         result != ArchiveUnpacker::Result::WrongPassword)
         QFile::remove(zipPath);
     hideOverlay();
     m_hudReference = false;
+    m_running = false;
+    if (!unpacked) {
+        qCWarning(wordDownloadsLog) << "sound archive" << ArchiveUnpacker::describe(result);
+        reportFailure(Offer::Sound, result);
+    }
     emit soundsExpanded(unpacked);
 }
 

@@ -20,6 +20,11 @@ class QWidget;
 // owner's view, the unpacking, single word sounds fetched from the server and
 // the playing of a word's sound.
 //
+// One offer of each kind at a time, and one download or unpacking at a time
+// per owner; an archive that another owner downloads is neither offered nor
+// fetched a second time. A failed download or unpacking says what failed in
+// one alert, and the offer comes again at the next request.
+//
 // The dictionary archive is unpacked on the main thread (it is one file);
 // the sound archive on a worker thread of this object, joined when it goes.
 // The archives' password is the setting "system"/"archivePassword".
@@ -38,6 +43,8 @@ public:
         std::function<void()> close;
         std::function<bool()> checkDictionary;
     };
+
+    enum class Offer { Dictionary, Sound };
 
     WordDownloads(GlobalVariables& gVars, QWidget* hostView, QObject* parent = nullptr);
     ~WordDownloads() override;
@@ -61,8 +68,14 @@ public:
     // this owner: it offers the dictionary no more.
     bool hasDownloadOverlay() const { return m_hudReference; }
 
-    // Shows the dictionary offer for `downloadUrl`.
+    // Shows the dictionary offer for `downloadUrl`, unless an offer is shown
+    // already or the archive is being fetched.
     void offerDictionary(const QString& downloadUrl);
+    // An offer shown and not answered yet.
+    bool isOfferShown(Offer offer) const;
+    // This owner fetches or unpacks an archive, or `address` is being
+    // fetched by anyone.
+    bool isBusy(const QString& address) const;
     // The vocabulary list's offer: nothing while an overlay reference exists,
     // when the dictionary is ready, or when it has no archive address.
     void downloadDictionary();
@@ -70,7 +83,6 @@ public:
     // when the sounds were downloaded, or offers the sound archive.
     void playWordSound(const QString& word);
 
-    enum class Offer { Dictionary, Sound };
     void alertViewClickedButtonAtIndex(Offer offer, int index);
     void onDownloadProgress(const QString& path, std::optional<double> fraction);
     void onDownloadDictionaryCompleted(const std::optional<QString>& path);
@@ -93,6 +105,8 @@ public:
     // The archives' password from the settings, else from the default
     // settings file (a settings file from before the setting existed).
     static QString archivePassword(const GlobalVariables& gVars);
+    // What the failure alert says: a failed download without a result.
+    static QString failureMessage(Offer offer, std::optional<ArchiveUnpacker::Result> result);
 
 signals:
     // The sound archive was unpacked (or failed to be) and the overlay is gone.
@@ -103,11 +117,14 @@ private:
     void hideOverlay();
     void showOffer(Offer offer);
     void finishExpanding(const QString& zipPath, ArchiveUnpacker::Result result);
+    void reportFailure(Offer offer, std::optional<ArchiveUnpacker::Result> result);
 
     GlobalVariables& gVars;
     QPointer<QWidget> m_hostView;
     Dictionary m_dictionary;
     QPointer<ProgressHud> m_hud;
     bool m_hudReference = false;
+    bool m_running = false; // a download or unpacking of this owner
+    bool m_offerShown[2] = {false, false};
     std::thread m_worker;
 };

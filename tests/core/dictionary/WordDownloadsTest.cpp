@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -61,6 +63,51 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !expanded.isEmpty(); }));
         ASSERT_TRUE(expanded.first().first().toBool());
     }
+
+    // The dictionary archive the server answers next: `files` zipped with
+    // the archives' password, stored uncompressed so that the reply is long
+    // enough to be taken for a file.
+    void serveArchive(const QMap<QString, QByteArray>& files) {
+        QTemporaryDir in;
+        QStringList arguments{"-q",
+                              "-j",
+                              "-X",
+                              "-0",
+                              "-P",
+                              WordDownloads::archivePassword(g()),
+                              in.filePath("ja.zip")};
+        for (auto file = files.begin(); file != files.end(); ++file) {
+            QFile out(in.filePath(file.key()));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(file.value());
+            out.close();
+            arguments << out.fileName();
+        }
+        QProcess zip;
+        zip.start("zip", arguments);
+        ASSERT_TRUE(zip.waitForFinished(30000));
+        ASSERT_EQ(zip.exitCode(), 0);
+        QFile archive(in.filePath("ja.zip"));
+        ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+        ReplyFault reply;
+        reply.status = 200;
+        reply.body = archive.readAll().toStdString();
+        reply.contentType = "application/zip";
+        reply.times = 1;
+        server.setFault("/quillory/download/ja.zip", reply);
+    }
+    // A dictionary file made by `sql`, padded past the size of an error page.
+    static QByteArray dictionaryFile(const char* sql) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("ja.sqlite");
+        {
+            SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec(sql);
+        }
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    }
+    void answerOffer(int index) { RecordingAlertPresenter::tap(lastAlert(), index); }
 
     SampleServer server;
     TestEnvironment env;
@@ -114,9 +161,11 @@ TEST_F(WordDownloadsTest, AFailedDownloadCanBeTriedAgain) {
     ASSERT_TRUE(waitFor([&] { return !downloads->hasDownloadOverlay(); }));
     EXPECT_EQ(completed, 0);
     EXPECT_FALSE(database->checkDictionary());
+    ASSERT_EQ(alertCount(), 2);
+    EXPECT_EQ(lastAlert()->message, "The dictionary could not be downloaded.");
 
     downloads->downloadDictionary();
-    ASSERT_EQ(alertCount(), 2);
+    ASSERT_EQ(alertCount(), 3);
     RecordingAlertPresenter::tap(lastAlert(), 1);
     ASSERT_TRUE(waitFor([&] { return completed == 1; }));
     EXPECT_TRUE(database->checkDictionary());
@@ -278,6 +327,136 @@ TEST_F(WordDownloadsTest, ThePasswordComesFromTheSettingsOrTheDefaultSettings) {
     EXPECT_EQ(WordDownloads::archivePassword(g()), fromDefaults);
     g().setSettingItemValue("system", "archivePassword", QString(), QString("another"));
     EXPECT_EQ(WordDownloads::archivePassword(g()), "another");
+}
+
+TEST_F(WordDownloadsTest, ADictionaryOfTheWrongShapeIsNotPutInPlace) {
+    // A view that never ends would hold every lookup, at every start.
+    serveArchive(
+        {{"ja.sqlite",
+          dictionaryFile("create view Word as with recursive r(n) as (select 1 union all select "
+                         "n + 1 from r) select 'w' || n as word, '' as phonetic, '' as "
+                         "translation from r")}});
+    downloads->downloadDictionary();
+    answerOffer(1);
+    ASSERT_TRUE(waitFor([&] { return completed == 1; }));
+    EXPECT_FALSE(QFileInfo::exists(dictionaryPath));
+    EXPECT_FALSE(database->checkDictionary());
+    ASSERT_EQ(alertCount(), 2);
+    EXPECT_EQ(lastAlert()->title, "Dictionary");
+    EXPECT_EQ(lastAlert()->message, "The dictionary archive holds no usable dictionary.");
+}
+
+TEST_F(WordDownloadsTest, AFailedInstallSaysWhatFailedOnceAndTheNextRequestOffersAgain) {
+    const QString dictionaryFolder =
+        WordDownloads::dictionaryFolder(g().device().stringDocumentPath);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QStringList messages; // one of them (a wrong password may pass the quick test)
+    };
+    const Case cases[] = {
+        {"the download fails",
+         [&] {
+             ReplyFault missing;
+             missing.status = 404;
+             missing.body = "Not here.";
+             missing.times = 1;
+             server.setFault("/quillory/download/ja.zip", missing);
+         },
+         {"The dictionary could not be downloaded."}},
+        {"a wrong password",
+         [&] {
+             g().setSettingItemValue("system", "archivePassword", QString(),
+                                     QString("not the password"));
+         },
+         {"The dictionary archive could not be opened: wrong password.",
+          "The dictionary archive is damaged."}},
+        {"no dictionary in the archive",
+         [&] {
+             serveArchive({{"README.txt", QByteArray(4000, 'r')}});
+         },
+         {"The dictionary archive holds no usable dictionary."}},
+        {"the data folder cannot take it",
+         [&] {
+             QDir(dictionaryFolder).removeRecursively();
+             QFile blocker(dictionaryFolder);
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         {"The dictionary could not be written to the data folder."}},
+    };
+    const QString password = WordDownloads::archivePassword(g());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g().setSettingItemValue("system", "archivePassword", QString(), password);
+        c.arrange();
+        completed = 0;
+        const int before = alertCount();
+        downloads->downloadDictionary();
+        ASSERT_EQ(alertCount(), before + 1);
+        answerOffer(1);
+        ASSERT_TRUE(waitFor([&] { return !downloads->hasDownloadOverlay(); }));
+        ASSERT_EQ(alertCount(), before + 2);
+        EXPECT_EQ(lastAlert()->title, "Dictionary");
+        EXPECT_TRUE(c.messages.contains(lastAlert()->message))
+            << lastAlert()->message.toStdString();
+        EXPECT_EQ(lastAlert()->buttonTitles(), QStringList({"OK"}));
+        EXPECT_FALSE(database->checkDictionary());
+        // Not silent for the rest of the run: the next word offers it again.
+        downloads->downloadDictionary();
+        ASSERT_EQ(alertCount(), before + 3);
+        EXPECT_EQ(lastAlert()->message, "Download Dictionary?");
+        answerOffer(0);
+        QFile::remove(dictionaryFolder);
+    }
+}
+
+TEST_F(WordDownloadsTest, OneOfferAtATimeAndNeverTwoDownloadsOfOneArchive) {
+    const QString address = g().sites().stringQuilloryUrl + "/download/ja.zip";
+    downloads->downloadDictionary();
+    downloads->downloadDictionary(); // a second word while the offer shows
+    ASSERT_EQ(alertCount(), 1);
+    const AlertViewPtr first = lastAlert();
+
+    // The vocabulary screen's owner of the same dictionary offers it too.
+    WordDownloads other(g(), &host);
+    other.offerDictionary(address);
+    ASSERT_EQ(alertCount(), 2);
+    const AlertViewPtr second = lastAlert();
+
+    ReplyFault slow;
+    slow.delayMs = 1500;
+    slow.times = 1;
+    server.setFault("/quillory/download/ja.zip", slow);
+    RecordingAlertPresenter::tap(first, 1);
+    EXPECT_TRUE(g().contentClients().downloads().isDownloading(address));
+    RecordingAlertPresenter::tap(second, 1); // no second download into the same file
+    downloads->downloadDictionary();
+    other.offerDictionary(address);
+    EXPECT_EQ(alertCount(), 2);
+    ASSERT_TRUE(waitFor([&] { return completed == 1; }));
+    EXPECT_EQ(server.requestCount("/quillory/download/ja.zip"), 1);
+    EXPECT_FALSE(g().contentClients().downloads().isDownloading(address));
+    EXPECT_TRUE(database->checkDictionary());
+    EXPECT_EQ(alertCount(), 2);
+
+    // The sound offer too shows once while it waits for an answer.
+    downloads->playWordSound("study");
+    downloads->playWordSound("study");
+    EXPECT_EQ(alertCount(), 3);
+}
+
+TEST_F(WordDownloadsTest, AFailedSoundDownloadSaysSoAndIsOfferedAgain) {
+    server.stop(); // offline
+    downloads->playWordSound("study");
+    ASSERT_EQ(alertCount(), 1);
+    answerOffer(1);
+    ASSERT_TRUE(waitFor([&] { return alertCount() == 2; }));
+    EXPECT_EQ(lastAlert()->title, "English Speech");
+    EXPECT_EQ(lastAlert()->message, "The English speech could not be downloaded.");
+    EXPECT_EQ(downloads->hudDownload(), nullptr);
+    downloads->playWordSound("study");
+    ASSERT_EQ(alertCount(), 3);
+    EXPECT_EQ(lastAlert()->message, "Download English Speech?");
 }
 
 } // namespace
