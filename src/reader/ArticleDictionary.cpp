@@ -100,6 +100,23 @@ QString ArticleDictionary::displayText(const QString& phonetic, const QString& t
     return text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
 }
 
+namespace {
+// A line break shows as a real one or as a backslash-n pair; tabs may
+// separate senses. Any other control character is not a translation's.
+bool isShapedLikeText(const QString& text, int maxLines) {
+    int lines = 1 + int(text.count(QStringLiteral("\\n")));
+    for (const QChar c : text) {
+        if (c == u'\n')
+            ++lines;
+        else if (c != u'\t' && c.category() == QChar::Other_Control)
+            return false;
+        if (lines > maxLines)
+            return false;
+    }
+    return lines <= maxLines;
+}
+} // namespace
+
 std::optional<ArticleDictionary::OnlineAnswer>
 ArticleDictionary::readAnswer(const std::optional<QVariantMap>& reply, bool successed,
                               const QString& language) {
@@ -123,5 +140,11 @@ ArticleDictionary::readAnswer(const std::optional<QVariantMap>& reply, bool succ
     answer.phonetic = t.value("phonetic").toString();
     if (answer.phonetic.isEmpty())
         answer.phonetic = t.value("phoneticUS").toString();
+    if (answer.text.size() > kMaxAnswerTextBytes ||
+        answer.text.toUtf8().size() > kMaxAnswerTextBytes ||
+        !isShapedLikeText(answer.text, kMaxAnswerLines) ||
+        answer.word.size() > kMaxAnswerWordChars || !isShapedLikeText(answer.word, 1) ||
+        answer.phonetic.size() > kMaxAnswerWordChars || !isShapedLikeText(answer.phonetic, 1))
+        return std::nullopt;
     return answer;
 }

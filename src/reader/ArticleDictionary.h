@@ -25,6 +25,11 @@ public:
     static constexpr const char* kTranslationNotFound = "Translation Not Found!";
     static constexpr const char* kTranslatingOnline = "Translating from the Internet!";
     static constexpr const char* kService = "queryTranslation";
+    // An online answer is taken (shown and kept in the dictionary) only when
+    // it is of a translation's size and shape.
+    static constexpr int kMaxAnswerTextBytes = 64 * 1024;
+    static constexpr int kMaxAnswerLines = 100;
+    static constexpr int kMaxAnswerWordChars = 256; // the word and its phonetic
 
     // The popover's word and translation labels.
     struct Labels {
@@ -63,8 +68,9 @@ public:
 
     static QString displayText(const QString& phonetic, const QString& translation);
     // The answer's "translation" dictionary read for `language`; nothing when
-    // it is missing, not a dictionary, its text is missing or empty, or any
-    // value read is not text.
+    // it is missing, not a dictionary, its text is missing or empty, any
+    // value read is not text, or a text is not shaped like a translation
+    // (too long, too many lines, control characters).
     static std::optional<OnlineAnswer> readAnswer(const std::optional<QVariantMap>& reply,
                                                   bool successed, const QString& language);
 

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -214,4 +216,48 @@ TEST_F(ArticleDictionaryTest, AMalformedAnswerShowsNotFound) {
     translation = "Translating from the Internet!";
     d->onTranslationCompleted(QVariantMap{{"success", "true"}, {"translation", "x"}}, true);
     EXPECT_EQ(translation, "Translation Not Found!");
+}
+
+TEST_F(ArticleDictionaryTest, OnlyAnAnswerOfATranslationsSizeAndShapeIsShownAndKept) {
+    const auto answer = [](const QString& text) {
+        QJsonObject t{{"word", "comet"}, {"phonetic", "ˈkɑːmɪt"}, {"zh-hans", text}};
+        return QJsonDocument(QJsonObject{{"success", "true"}, {"translation", t}})
+            .toJson(QJsonDocument::Compact)
+            .toStdString();
+    };
+    struct Case {
+        const char* what;
+        QString text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"four megabytes", QString(4 << 20, u'x'), false},
+        {"just over the cap", QString(ArticleDictionary::kMaxAnswerTextBytes + 1, u'x'), false},
+        {"a million line breaks", QString(1000000, u'\n'), false},
+        {"too many lines within the cap", QString("a\\n").repeated(2000), false},
+        {"a control character", QString("n. ") + QChar(0x1b) + "[2J", false},
+        {"a long translation", QString("n. 彗星; ").repeated(2000), true},
+        {"a few lines", "n. 彗星\\nv. 飛ぶ\nadj. 明るい", true},
+    };
+    auto d = make("zh-hans");
+    ASSERT_TRUE(d->checkDictionary());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReplyFault reply;
+        reply.status = 200;
+        reply.body = answer(c.text);
+        reply.contentType = "application/json";
+        reply.times = 1;
+        server.setFault("/quillory/queryTranslation.php", reply);
+        show(*d, "comet");
+        ASSERT_EQ(translation, "Translating from the Internet!");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return translation != "Translating from the Internet!"; },
+                                    20000));
+        EXPECT_EQ(translation, c.taken ? ArticleDictionary::displayText("ˈkɑːmɪt", c.text)
+                                       : QString("Translation Not Found!"));
+        SQLite::Database copy(d->stringDictionary.toStdString(), SQLite::OPEN_READWRITE);
+        EXPECT_EQ(copy.execAndGet("select count(*) from Word where word='comet'").getInt(),
+                  c.taken ? 1 : 0);
+        copy.exec("delete from Word where word='comet'");
+    }
 }
