@@ -224,6 +224,7 @@ bool ArticleWebView::eventFilter(QObject* watched, QEvent* event) {
             dismissPopover();
             m_mousePressed = true;
             m_scrollAtPress = m_page->scrollPosition();
+            m_pressPosition = static_cast<QMouseEvent*>(event)->position();
         }
         break;
     case QEvent::KeyPress:
@@ -244,9 +245,15 @@ bool ArticleWebView::eventFilter(QObject* watched, QEvent* event) {
         if (m_mousePressed && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             m_mousePressed = false;
             const bool doubleClick = std::exchange(m_doubleClicked, false);
+            const auto* release = static_cast<QMouseEvent*>(event);
+            // A click selects nothing new: the selection that is left (a
+            // click on a picture keeps it) was looked up when it was made.
+            const bool selecting = (release->position() - m_pressPosition).manhattanLength() >=
+                                       QApplication::startDragDistance() ||
+                                   release->modifiers().testFlag(Qt::ShiftModifier);
             if (m_page->scrollPosition() != m_scrollAtPress) {
                 endDragging();
-            } else if (!doubleClick && hasDictionary() && !m_selectionCheckPending) {
+            } else if (!doubleClick && selecting && hasDictionary() && !m_selectionCheckPending) {
                 m_selectionCheckPending = true;
                 QTimer::singleShot(0, this, [this] {
                     m_selectionCheckPending = false;

@@ -182,6 +182,7 @@ private:
     bool m_doubleClicked = false;
     bool m_selectionCheckPending = false;
     QPointF m_scrollAtPress;
+    QPointF m_pressPosition;
 
     ArticleDictionary* m_dictionary = nullptr;
     ArticleLookupHooks m_hooks;

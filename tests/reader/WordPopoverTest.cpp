@@ -35,6 +35,8 @@ const char* kPage = R"(<!DOCTYPE html>
   #line { position: absolute; left: 20px; top: 200px; white-space: nowrap;
           font: 16px sans-serif; line-height: 20px; }
   #blank { position: absolute; left: 0; top: 400px; width: 300px; height: 150px; }
+  #picture { position: absolute; left: 600px; top: 250px; width: 150px; height: 100px;
+             user-select: none; background: gray; }
 </style>
 <script>
   function placeLine(text, left, top) {
@@ -53,7 +55,8 @@ const char* kPage = R"(<!DOCTYPE html>
     return getRectForSelectedText();
   }
 </script>
-</head><body><span id="line">hello</span><div id="blank"></div></body></html>)";
+</head><body><span id="line">hello</span><div id="blank"></div><div id="picture"></div>
+</body></html>)";
 
 class RecordingVocabulary : public VocabularyBook {
 public:
@@ -421,6 +424,34 @@ TEST_F(WordPopoverTest, DoubleClickOutsideTheTextIsTheDoubleTapOnAWordALookup) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown(); }, kWaitMs));
     EXPECT_EQ(english(), "hello");
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(WordPopoverTest, OnlyANewSelectionIsLookedUpNotAClickBesideAnOldOne) {
+    int offers = 0;
+    hooks.offerDictionaryDownload = [&offers](const QString&) { ++offers; };
+    view->setLookupHooks(hooks);
+    setUpDictionary("ja", true, QString("")); // no dictionary anywhere: every lookup offers it
+    ASSERT_FALSE(view->dictionary()->checkDictionary());
+    ASSERT_TRUE(load());
+    select("hello");
+    QWidget* page = view->focusProxy();
+    const auto send = [page](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(pos), page->mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(page, &event);
+    };
+    // A click on the picture keeps the selection; it selects nothing new.
+    send(QEvent::MouseButtonPress, QPoint(675, 300), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(675, 300), Qt::NoButton);
+    QTest::qWait(50);
+    ASSERT_EQ(eval("window.getSelection().toString()"), "hello");
+    EXPECT_EQ(offers, 0);
+
+    // A drag is a selection of its own.
+    send(QEvent::MouseButtonPress, QPoint(620, 300), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(720, 300), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(720, 300), Qt::NoButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offers == 1; }, kWaitMs));
 }
 
 TEST_F(WordPopoverTest, StudiesFindsStudyInTheBuiltJapaneseDictionary) {
