@@ -145,14 +145,19 @@ void RadioStreamWorker::run() {
     if (m_mode == Mode::Mms) {
         const QStringList candidates = mmsCandidates(m_url);
         bool played = false;
+        std::optional<int> httpStatus;
         for (const QString& candidate : candidates) {
             if (aborted() || play(candidate)) {
                 played = true;
                 break;
             }
+            if (!httpStatus)
+                httpStatus = m_openStatus;
         }
+        // MMS over HTTP is tried first: its answer (a 404, a refused
+        // connection) says what went wrong, as it does for the HTTP player.
         if (!played && !aborted())
-            m_report({Event::Failed, HostNotReachable});
+            m_report({Event::Failed, httpStatus ? openFailure(*httpStatus) : HostNotReachable});
     } else {
         play(m_url);
     }
@@ -195,8 +200,10 @@ bool RadioStreamWorker::play(const QString& start) {
             // perhaps a playlist.
             const bool notAStream = status == AVERROR_INVALIDDATA || status == AVERROR(EINVAL);
             if (!notAStream || mms) {
-                if (mms)
+                if (mms) {
+                    m_openStatus = status;
                     return false;
+                }
                 m_report({Event::Failed, openFailure(status)});
                 return true;
             }

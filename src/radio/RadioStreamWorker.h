@@ -68,6 +68,8 @@ private:
     std::shared_ptr<AudioOutputQueue> m_queue;
     std::function<void(const Event&)> m_report;
     std::atomic<bool> m_abort{false};
+    // What the last address that could not be opened answered (an AVERROR).
+    int m_openStatus = 0;
     mutable std::mutex m_levelMutex;
     QVector<RadioPlayer::Level> m_levels;
     std::thread m_thread;

@@ -81,11 +81,15 @@ TEST_F(RadioStreamTest, PlaylistsLeadToTheirStreams) {
     }
 }
 
+// The HTTP player's codes, and the MMS player's (the MMS over HTTP answer
+// told as the HTTP player tells it).
 TEST_F(RadioStreamTest, BrokenStationsFailWithTheirCodes) {
     struct Case {
         QString path;
         RadioPlayer::ErrorCode code;
+        bool mms = false;
     };
+    const QString mmsOnOurPort = "mms://127.0.0.1:" + QString::number(server.port());
     const Case cases[] = {
         {"/radio/broken.pls", RadioPlayer::PlaylistParse},
         {"/radio/relay.asx", RadioPlayer::IsMmsStream},
@@ -93,12 +97,15 @@ TEST_F(RadioStreamTest, BrokenStationsFailWithTheirCodes) {
         {"http://127.0.0.1:1/live.mp3", RadioPlayer::HostNotReachable},
         {"mms://127.0.0.1:1/tones", RadioPlayer::IsMmsStream},
         {"/quillory/channels.php", RadioPlayer::PlaylistParse},
+        {"mms://127.0.0.1:1/tones", RadioPlayer::HostNotReachable, true},
+        {"/radio/offline.mp3", RadioPlayer::FileStreamOpen, true},
+        {mmsOnOurPort + "/radio/offline.mp3", RadioPlayer::FileStreamOpen, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
+        SCOPED_TRACE(c.path.toStdString() + (c.mms ? " mms" : ""));
         recorder.states.clear();
         recorder.errors.clear();
-        StreamRadioPlayer* player = make(c.path);
+        StreamRadioPlayer* player = make(c.path, c.mms);
         player->play();
         QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(RadioPlayer::Error), kNetworkWaitMs);
         EXPECT_EQ(recorder.errors, QList<RadioPlayer::ErrorCode>{c.code});
@@ -110,15 +117,11 @@ TEST_F(RadioStreamTest, BrokenStationsFailWithTheirCodes) {
     }
 }
 
-TEST_F(RadioStreamTest, TheMmsPlayerTriesItsTransportsAndReportsWhenNoneAnswers) {
+TEST_F(RadioStreamTest, TheMmsPlayerTriesItsTransportsInOrder) {
     EXPECT_EQ(RadioStreamWorker::mmsCandidates("mms://h.example/live"),
               (QStringList{"mmsh://h.example/live", "mmst://h.example/live"}));
     EXPECT_EQ(RadioStreamWorker::mmsCandidates("http://h.example/a.wma?x=1"),
               QStringList{"mmsh://h.example/a.wma?x=1"});
-    StreamRadioPlayer* player = make("mms://127.0.0.1:1/tones", true);
-    player->play();
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(RadioPlayer::Error), kNetworkWaitMs);
-    EXPECT_EQ(recorder.errors, QList<RadioPlayer::ErrorCode>{RadioPlayer::HostNotReachable});
 }
 
 TEST_F(RadioStreamTest, OnlyNetworkAddressesMakePlayers) {
