@@ -16,23 +16,31 @@ struct LaidLine {
     qreal height = 0;
 };
 
-// The lines of `text` at `width`: each paragraph wrapped at word boundaries
-// (anywhere inside a word longer than the width); an empty paragraph keeps
-// its line.
-QList<LaidLine> layLines(const QString& text, const QFont& font, qreal width) {
+// The lines of `text` at `width`, as many as fit in `maxHeight`: each
+// paragraph wrapped at word boundaries (anywhere inside a word longer than
+// the width); an empty paragraph keeps its line. Only the first
+// kMaxLaidOutCharacters of the text are ever laid out.
+QList<LaidLine> layLines(const QString& text, const QFont& font, qreal width, qreal maxHeight) {
     QList<LaidLine> lines;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    qreal height = 0;
+    const QString shown = text.left(CustomLabel::kMaxLaidOutCharacters);
+    for (const QString& paragraph : shown.split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, font);
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(std::max<qreal>(width, 1));
+            if (!lines.isEmpty() && height + line.height() > maxHeight)
+                break;
+            height += line.height();
             lines.append({paragraph.mid(line.textStart(), line.textLength()).trimmed(),
                           line.naturalTextWidth(), line.ascent(), line.height()});
         }
         layout.endLayout();
+        if (height >= maxHeight)
+            break;
     }
     return lines;
 }
@@ -47,14 +55,22 @@ CustomLabel::CustomLabel(QWidget* parent) : QLabel(parent) {
     setAutoFillBackground(false);
 }
 
-int CustomLabel::heightForText(const QString& text, int width) const {
+int CustomLabel::heightForText(const QString& text, int width, int maxHeight) const {
     if (text.isEmpty())
         return 0;
+    const qreal room = kOutlineWidth + 2 * m_shadowRadius;
     qreal height = 0;
-    for (const LaidLine& line : layLines(text, font(), width))
+    for (const LaidLine& line : layLines(text, font(), width, std::max<qreal>(maxHeight - room, 0)))
         height += line.height;
     // Room for the outline and the shadow, which the label's edges would cut.
     return int(std::ceil(height + kOutlineWidth + 2 * m_shadowRadius));
+}
+
+QStringList CustomLabel::laidOutLines(const QString& text, int width, int maxHeight) const {
+    QStringList texts;
+    for (const LaidLine& line : layLines(text, font(), width, maxHeight))
+        texts << line.text;
+    return texts;
 }
 
 QColor CustomLabel::textColor() const {
@@ -75,7 +91,7 @@ void CustomLabel::setShadow(const QColor& color, qreal radius) {
 }
 
 QPainterPath CustomLabel::textPath() const {
-    const QList<LaidLine> lines = layLines(text(), font(), width());
+    const QList<LaidLine> lines = layLines(text(), font(), width(), height());
     qreal total = 0;
     for (const LaidLine& line : lines)
         total += line.height;

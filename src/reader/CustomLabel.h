@@ -11,12 +11,17 @@ class CustomLabel : public QLabel {
     Q_OBJECT
 public:
     static constexpr qreal kOutlineWidth = 2.0;
+    // A subtitle shows a few lines: no more of a text is ever laid out.
+    static constexpr int kMaxLaidOutCharacters = 4000;
 
     explicit CustomLabel(QWidget* parent = nullptr);
 
     // The height `text` needs in the label's font at `width`, with its
-    // outline and shadow.
-    int heightForText(const QString& text, int width) const;
+    // outline and shadow, up to `maxHeight`: the lines beyond are not laid
+    // out (nor drawn, when the label is given that height).
+    int heightForText(const QString& text, int width, int maxHeight = QWIDGETSIZE_MAX) const;
+    // The lines the label lays out of `text` within `maxHeight`.
+    QStringList laidOutLines(const QString& text, int width, int maxHeight) const;
     // The colour of the fill; the outline is black.
     QColor textColor() const;
     void setTextColor(const QColor& color);

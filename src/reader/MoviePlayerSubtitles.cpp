@@ -18,6 +18,12 @@ constexpr qreal kLabelZ = 10;
 constexpr qreal kButtonZ = 11;
 constexpr qreal kButtonOpacity = 0.6;
 constexpr qreal kShadowRadius = 5;
+
+// A subtitle never covers more than the lower half of the video; what would
+// not fit is neither laid out nor drawn.
+int maxLabelHeight(const QSize& view) {
+    return std::max(view.height() / 2, 1);
+}
 } // namespace
 
 MoviePlayerSubtitles::MoviePlayerSubtitles(GlobalVariables& globals, MoviePlayback& player,
@@ -96,7 +102,7 @@ void MoviePlayerSubtitles::searchAndShowSubtitle() {
     m_subtitleLabel->setText(text);
     const QSize view = viewSize();
     const int width = m_subtitleLabel->width();
-    const int height = m_subtitleLabel->heightForText(text, width);
+    const int height = m_subtitleLabel->heightForText(text, width, maxLabelHeight(view));
     m_subtitleLabel->setGeometry(view.width() / 2 - width / 2,
                                  view.height() - height - kBottomMargin, width, height);
 }
@@ -159,7 +165,8 @@ void MoviePlayerSubtitles::orientationDidChange() {
     const QSize view = viewSize();
     if (m_subtitleLabel) {
         const QRect old = m_subtitleLabel->geometry();
-        const int height = m_subtitleLabel->heightForText(m_subtitleLabel->text(), old.width());
+        const int height = m_subtitleLabel->heightForText(m_subtitleLabel->text(), old.width(),
+                                                          maxLabelHeight(view));
         m_subtitleLabel->setGeometry(old.x(), old.y(), view.width() - kSideMargin, height);
     }
     if (m_subtitleButton)

@@ -1,6 +1,5 @@
 #include "reader/SubtitleDocument.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -37,11 +36,11 @@ float SubtitleDocument::timeOf(const QString& text) {
 }
 
 std::optional<std::pair<float, float>> SubtitleDocument::timeLine(const QString& line) {
-    static const QRegularExpression form(
-        QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}-[0-9]{2}:[0-9]{2}:[0-9]{2}$"));
-    if (line.size() != kTimeLineLength || !form.match(line).hasMatch())
+    if (line.size() != kTimeLineLength)
         return std::nullopt;
     const QStringList ends = line.split(QLatin1Char('-'));
+    if (ends.size() != 2)
+        return std::nullopt;
     return std::make_pair(timeOf(ends[0]), timeOf(ends[1]));
 }
 
@@ -60,7 +59,7 @@ QList<SubtitlePart> SubtitleDocument::parse(const QVariantMap& document) {
         if (const QVariant translation = document.value(language); isText(translation))
             translationLines = translation.toString().split(QLatin1Char('\n'));
     }
-    for (qsizetype i = 0; i < times.size(); ++i) {
+    for (qsizetype i = 0; i < times.size() && parts.size() < kMaxParts; ++i) {
         const std::optional<std::pair<float, float>> span = timeLine(times[i]);
         if (!span)
             continue;
@@ -69,9 +68,9 @@ QList<SubtitlePart> SubtitleDocument::parse(const QVariantMap& document) {
         part.kIndex = QString::number(i);
         part.kStart = span->first;
         part.kEnd = span->second;
-        part.kText = englishLines.value(i);
-        part.kTranslationLanguage = language;
-        part.kTranslationText = translationLines.value(i);
+        part.kText = englishLines.value(i).left(kMaxLineLength);
+        part.kTranslationLanguage = language.left(kMaxLineLength);
+        part.kTranslationText = translationLines.value(i).left(kMaxLineLength);
         parts.append(part);
     }
     return parts;

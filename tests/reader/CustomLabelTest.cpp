@@ -76,3 +76,28 @@ TEST(CustomLabelTest, TheShadowNeedsRoomAroundTheText) {
     label.setTextColor(Qt::white);
     EXPECT_GT(draw(label, "Shadow").dark, 0);
 }
+
+// A text far longer than a subtitle (a broken or hostile document) is laid
+// out only as far as the label's height allows, and never beyond a few
+// thousand characters.
+TEST(CustomLabelTest, OnlyWhatFitsTheLabelIsLaidOut) {
+    CustomLabel label;
+    QFont font = label.font();
+    font.setPixelSize(18);
+    label.setFont(font);
+    const QString huge = QString("word ").repeated(200 * 1024); // 1 MB
+    const int height = label.heightForText(huge, 600, 200);
+    EXPECT_GT(height, 100);
+    EXPECT_LE(height, 200);
+    const QStringList lines = label.laidOutLines(huge, 600, 200);
+    EXPECT_GT(lines.size(), 3);
+    EXPECT_LT(lines.join(' ').size(), 600);
+    // Without a height: only the first characters.
+    EXPECT_LE(label.laidOutLines(huge, 600, QWIDGETSIZE_MAX).join("").size(),
+              CustomLabel::kMaxLaidOutCharacters);
+    // Painting a label of that height lays out no more.
+    label.setText(huge);
+    label.resize(600, height);
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    label.render(&image);
+}

@@ -36,7 +36,7 @@ TEST(SubtitleTimeTest, TimesAddWholeSecondsFirstThenHundredths) {
         EXPECT_FLOAT_EQ(SubtitleDocument::timeOf(text), seconds) << text;
 }
 
-TEST(SubtitleTimeTest, OnlyWellFormedTimeLinesOfSeventeenCharactersCount) {
+TEST(SubtitleTimeTest, TimeLinesOfSeventeenCharactersWithOneDashCountReadLeniently) {
     struct Case {
         const char* line;
         bool valid;
@@ -45,13 +45,14 @@ TEST(SubtitleTimeTest, OnlyWellFormedTimeLinesOfSeventeenCharactersCount) {
     const Case cases[] = {
         {"00:01:25-00:04:80", true, 1.25f, 4.8f},
         {"01:59:99-02:00:00", true, 119.99f, 120.0f},
-        {"0:01:25-00:04:80", false, 0, 0},    // 16 characters
-        {"00:01:25-00:04:800", false, 0, 0},  // 18 characters
-        {"00:01:25-00:04:80\r", false, 0, 0}, // 18 with a carriage return
-        {"00:01:25-00-04:80", false, 0, 0},   // two "-"
-        {"00:01:2500:04:80x", false, 0, 0},   // no "-"
-        {"00:0a:25-00:04:80", false, 0, 0},   // not a number
-        {"00:01:25-00:04:8 ", false, 0, 0},   // not a number
+        {"0:01:25-00:04:80", false, 0, 0},         // 16 characters
+        {"00:01:25-00:04:800", false, 0, 0},       // 18 characters
+        {"00:01:25-00:04:80\r", false, 0, 0},      // 18 with a carriage return
+        {"00:01:25-00-04:80", false, 0, 0},        // two "-"
+        {"00:01:2500:04:80x", false, 0, 0},        // no "-"
+        {"00:0a:25-00:04:80", true, 0.0f, 4.8f},   // reading stops at the letter
+        {"00:01:25-00:04:8 ", true, 1.25f, 4.08f}, // "8 " reads as 8
+        {"ab:cd:ef-gh:ij:kl", true, 0.0f, 0.0f},   // no numbers at all: both ends 0
         {"", false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -65,6 +66,24 @@ TEST(SubtitleTimeTest, OnlyWellFormedTimeLinesOfSeventeenCharactersCount) {
 }
 
 // ---- parsing ----
+
+// One endless line (a hostile or broken server) keeps only what a subtitle
+// can show, and a document only so many parts.
+TEST(SubtitleDocumentTest, LinesAndPartsAreCapped) {
+    const QString huge(5 * 1024 * 1024, QChar('w'));
+    const QList<SubtitlePart> parts =
+        SubtitleDocument::parse(document("00:00:00-00:01:00\n" + huge + "\n00:01:00-00:02:00",
+                                         huge + "\nsecond", "\n\n" + huge.left(1024 * 1024)));
+    ASSERT_EQ(indexes(parts), (QStringList{"0", "2"}));
+    EXPECT_EQ(parts[0].kText.size(), SubtitleDocument::kMaxLineLength);
+    EXPECT_EQ(parts[1].kTranslationText.size(), SubtitleDocument::kMaxLineLength);
+    EXPECT_EQ(parts[1].kText, "");
+
+    QString many;
+    for (int i = 0; i < SubtitleDocument::kMaxParts + 10; ++i)
+        many += "00:00:00-00:00:01\n";
+    EXPECT_EQ(SubtitleDocument::parse(document(many, "line")).size(), SubtitleDocument::kMaxParts);
+}
 
 TEST(SubtitleDocumentTest, PartsPairTheLinesOfBothLanguagesByIndex) {
     const QList<SubtitlePart> parts = SubtitleDocument::parse(
