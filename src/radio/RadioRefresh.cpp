@@ -30,7 +30,11 @@ bool RadioRefresh::refreshCategory() {
 
 void RadioRefresh::onRefreshChannelsCompleted(const std::optional<QVariantList>& reply) {
     m_refreshCounter = qMax<qint64>(0, m_refreshCounter - 1);
-    if (!reply || !gVars.database())
+    if (!reply) {
+        emit fetchFailed();
+        return;
+    }
+    if (!gVars.database())
         return;
     QString error;
     if (!RadioLibrary::mergeChannels(*gVars.database(), *reply, &error)) {
@@ -52,8 +56,10 @@ void RadioRefresh::onRefreshChannelsCompleted(const std::optional<QVariantList>&
 void RadioRefresh::onRefreshRadioStationsCompleted(const std::optional<QVariantList>& reply) {
     const qint64 counted = m_refreshCounter;
     m_refreshCounter = qMax<qint64>(0, m_refreshCounter - 1);
-    if (!reply)
+    if (!reply) {
+        emit fetchFailed();
         return;
+    }
     if (counted == 1)
         emit completed();
     if (!gVars.database())

@@ -32,6 +32,9 @@ signals:
     void completed();
     // A reply could not be stored; the text says why.
     void failed(const QString& reason);
+    // The groups or the streams could not be fetched (no network, the site
+    // down, a reply that is not a list); what is stored stays.
+    void fetchFailed();
 
 private:
     QString stampKey() const;

@@ -51,6 +51,10 @@ RadioViewController::RadioViewController(GlobalVariables& globals, QObject* pare
     connect(m_refresh, &RadioRefresh::completed, this, [this] {
         GlobalVariables::showHudText(localized("Refreshing completed!"), overlayView(), 2);
     });
+    // Offline, the list says nothing by itself: tell it as the home screen does.
+    connect(m_refresh, &RadioRefresh::fetchFailed, this, [this] {
+        GlobalVariables::showHudText(localized("Refresh failed!"), overlayView(), 2);
+    });
     connect(m_refresh, &RadioRefresh::failed, this, &RadioViewController::report);
     connect(m_model, &RadioChannelListModel::failed, this, &RadioViewController::report);
     connect(m_playback, &RadioPlayback::failed, this, &RadioViewController::report);

@@ -1,10 +1,12 @@
 #include "radio/RadioViewController.h"
 #include "core/GlobalVariables.h"
 #include "platform/ImageButton.h"
+#include "platform/ProgressHudRecorder.h"
 #include "radio/RadioChannelListModel.h"
 #include "radio/RadioPlayback.h"
 #include "radio/RadioRefresh.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include "SampleServer.h"
 
@@ -100,6 +102,19 @@ TEST_F(RadioViewControllerTest, ADeadStationCountsDownAndADeletedGroupLeavesTheL
     screen->commitDelete(rowTitled("Off the Air"));
     EXPECT_EQ(rows(), 3);
     EXPECT_EQ(rowTitled("Off the Air"), -1);
+}
+
+TEST_F(RadioViewControllerTest, WithoutTheSiteItSaysTheStationsCannotBeFetched) {
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 4, kNetworkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->refresh()->refreshCounter(), 0, kNetworkWaitMs);
+    server.stop();
+    g->setSettingItemValue("system", "lastUpdateForPublisherRADIO", "", "");
+    ProgressHudRecorder huds;
+    screen->refreshCategory();
+    ASSERT_TRUE(waitFor([&] { return !huds.texts().isEmpty(); }, kNetworkWaitMs));
+    EXPECT_EQ(huds.texts(), QStringList{"Refresh failed!"});
+    EXPECT_EQ(screen->refresh()->refreshCounter(), 0);
+    EXPECT_EQ(rows(), 4) << "the stored groups stay";
 }
 
 } // namespace
