@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 QString& configuredResourcesPath() {
@@ -42,5 +43,15 @@ QString Images::filePath(const QString& name) {
 
 QIcon Images::icon(const QString& name) {
     const QString path = filePath(name);
-    return path.isEmpty() ? QIcon() : QIcon(path);
+    if (path.isEmpty())
+        return QIcon();
+    // One icon per file: the pixmaps Qt draws an icon at (each size, the
+    // disabled look) are cached under the icon's own key, so a fresh icon for
+    // every new button would leave another set in the pixmap cache each time
+    // a screen is made.
+    static QHash<QString, QIcon> icons;
+    auto found = icons.find(path);
+    if (found == icons.end())
+        found = icons.insert(path, QIcon(path));
+    return *found;
 }

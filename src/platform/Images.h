@@ -11,6 +11,8 @@
 class Images {
 public:
     static QString filePath(const QString& name);
+    // The same icon (sharing its drawn pixmaps) for every call with a name
+    // of the same file. Main thread only.
     static QIcon icon(const QString& name);
     static bool exists(const QString& name) { return !filePath(name).isEmpty(); }
 

@@ -174,7 +174,11 @@ QString ArticleWebView::evaluateScript(const QString& script, int timeoutMs) {
         if (answer->loop)
             answer->loop->quit();
     });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    // A timer of this call's own, gone with it rather than left pending.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(timeoutMs);
     QPointer<ArticleWebView> self(this);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     answer->loop = nullptr;
