@@ -48,6 +48,8 @@ public:
 
 PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     setObjectName("playerBar");
+    // Its height is what its rows need, never less.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (const QString& id : PlayerBarLayout::buttonIds()) {
         auto* button = new ImageButton(PlayerBarLayout::firstImage(id), QString(), this);
         button->setObjectName(id + "Button");
@@ -134,7 +136,6 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     m_pauseView = new QFrame(this);
     m_pauseView->setObjectName("pauseView");
     m_pauseView->setFrameShape(QFrame::StyledPanel);
-    // It lies over the slider, whose track would otherwise run through it.
     m_pauseView->setAutoFillBackground(true);
     auto* pauseLayout = new QHBoxLayout(m_pauseView);
     pauseLayout->setContentsMargins(6, 0, 6, 0);
@@ -197,7 +198,11 @@ void PlayerBar::addKeys() {
 PlayerBar::~PlayerBar() = default;
 
 QSize PlayerBar::sizeHint() const {
-    return {640, kBarHeight};
+    return {640, kBarHeight + m_timersRow};
+}
+
+QSize PlayerBar::minimumSizeHint() const {
+    return {0, kBarHeight + m_timersRow};
 }
 
 double PlayerBar::sliderValue() const {
@@ -242,7 +247,6 @@ void PlayerBar::apply(const PlayerBarState& state) {
     m_pauseSeconds->setText(state.pauseSeconds);
     m_pauseView->setVisible(!state.pauseViewHidden);
     m_sleepTimerLabel->setText(state.sleepTimerLabel);
-    m_sleepTimerLabel->adjustSize();
     m_sleepTimerLabel->setVisible(!state.sleepTimerLabelHidden);
     setSettingButtonFaded(state.settingButtonFaded);
     placeTopRow();
@@ -277,32 +281,48 @@ void PlayerBar::placeButtons() {
             button->hide();
             continue;
         }
-        button->move(int(std::lround(it->x())), int(std::lround(it->y())));
+        button->move(int(std::lround(it->x())), int(std::lround(it->y())) + m_timersRow);
         button->show();
     }
 }
 
+int PlayerBar::timersRowHeight() const {
+    int height = 0;
+    if (m_sleepTimerLabel->isVisibleTo(this))
+        height = std::max(height, m_sleepTimerLabel->sizeHint().height());
+    if (m_pauseView->isVisibleTo(this))
+        height = std::max(height, m_pauseView->sizeHint().height());
+    return height > 0 ? height + 2 : 0;
+}
+
 void PlayerBar::placeTopRow() {
+    // The sleep countdown and the paragraph pause get a row of their own
+    // above the slider while they run: over the slider they hid its start,
+    // its handle or its middle.
+    const int top = timersRowHeight();
     const int w = width();
     const int labelWidth = 44;
     ImageButton* setting = m_buttons["setting"];
-    setting->move(w - setting->width() - 4, 0);
-    m_currentPlayTime->setGeometry(4, 0, labelWidth, kTopRowHeight);
+    setting->move(w - setting->width() - 4, top);
+    m_currentPlayTime->setGeometry(4, top, labelWidth, kTopRowHeight);
     const int sliderLeft = 4 + labelWidth + 4;
     const int sliderRight = w - setting->width() - 8 - labelWidth - 4;
     const int sliderWidth = std::max(0, sliderRight - sliderLeft);
-    m_slider->setGeometry(sliderLeft, 0, sliderWidth, kTopRowHeight - 6);
-    m_progressBar->setGeometry(sliderLeft, kTopRowHeight - 6, sliderWidth, 4);
-    m_totalPlayTime->setGeometry(sliderRight + 4, 0, labelWidth, kTopRowHeight);
-    m_pauseView->adjustSize();
-    m_pauseView->move(sliderLeft + (sliderWidth - m_pauseView->width()) / 2, 0);
-    m_pauseView->raise();
-    // The download bar runs along the foot of the slider: the label stands
-    // on it rather than over its start.
-    const int labelBottom =
-        m_progressBar->isVisibleTo(this) ? m_progressBar->y() - 1 : kTopRowHeight;
-    m_sleepTimerLabel->move(sliderLeft, labelBottom - m_sleepTimerLabel->height());
-    m_sleepTimerLabel->raise();
+    m_slider->setGeometry(sliderLeft, top, sliderWidth, kTopRowHeight - 6);
+    m_progressBar->setGeometry(sliderLeft, top + kTopRowHeight - 6, sliderWidth, 4);
+    m_totalPlayTime->setGeometry(sliderRight + 4, top, labelWidth, kTopRowHeight);
+    m_sleepTimerLabel->resize(m_sleepTimerLabel->sizeHint());
+    m_sleepTimerLabel->move(sliderLeft, std::max(1, (top - m_sleepTimerLabel->height()) / 2));
+    m_pauseView->resize(m_pauseView->sizeHint());
+    int pauseLeft = std::max(sliderLeft, sliderRight - m_pauseView->width());
+    if (m_sleepTimerLabel->isVisibleTo(this))
+        pauseLeft = std::max(pauseLeft, m_sleepTimerLabel->geometry().right() + 5);
+    m_pauseView->move(pauseLeft, 1);
+    if (top != m_timersRow) {
+        m_timersRow = top;
+        updateGeometry();
+        placeButtons();
+    }
 }
 
 void PlayerBar::setSettingButtonFaded(bool faded) {

@@ -44,7 +44,10 @@ public:
     // Turns the button's image once (-5 radians in half a second).
     void spin(const QString& id);
 
+    // The slider's row and the buttons' row, and above them the timers' row
+    // while the sleep timer or a paragraph pause runs.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void buttonPressed(const QString& id);
@@ -61,6 +64,7 @@ private:
     void addKeys();
     void placeButtons();
     void placeTopRow();
+    int timersRowHeight() const;
     void setSettingButtonFaded(bool faded);
     double sliderValue() const;
 
@@ -76,4 +80,5 @@ private:
     QLabel* m_sleepTimerLabel;
     QPointer<QPropertyAnimation> m_fade;
     bool m_settingFaded = false;
+    int m_timersRow = 0; // height of the timers' row, 0 while none runs
 };

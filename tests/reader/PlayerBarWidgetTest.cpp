@@ -4,6 +4,7 @@
 #include "platform/ImageButton.h"
 #include "reader/PlayerBar.h"
 #include "reader/PlayerBarLayout.h"
+#include "support/LayoutChecks.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -165,38 +166,40 @@ TEST_F(PlayerBarWidgetTest, KeysOfTheArticleScreenWorkWhileTheBarIsShown) {
     EXPECT_EQ(play(), before) << "a hidden bar takes no keys";
 }
 
-// The paragraph-pause panel lies over the middle of the slider: the slider's
-// track must not be drawn through its count and skip button.
-TEST_F(PlayerBarWidgetTest, ThePausePanelHidesTheSliderUnderIt) {
-    pauseAnswer = 3;
-    controller->playButtonPressed();
-    controller->section(2, 12.5f);
-    auto* panel = bar->findChild<QWidget*>("pauseView");
-    auto* slider = bar->findChild<QSlider*>();
-    ASSERT_NE(panel, nullptr);
-    ASSERT_NE(slider, nullptr);
-    ASSERT_TRUE(panel->isVisible());
-    const QRect under = panel->geometry().intersected(slider->geometry());
-    ASSERT_FALSE(under.isEmpty());
-
-    const QImage withPanel = bar->grab(under).toImage();
-    panel->hide();
-    const QImage sliderAlone = bar->grab(under).toImage();
-    panel->show();
-    const QColor background = panel->palette().color(panel->backgroundRole());
-    // A column at the panel's inner left edge, beside its count: the panel's
-    // own background where the slider alone draws its track.
-    const int x = std::min(under.width() - 1, 3);
-    int trackPixels = 0, coveredPixels = 0;
-    for (int y = 0; y < under.height(); ++y) {
-        if (sliderAlone.pixelColor(x, y) == background)
-            continue;
-        ++trackPixels;
-        if (withPanel.pixelColor(x, y) != sliderAlone.pixelColor(x, y))
-            ++coveredPixels;
+// The sleep countdown and the paragraph pause run beside the slider's row,
+// never over the slider, its handle, the time labels or the buttons, at a
+// phone's width as at a desktop's; the bar grows by their row while they run.
+TEST_F(PlayerBarWidgetTest, TheTimersCoverNoOtherControl) {
+    PlayerBarState state = controller->state();
+    state.progressBarHidden = false;
+    state.progressValue = 0.4;
+    state.sliderEnabled = true;
+    state.sliderValue = 0.0; // the handle at the slider's start
+    struct Timers {
+        bool sleep, pause;
+    };
+    for (const int width : {320, 360, 800, 1920}) {
+        for (const Timers timers : {Timers{true, false}, Timers{false, true}, Timers{true, true}}) {
+            SCOPED_TRACE(testing::Message()
+                         << width << " sleep " << timers.sleep << " pause " << timers.pause);
+            state.sleepTimerLabel = "120 mins to sleep";
+            state.sleepTimerLabelHidden = !timers.sleep;
+            state.pauseSeconds = "12";
+            state.pauseViewHidden = !timers.pause;
+            bar->apply(state);
+            bar->resize(width, bar->sizeHint().height());
+            const QStringList faults = LayoutChecks::faults(bar.get());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            EXPECT_GE(bar->sleepTimerLabel()->width(), bar->sleepTimerLabel()->sizeHint().width())
+                << "the whole text shows";
+            EXPECT_GT(bar->sizeHint().height(), 75);
+        }
     }
-    ASSERT_GT(trackPixels, 0) << "the slider draws something under the panel";
-    EXPECT_EQ(coveredPixels, trackPixels);
+    state.sleepTimerLabelHidden = true;
+    state.pauseViewHidden = true;
+    bar->apply(state);
+    EXPECT_EQ(bar->sizeHint().height(), 75) << "the row goes with the timers";
+    EXPECT_EQ(bar->progressSlider()->y(), 0);
 }
 
 // A streamed recording shows its download bar along the slider while the
@@ -210,8 +213,8 @@ TEST_F(PlayerBarWidgetTest, TheSleepLabelLeavesTheDownloadBarInSight) {
     state.sleepTimerLabelHidden = false;
     for (const int width : {320, 1024}) {
         SCOPED_TRACE(width);
-        bar->resize(width, 75);
         bar->apply(state);
+        bar->resize(width, bar->sizeHint().height());
         const QWidget* label = bar->sleepTimerLabel();
         const QWidget* progress = bar->progressBar();
         ASSERT_TRUE(label->isVisible());
@@ -221,8 +224,4 @@ TEST_F(PlayerBarWidgetTest, TheSleepLabelLeavesTheDownloadBarInSight) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << "the whole text shows";
         EXPECT_LE(label->geometry().right(), progress->geometry().right());
     }
-    // Without the download bar the label keeps its place at the slider's foot.
-    state.progressBarHidden = true;
-    bar->apply(state);
-    EXPECT_EQ(bar->sleepTimerLabel()->geometry().bottom(), 27);
 }
