@@ -1,6 +1,7 @@
 #include "platform/ShareSheet.h"
 
 #include "platform/Localization.h"
+#include "platform/PopupPlacement.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -37,10 +38,11 @@ void DialogShareSheet::show(QWidget* anchor, const QString& title,
     layout->addWidget(cancel);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::close);
     dialog->adjustSize();
-    if (anchor)
-        dialog->move(
-            anchor->mapToGlobal(QPoint((anchor->width() - dialog->width()) / 2, anchor->height())));
     dialog->open();
+    // Under its anchor where there is room, else above it, else over it; on
+    // the screen in any case (an anchor may be a whole screen). Placed once
+    // shown, when its frame is known.
+    PopupPlacement::place(dialog, anchor, PopupPlacement::Side::Below);
 }
 
 void RecordingShareSheet::show(QWidget* anchor, const QString& title,

@@ -24,7 +24,7 @@ public:
 };
 
 // A small dialog with a button for each entry and Cancel, placed under the
-// anchor inside its window.
+// anchor (or above it, or over it, where there is no room) on the screen.
 class DialogShareSheet : public ShareSheet {
 public:
     void show(QWidget* anchor, const QString& title, const std::vector<ShareSheetEntry>& entries,

@@ -7,6 +7,7 @@
 #include "platform/AlertView.h"
 #include "platform/Localization.h"
 #include "platform/NavigationController.h"
+#include "platform/PopupPlacement.h"
 #include "platform/TabBarItem.h"
 #include "platform/UrlOpener.h"
 #include "settings/AboutViewController.h"
@@ -252,13 +253,15 @@ void SettingViewController::openTimeEditor(int section, int row, const QVariantM
         layout->addWidget(heading);
         layout->addWidget(m_datePicker->view());
         popup->resize(kTimeEditorWidth, kTimeEditorHeight);
-        if (SettingViewCell* cell = settingCell(section, row)) {
-            const QPoint below = cell->mapToGlobal(
-                QPoint(SettingRowFrame::leftEdge(DeviceIdiom::Tablet), cell->height()));
-            popup->move(below);
-        }
         m_popTimeSelection = popup;
         popup->show();
+        // Above its row, where its arrow points from; below it or over it
+        // only where the screen leaves no room above. Placed once shown, when
+        // its frame is known.
+        if (SettingViewCell* cell = settingCell(section, row))
+            PopupPlacement::place(popup, cell, PopupPlacement::Side::Above,
+                                  QRect(SettingRowFrame::leftEdge(DeviceIdiom::Tablet), 0,
+                                        popup->width(), cell->height()));
         m_datePicker->datePicker()->setFocus();
     } else if (NavigationController* navigation = navigationController()) {
         navigation->pushViewController(m_datePicker, true);

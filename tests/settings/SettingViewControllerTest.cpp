@@ -9,6 +9,7 @@
 #include "settings/SettingSelectViewController.h"
 #include "settings/SettingViewCell.h"
 #include "settings/TimePickerViewController.h"
+#include "support/LayoutChecks.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -118,6 +119,43 @@ TEST_P(SettingViewControllerTest, TimeRowEditsTheReminderTimeAndRearmsIt) {
               "Remind me at 21:30");
     ASSERT_EQ(env.notifications().scheduled().size(), 1u);
     EXPECT_EQ(env.notifications().scheduled()[0].fireDate.time(), QTime(21, 30));
+}
+
+// On a tablet the time editor's popup points down at its row: it opens above
+// the row, and below it only where the screen leaves no room above; it never
+// leaves the screen's available area.
+TEST_P(SettingViewControllerTest, TheTabletTimePopupStandsAboveItsRowOnTheScreen) {
+    if (!tablet())
+        GTEST_SKIP() << "a phone pushes the time editor";
+    const QRect available = window.screen()->availableGeometry();
+    SettingViewCell* cell = screen->settingCell(0, rowOf("localNotificationTime"));
+    ASSERT_NE(cell, nullptr);
+    window.setGeometry(available);
+    QCoreApplication::processEvents();
+    const int rowTop = cell->mapTo(&window, QPoint(0, 0)).y();
+    struct Place {
+        const char* what;
+        int windowTop; // where the window stands on the screen
+        bool above;
+    };
+    // The row's top at the screen's top leaves no room above.
+    for (const Place place : {Place{"room above", available.top(), true},
+                              Place{"row at the screen's top", available.top() - rowTop, false}}) {
+        SCOPED_TRACE(place.what);
+        window.move(window.x(), place.windowTop);
+        QCoreApplication::processEvents();
+        screen->didSelectRow(0, rowOf("localNotificationTime"));
+        QWidget* popup = screen->popTimeSelection();
+        ASSERT_NE(popup, nullptr);
+        const QRect row(cell->mapToGlobal(QPoint(0, 0)), cell->size());
+        EXPECT_TRUE(available.contains(popup->frameGeometry()))
+            << LayoutChecks::describe(popup).toStdString();
+        if (place.above)
+            EXPECT_LE(popup->frameGeometry().bottom(), row.top());
+        else
+            EXPECT_GE(popup->frameGeometry().top(), row.bottom());
+        popup->close();
+    }
 }
 
 TEST_P(SettingViewControllerTest, TimeOfAnOtherLengthOpensThePickerAtItsOwnTime) {
