@@ -89,6 +89,7 @@ bool AppDelegate::didFinishLaunching() {
     m_homeNavigationController = new NavigationController(m_homeView, this);
     m_window->setRootViewController(m_homeNavigationController);
     placeActivityIndicator();
+    m_window->setMinimumSize(Window::minimumSizeFor(gVars.platform().device.idiom));
     if (QScreen* screen = m_window->screen())
         m_window->setGeometry(WindowGeometry::clamped(WindowGeometry::load(windowGeometryPath()),
                                                       screen->availableGeometry(),

@@ -280,6 +280,14 @@ bool HomeViewController::eventFilter(QObject* watched, QEvent* event) {
         layoutPublishersRow();
     if (isViewLoaded() && watched == view() && event->type() == QEvent::Resize && m_settingBar)
         m_settingBar->placeIn(view()->width());
+    // The instruction covers the whole screen whatever the window's size.
+    if (event->type() == QEvent::Resize && m_instructionView && m_instructionView->isViewLoaded() &&
+        watched == m_instructionView->view()->parentWidget()) {
+        QWidget* overlay = m_instructionView->view();
+        for (auto* slide : overlay->findChildren<QPropertyAnimation*>())
+            slide->stop();
+        overlay->setGeometry(static_cast<QWidget*>(watched)->rect());
+    }
     if (watched == m_searchBox && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         searchBarCancelButtonClicked();
@@ -493,6 +501,7 @@ void HomeViewController::showInstructionView() {
     QWidget* host = nav->view();
     QWidget* overlay = m_instructionView->view();
     overlay->setParent(host);
+    host->installEventFilter(this);
     const QRect frame(0, 0, host->width(), host->height());
     overlay->setGeometry(frame.translated(0, frame.height()));
     overlay->show();

@@ -20,6 +20,8 @@ public:
 
     void setRowHeight(int height) { m_height = height; }
     int rowHeight() const { return m_height; }
+    int cellRole() const { return m_cellRole; }
+    bool isTablet() const { return m_tablet; }
     // Background of the rows with an odd index; even rows stay clear.
     void setOddRowColor(const QColor& color) { m_oddRow = color; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DeviceInfo.h"
 #include "platform/ViewController.h"
 
 #include <QPointer>
@@ -23,6 +24,14 @@ public:
     enum class Transition { None, CurlUp, CurlDown };
     static constexpr int kTransitionMSecs = 500;
     static constexpr QSize kDefaultSize{1024, 768};
+    // The smallest window in which every screen of the idiom keeps its
+    // controls apart and its list rows whole: a tablet shows the publishers
+    // beside the articles, a phone one column.
+    static constexpr QSize kTabletMinimumSize{800, 600};
+    static constexpr QSize kPhoneMinimumSize{360, 600};
+    static QSize minimumSizeFor(DeviceIdiom idiom) {
+        return idiom == DeviceIdiom::Tablet ? kTabletMinimumSize : kPhoneMinimumSize;
+    }
 
     explicit Window(QWidget* parent = nullptr);
     ~Window() override;

@@ -27,6 +27,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr qint64 kPullDoneMs = 3000;
@@ -265,7 +266,9 @@ void RadioViewController::loadStationImage(const QString& address) {
 void RadioViewController::setStationImage(const QImage& image) {
     if (!isViewLoaded())
         return;
-    const QSize size = image.size().scaled(QSize(400, 200), Qt::KeepAspectRatio);
+    // 400 x 200 at most, and never wider than a phone-sized window.
+    const int width = std::min(400, view()->width() - 16);
+    const QSize size = image.size().scaled(QSize(width, width / 2), Qt::KeepAspectRatio);
     m_stationImage->setIcon(QIcon(QPixmap::fromImage(image)));
     m_stationImage->setIconSize(size);
     m_stationImage->setFixedHeight(size.height() + 8);

@@ -4,6 +4,7 @@
 #include "platform/Localization.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -69,7 +70,8 @@ QWidget* InstructionViewController::loadView() {
         auto* text = new QLabel(localized(step.text), view);
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
-        text->setMinimumWidth(440);
+        // Wraps into a phone-sized window, but never into a narrow strip.
+        text->setMinimumWidth(220);
         steps->addWidget(picture, row, 0, Qt::AlignTop);
         steps->addWidget(text, row, 1);
         ++row;
@@ -78,7 +80,12 @@ QWidget* InstructionViewController::loadView() {
     auto* stepsBox = new QWidget(view);
     stepsBox->setLayout(steps);
     stepsBox->setMaximumWidth(640);
-    outer->addWidget(stepsBox, 0, Qt::AlignHCenter);
+    // As wide as the window allows up to its maximum, in the middle.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(stepsBox, 100);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     outer->addSpacing(28);
 
     m_buttonInstruction = new QPushButton(localized("Start Learning"), view);

@@ -76,17 +76,20 @@ void PlayerBarViewCell::updateCellData(const QVariantMap& cellData) {
 
 void PlayerBarViewCell::placeSlots() {
     const int w = width();
-    m_indexLabel->setGeometry(slotRect(0, w));
+    // The tick keeps a column of its own at the right, as a row's accessory
+    // does: the slots share what is left of the row.
+    const int slotsWidth = w - kTickColumn;
+    m_indexLabel->setGeometry(slotRect(0, slotsWidth));
     for (QLabel* image : std::as_const(m_allPlayerButtons))
         image->hide();
     for (int i = 0; i < m_shown.size(); ++i) {
         QLabel* image = m_allPlayerButtons.value(m_shown.at(i));
         if (!image)
             continue;
-        image->setGeometry(slotRect(i + 1, w));
+        image->setGeometry(slotRect(i + 1, slotsWidth));
         image->show();
     }
-    m_tick->setGeometry(w - 34, (kCellHeight - 24) / 2, 24, 24);
+    m_tick->setGeometry(w - kTickColumn, (kCellHeight - 24) / 2, 24, 24);
 }
 
 void PlayerBarViewCell::setShade(double grey) {

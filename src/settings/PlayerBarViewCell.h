@@ -15,6 +15,7 @@ class PlayerBarViewCell : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCellHeight = 50;
+    static constexpr int kTickColumn = 34;
 
     // `cellData` is the item to preview (its value names the layout).
     explicit PlayerBarViewCell(const QVariantMap& cellData, QWidget* parent = nullptr);

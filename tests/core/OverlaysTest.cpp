@@ -91,6 +91,13 @@ TEST(Overlays, TabletInLandscapeAndTheWindowAsDefaultView) {
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->parentWidget(), &window);
     EXPECT_EQ(hud->yOffset(), 300);
+
+    // The smallest window a tablet allows: the overlay stays in sight.
+    window.resize(800, 600);
+    window.show();
+    EXPECT_TRUE(window.rect().contains(hud->geometry()))
+        << hud->geometry().y() << "+" << hud->height();
+    EXPECT_GT(hud->geometry().center().y(), window.rect().center().y());
 }
 
 TEST(Overlays, ZeroDelayHidesAtOnceAndNoViewShowsNothing) {
