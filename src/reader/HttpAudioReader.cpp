@@ -139,7 +139,11 @@ bool HttpAudioReader::isCompleteRecording(int status, qint64 expectedLength, QIO
         return false;
     if (parser.audioDataByteCount() == 0)
         return true;
-    const qint64 end = parser.dataOffset() + qint64(parser.audioDataByteCount());
+    // Junk between frames (which the parser steps over) loses nothing; a
+    // frame missing from what the header counts does.
+    if (parser.frameBytes() < parser.audioDataByteCount())
+        return false;
+    const qint64 end = parser.audioEnd();
     if (end == size)
         return true;
     // An ID3v1 tag may follow the audio.

@@ -107,8 +107,9 @@ public:
     // Whether a finished body may become the cache file: a final 2xx reply,
     // a positive announced length that the body matches, MPEG audio inside,
     // and, when the recording's own header (Xing, Info or VBRI) gives its
-    // length, a body of that length too (a server that announces a shorter
-    // length than the recording's cuts it short consistently).
+    // length, frames of that length too, the last one ending the body or an
+    // ID3v1 tag (a server that announces a shorter length than the
+    // recording's cuts it short consistently); junk between frames is no loss.
     static bool isCompleteRecording(int status, qint64 expectedLength, QIODevice& body);
     static bool isCompleteRecording(int status, qint64 expectedLength, const QByteArray& body);
 

@@ -208,6 +208,8 @@ bool Mp3FrameParser::lockOnFirstFrame(const Mp3FrameHeader& header, qsizetype at
     if (isTagFrame(header, at)) {
         readTagFrame(header, at);
         m_skip = size;
+        m_frameBytes += quint64(size);
+        m_audioEnd = m_dataOffset + size;
     }
     if (m_propertyListener)
         m_propertyListener(Property::ReadyToProducePackets);
@@ -254,6 +256,8 @@ void Mp3FrameParser::takeFrame(qsizetype at, int size) {
     m_outDescriptions.push_back(description);
     m_maximumPacketSize = std::max(m_maximumPacketSize, size);
     ++m_packetCount;
+    m_frameBytes += quint64(size);
+    m_audioEnd = m_position + at + size;
 }
 
 void Mp3FrameParser::flushPackets() {

@@ -78,6 +78,10 @@ public:
     int packetSizeUpperBound() const { return m_format ? m_format->frameBytesUpperBound() : 0; }
     int maximumPacketSize() const { return m_maximumPacketSize; }
     qint64 packetCount() const { return m_packetCount; }
+    // Bytes of the frames found (the header frame included, junk between
+    // frames not), and the stream offset just after the last one.
+    quint64 frameBytes() const { return m_frameBytes; }
+    qint64 audioEnd() const { return m_audioEnd; }
     // Whether the parsed bytes hold audio: the first frame was confirmed.
     bool foundAudio() const { return m_format.has_value(); }
 
@@ -113,6 +117,8 @@ private:
     quint64 m_audioDataByteCount = 0;
     int m_maximumPacketSize = 0;
     qint64 m_packetCount = 0;
+    quint64 m_frameBytes = 0;
+    qint64 m_audioEnd = 0;
 
     QByteArray m_outBytes;
     std::vector<PacketDescription> m_outDescriptions;

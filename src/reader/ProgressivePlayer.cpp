@@ -182,7 +182,12 @@ double ProgressivePlayer::duration() const {
     const double bitRate = calculatedBitRate();
     if (bitRate == 0 || m_fileLength == 0)
         return 0;
-    return double(m_fileLength - m_dataOffset) / (bitRate * 0.125);
+    double audioBytes = double(m_fileLength - m_dataOffset);
+    // Without the recording's own count of its audio bytes, the rest of the
+    // stream is taken to hold junk between frames in the share seen so far.
+    if (m_audioDataByteCount == 0 && m_sampledStreamBytes > m_processedPacketsSizeTotal)
+        audioBytes *= double(m_processedPacketsSizeTotal) / double(m_sampledStreamBytes);
+    return audioBytes / (bitRate * 0.125);
 }
 
 // ---- feeding the parser ----
@@ -268,6 +273,7 @@ void ProgressivePlayer::handleAudioPackets(
         return;
     if (!m_sink && !createQueue())
         return;
+    const bool sampling = m_processedPacketsCount < kBitRateSamplePackets;
     for (const auto& description : descriptions) {
         if (m_processedPacketsCount < kBitRateSamplePackets) {
             m_processedPacketsSizeTotal += quint64(description.dataByteSize);
@@ -275,6 +281,9 @@ void ProgressivePlayer::handleAudioPackets(
         }
         m_pendingPackets.push_back(bytes.mid(description.startOffset, description.dataByteSize));
     }
+    // The stream bytes the sampled frames span, junk between them included.
+    if (sampling)
+        m_sampledStreamBytes = quint64(std::max<qint64>(0, m_parser->audioEnd() - m_dataOffset));
     fillBuffers();
 }
 

@@ -187,6 +187,7 @@ private:
     quint64 m_audioDataByteCount = 0;
     quint64 m_processedPacketsCount = 0;
     quint64 m_processedPacketsSizeTotal = 0;
+    quint64 m_sampledStreamBytes = 0; // stream bytes from the first to the last sampled frame
     double m_lastProgress = 0;
     std::deque<QByteArray> m_pendingPackets; // parsed, waiting for a free buffer
 

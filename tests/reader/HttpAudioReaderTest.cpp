@@ -124,6 +124,7 @@ TEST_F(HttpAudioReaderTest, OnlyAWholeAudioBodyOfA2xxReplyBecomesTheCacheFile) {
 
 TEST_F(HttpAudioReaderTest, CacheRuleWantsA2xxStatusTheAnnouncedLengthAndAudio) {
     const qint64 size = recording.size();
+    const QByteArray junky = withJunkBetweenFrames(recording, 3, QByteArray(300, 'j'));
     struct Case {
         const char* name;
         int status;
@@ -148,6 +149,9 @@ TEST_F(HttpAudioReaderTest, CacheRuleWantsA2xxStatusTheAnnouncedLengthAndAudio) 
         {"with an ID3v1 tag after the audio", 200, size + 128,
          recording + "TAG" + QByteArray(125, ' '), true},
         {"with junk after the audio", 200, size + 128, recording + QByteArray(128, ' '), false},
+        {"with junk between frames", 200, junky.size(), junky, true},
+        {"with junk between frames, cut", 200, junky.size() - 4000, junky.left(junky.size() - 4000),
+         false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HttpAudioReader::isCompleteRecording(c.status, c.expectedLength, c.body),

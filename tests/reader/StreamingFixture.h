@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SampleServer.h"
+#include "reader/Mp3FrameParser.h"
 #include "support/AudioFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -23,6 +24,27 @@ protected:
     static QByteArray sharedMp3(double seconds, int kbps, int sampleRate = 44100) {
         QFile file(AudioFiles::sharedMp3({seconds, sampleRate, 1, kbps}));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // `mp3` with `junk` after every `every`-th frame (the header frame
+    // counted), as damage or a careless muxer leaves it.
+    static QByteArray withJunkBetweenFrames(const QByteArray& mp3, int every,
+                                            const QByteArray& junk) {
+        Mp3FrameParser parser(nullptr, nullptr);
+        parser.parse(mp3);
+        qint64 at = parser.dataOffset();
+        QByteArray out = mp3.left(at);
+        for (int frames = 1; at + 4 <= mp3.size(); ++frames) {
+            const auto header =
+                Mp3FrameHeader::decode(reinterpret_cast<const uchar*>(mp3.constData()) + at);
+            if (!header)
+                break;
+            out += mp3.mid(at, header->frameBytes());
+            at += header->frameBytes();
+            if (frames % every == 0 && at < mp3.size())
+                out += junk;
+        }
+        return out + mp3.mid(at);
     }
 
     void SetUp() override {
