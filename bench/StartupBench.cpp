@@ -1,28 +1,30 @@
 // Cold start of the real executable until its home list shows its rows, with
-// 1k, 10k and 100k stored items, beside a bare Qt Widgets window started by
-// this benchmark (the same program run with --bare-window). Runs are
-// interleaved; each start is timed from the spawn to the first paint of the
-// filled list (the application's QUILLORY_STARTUP_MARK hook), and memory is
-// VmRSS at that moment and 5 s after the start. Run it under a display, e.g.
+// 1k, 10k and 100k stored items, beside the floor: a bare Qt Widgets window
+// showing a list of 40 text rows (StartupBenchFloor, which links Qt Widgets
+// only). Runs are interleaved; each start is timed from the spawn to the
+// first paint of a list with rows, marked the same way in both (the
+// application's QUILLORY_STARTUP_MARK hook), and memory is VmRSS at that
+// moment and 5 s after the start. Run it under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1280x900x24" build/bench/StartupBench [runs]
-// The library is made by the application itself (a first start on an empty
-// data folder), then filled through its own schema.
+// The application talks to the sample server, started in this process, so
+// its refresh at the start answers as a site does. Every program started
+// gets configuration, data and cache folders of its own in a temporary
+// folder, so nothing of the user's (~/.config/systemd/user included) is
+// read or written. The library is made by the application itself (a first
+// start on an empty data folder), then filled through its own schema.
 
 #include "BenchFigures.h"
+#include "SampleServer.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
-#include <QTimer>
-#include <QWidget>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -39,38 +41,6 @@ namespace {
 
 constexpr int kMemoryAfterMs = 5000;
 constexpr int kStartTimeoutMs = 60000;
-
-// The floor: a bare window that says when it first painted.
-class BareWindow : public QWidget {
-public:
-    explicit BareWindow(QString mark) : m_mark(std::move(mark)) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (m_marked)
-            return;
-        m_marked = true;
-        QTimer::singleShot(0, this, [this] {
-            QSaveFile file(m_mark);
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write("home\n");
-                file.commit();
-            }
-        });
-    }
-
-private:
-    QString m_mark;
-    bool m_marked = false;
-};
-
-int runBareWindow(int argc, char** argv) {
-    QApplication app(argc, argv);
-    BareWindow window(qEnvironmentVariable("QUILLORY_STARTUP_MARK"));
-    window.resize(1024, 768);
-    window.show();
-    return QApplication::exec();
-}
 
 qint64 vmRssKiB(pid_t pid) {
     QFile status(QString("/proc/%1/status").arg(pid));
@@ -138,13 +108,14 @@ Start timeStart(const QStringList& arguments, const QString& mark) {
     return start;
 }
 
-// A site address where nothing answers, so that the start's refresh fails at once.
-QString deadSite() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QString("http://127.0.0.1:%1").arg(port);
+// Points the XDG base folders of every program started at `root`.
+void isolateEnvironment(const QString& root) {
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QString dir = root + "/" + QString::fromLatin1(name).toLower();
+        QDir().mkpath(dir);
+        qputenv(name, dir.toLocal8Bit());
+    }
 }
 
 // Lets the application create its library in `dataDir`, then stores `count`
@@ -205,13 +176,9 @@ bool makeLibrary(const QString& executable, const QString& dataDir, const QStrin
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--bare-window")
-        return runBareWindow(argc, argv);
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const QString executable = QUILLORY_EXECUTABLE;
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString site = deadSite();
     QTemporaryDir work;
     // The programs started here arm their study reminder: keep it away from
     // the user's systemd units and user manager.
@@ -224,13 +191,20 @@ int main(int argc, char** argv) {
         systemctl.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     qputenv("PATH", bin.toLocal8Bit() + ":" + qgetenv("PATH"));
-    qputenv("XDG_CONFIG_HOME", work.filePath("config").toLocal8Bit());
+    isolateEnvironment(work.filePath("environment"));
+    SampleServer server;
+    if (server.start() < 0) {
+        std::fprintf(stderr, "StartupBench: the sample server could not start\n");
+        return 1;
+    }
+    const QString site = server.baseUrl();
 
     struct Config {
         QString name;
         QStringList arguments;
     };
-    std::vector<Config> configs = {{"bare Qt window", {self, "--bare-window"}}};
+    std::vector<Config> configs = {
+        {"bare Qt window with a list of 40 text rows", {QUILLORY_FLOOR_EXECUTABLE}}};
     for (int count : {1000, 10000, 100000}) {
         const QString dir = work.filePath(QString("library-%1").arg(count));
         QDir().mkpath(dir);
@@ -266,9 +240,9 @@ int main(int argc, char** argv) {
     for (const Config& config : configs) {
         const std::string name = config.name.toStdString();
         BenchFigures::printRatio(name + ", filled home", times[config.name], times[floor], "ms",
-                                 "at most 2");
+                                 "at most 1.3");
         BenchFigures::printRatio(name + ", memory at the home", atMark[config.name], atMark[floor],
-                                 "MiB", "");
+                                 "MiB", "under 50 MiB");
         BenchFigures::printRatio(name + ", memory 5 s after the start", later[config.name],
                                  later[floor], "MiB", "under 100 MiB");
     }
