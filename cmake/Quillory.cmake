@@ -30,3 +30,13 @@ function(quillory_folder_tests target folder)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QUILLORY_SOURCE_DIR=${PROJECT_SOURCE_DIR};QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox"
     TIMEOUT 300)
 endfunction()
+
+# A static library of the given files of src/ (paths relative to src/),
+# built position-independent so that a screen module can take its objects.
+function(quillory_files_library target)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/src/)
+  add_library(${target} STATIC ${ARGN})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  quillory_warnings(${target})
+endfunction()

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppScreens.h"
+#include "app/ScreenModules.h"
 #include "browse/CategoryViewController.h"
 #include "browse/FavoriteViewController.h"
 #include "browse/HomeViewController.h"
@@ -101,7 +102,10 @@ bool AppDelegate::didFinishLaunching() {
     new ScreenAction(
         m_window.get(), m_window.get(), [] { return localized("Quit"); },
         {QKeySequence(QKeySequence::Quit)}, [window = m_window.get()] { window->close(); });
-    ArticleWebRendering::prepareTopLevel(m_window.get());
+    // Web views that draw through GL need the window made for them: the
+    // article's module is then loaded at once.
+    if (!ArticleWebRendering::drawsInSoftware())
+        ScreenModules::reader().prepareTopLevel(m_window.get());
     m_window->makeKeyAndVisible();
     gVars.platform().notifications->setIconBadgeNumber(0);
     gVars.setMainView(m_window.get());
@@ -198,7 +202,7 @@ void AppDelegate::buildTabBar() {
     m_viewController3 = new VocabularyViewController(this);
     m_screens->wireVocabulary(m_viewController3);
     m_viewController4 = new SettingViewController(this);
-    m_viewController4->shareApp = [this](QWidget* view) { emit shareAppRequested(view); };
+    m_screens->wireSettings(m_viewController4);
     m_navigationController1 = new NavigationController(m_viewController1, this);
     m_navigationController2 = new NavigationController(m_viewController2, this);
     m_navigationController3 = new NavigationController(m_viewController3, this);

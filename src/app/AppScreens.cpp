@@ -1,15 +1,11 @@
 #include "app/AppScreens.h"
 
+#include "app/ScreenModules.h"
 #include "core/GlobalVariables.h"
 #include "core/dictionary/WordDownloads.h"
-#include "learn/DictionaryViewController.h"
 #include "learn/Translator.h"
 #include "learn/VocabularyViewController.h"
 #include "platform/ObservingEvent.h"
-#include "radio/RadioViewController.h"
-#include "reader/ArticleViewController.h"
-#include "reader/ArticleWebView.h"
-#include "reader/WordSoundPlayer.h"
 #include "settings/SettingViewController.h"
 
 AppScreens::AppScreens(QObject* parent) : QObject(parent) {}
@@ -20,26 +16,28 @@ ViewController* AppScreens::articleScreen(const QString& guid, const QString& pu
                                           const QString& channel, const QString& channelName,
                                           const ItemRow& item, const ItemRowList& items,
                                           QObject* parent) {
-    auto* article = new ArticleViewController(guid, publisher, channel, channelName, item, parent);
-    article->setItems(items);
-    article->openSettingsScreen = [this, article] { return settingsScreen(article); };
-    article->lookupHooks.dictionaryPage = [](const QString& word) -> ViewController* {
-        return new DictionaryViewController(word);
-    };
-    return article;
+    return ScreenModules::reader().articleScreen(
+        guid, publisher, channel, channelName, item, items, parent,
+        [this](QObject* article) { return settingsScreen(article); });
 }
 
 void AppScreens::releaseArticle(QPointer<ViewController>& article) {
-    QPointer<ArticleViewController> shown = qobject_cast<ArticleViewController*>(article.data());
-    ArticleViewController::releaseFromList(shown);
+    // None open: nothing to load the article's module for.
+    if (article)
+        ScreenModules::reader().releaseArticle(article);
     article = nullptr;
 }
 
 void AppScreens::wireVocabulary(VocabularyViewController* vocabulary) {
     GlobalVariables& gVars = *GlobalVariables::getInstance();
-    auto* player = new WordSoundPlayer(gVars, vocabulary);
     auto* downloads = new WordDownloads(gVars, vocabulary->view(), vocabulary);
-    downloads->playFile = [player](const QString& path) { player->playSound(path); };
+    // The sound output is loaded with the first word played.
+    downloads->playFile = [&gVars, vocabulary, play = std::function<void(const QString&)>()](
+                              const QString& path) mutable {
+        if (!play)
+            play = ScreenModules::reader().wordSoundPlayer(gVars, vocabulary);
+        play(path);
+    };
     // The screen makes its translator anew when the language changes: every
     // use asks the screen for the one it has now.
     const auto supplyDictionary = [vocabulary, downloads] {
@@ -70,12 +68,19 @@ void AppScreens::wireVocabulary(VocabularyViewController* vocabulary) {
 
 ViewController* AppScreens::settingsScreen(QObject* parent) {
     auto* settings = new SettingViewController(parent);
-    settings->shareApp = shareApp;
+    wireSettings(settings);
     return settings;
+}
+
+void AppScreens::wireSettings(SettingViewController* settings) {
+    settings->shareApp = shareApp;
+    settings->makeAboutScreen = [](QObject* parent) {
+        return ScreenModules::reader().aboutScreen(parent);
+    };
 }
 
 ViewController* AppScreens::radioScreen() {
     if (!m_radio)
-        m_radio = new RadioViewController(*GlobalVariables::getInstance(), this);
+        m_radio = ScreenModules::media().radioScreen(*GlobalVariables::getInstance(), this);
     return m_radio;
 }

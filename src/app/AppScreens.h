@@ -7,11 +7,13 @@
 #include <functional>
 
 class QWidget;
-class RadioViewController;
+class SettingViewController;
 class VocabularyViewController;
 
 // The application's screens for the screen libraries: articles and settings
-// from the reader, the radio screen kept for the run. Main thread only.
+// from the reader, the radio screen kept for the run. The article, the radio
+// and the about page come from the modules loaded on first use
+// (ScreenModules). Main thread only.
 class AppScreens : public QObject, public ScreenFactory {
     Q_OBJECT
 public:
@@ -31,10 +33,12 @@ public:
 
     // A new settings screen.
     ViewController* settingsScreen(QObject* parent);
+    // Gives a settings screen the sharing and its about page.
+    void wireSettings(SettingViewController* settings);
     // Shares the application from a view; handed to the settings screens'
     // about page.
     std::function<void(QWidget* anchor)> shareApp;
 
 private:
-    QPointer<RadioViewController> m_radio;
+    QPointer<ViewController> m_radio;
 };

@@ -3,11 +3,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/ReminderOnlyMode.h"
+#include "app/ScreenModules.h"
 #include "core/GlobalVariables.h"
 #include "platform/ApplicationActivation.h"
 #include "platform/MediaBackend.h"
 #include "platform/QuitSignals.h"
-#include "reader/ArticleSchemes.h"
 #include "reader/ArticleWebRendering.h"
 
 #include <QApplication>
@@ -175,7 +175,9 @@ int Application::run(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
         qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     ArticleWebRendering::chooseBeforeApplication();
-    ArticleSchemes::registerBeforeApplication();
+    // The web engine, loaded with the first article, shares its graphics
+    // context with the application's; Qt reads this as the QApplication is made.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     MediaBackend::chooseBeforeUse();
     QApplication app(argc, argv);
     nameApplication();
@@ -193,6 +195,10 @@ int Application::run(int argc, char* argv[]) {
     DeviceInfo device = DeviceInfo::fromSystem();
     options->applyTo(device);
     auto platform = Platform::desktop(device, reminderCommand(*options));
+    // The sound output comes with the first sound played.
+    platform->makeAudioSink = [clock = platform->clock.get()] {
+        return ScreenModules::media().deviceAudioSink(*clock);
+    };
     GlobalVariables gVars(*platform);
     gVars.setSites(options->sites);
     gVars.startUp();

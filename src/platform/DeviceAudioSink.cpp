@@ -1,10 +1,12 @@
 #include "platform/DeviceAudioSink.h"
 
 #include "platform/AudioOutputQueue.h"
+#include "platform/SilentAudioSink.h"
 #include "platform/Timer.h"
 
 #include <QAudioSink>
 #include <QIODevice>
+#include <QMediaDevices>
 
 namespace {
 // Well inside the device's own buffer (a few hundred milliseconds).
@@ -29,6 +31,13 @@ DeviceAudioSink::DeviceAudioSink(const QAudioDevice& device, Clock& clock, QObje
 
 DeviceAudioSink::~DeviceAudioSink() {
     stop();
+}
+
+std::unique_ptr<AudioSink> DeviceAudioSink::forDefaultOutput(Clock& clock) {
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull())
+        return std::make_unique<SilentAudioSink>(clock);
+    return std::make_unique<DeviceAudioSink>(output, clock);
 }
 
 void DeviceAudioSink::start(std::shared_ptr<AudioOutputQueue> queue) {

@@ -23,6 +23,10 @@ public:
     DeviceAudioSink(const QAudioDevice& device, Clock& clock, QObject* parent = nullptr);
     ~DeviceAudioSink() override;
 
+    // A sink on the desktop's default output, or a silent one on `clock`
+    // where there is none.
+    static std::unique_ptr<AudioSink> forDefaultOutput(Clock& clock);
+
     AudioFormat format() const override { return m_format; }
     void start(std::shared_ptr<AudioOutputQueue> queue) override;
     void suspend() override;

@@ -1,7 +1,6 @@
 #include "platform/Platform.h"
 
 #include "platform/DesktopNotificationScheduler.h"
-#include "platform/DeviceAudioSink.h"
 #include "platform/Images.h"
 #include "platform/ManualClock.h"
 #include "platform/MessageBoxAlertPresenter.h"
@@ -16,7 +15,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaDevices>
 
 QString Platform::reminderUnitName(const QString& dataFolder) {
     // The same folder by any of its names gives the same unit.
@@ -67,11 +65,10 @@ std::unique_ptr<Platform> Platform::desktop(DeviceInfo device, const QStringList
     };
     p->applicationState = std::make_unique<ApplicationState>();
     Platform* platform = p.get();
+    // Silent until the application hands in the device's output
+    // (DeviceAudioSink::forDefaultOutput), which it loads on first use.
     p->makeAudioSink = [platform]() -> std::unique_ptr<AudioSink> {
-        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-        if (output.isNull())
-            return std::make_unique<SilentAudioSink>(*platform->clock);
-        return std::make_unique<DeviceAudioSink>(output, *platform->clock);
+        return std::make_unique<SilentAudioSink>(*platform->clock);
     };
     return p;
 }

@@ -5,7 +5,12 @@
 
 void ArticleSchemes::registerBeforeApplication() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    registerBeforeFirstProfile();
+}
 
+void ArticleSchemes::registerBeforeFirstProfile() {
+    if (QWebEngineUrlScheme::schemeByName(kLocalScheme).name() == kLocalScheme)
+        return;
     QWebEngineUrlScheme bridge(kBridgeScheme);
     bridge.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     QWebEngineUrlScheme::registerScheme(bridge);

@@ -21,6 +21,9 @@ public:
     // Registers both schemes with the web engine and lets it share its
     // graphics context. Call once, before the QApplication exists.
     static void registerBeforeApplication();
+    // Registers both schemes unless they are; the engine takes them until it
+    // starts (its first profile), also after the QApplication exists.
+    static void registerBeforeFirstProfile();
 
     static QUrl cacheAddress(const QString& fileName);
     static QUrl resourceAddress(const QString& relativePath);

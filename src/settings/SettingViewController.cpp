@@ -300,9 +300,9 @@ void SettingViewController::onMiscFunction(const QString& function) {
         while (site.endsWith('/'))
             site.chop(1);
         gVars.platform().urls->openUrl(QUrl(site + "/quillory/redirectReview.php"));
-    } else if (function == "aboutUs") {
+    } else if (function == "aboutUs" && makeAboutScreen) {
         dropUnused(aboutView);
-        auto* about = new AboutViewController(this);
+        auto* about = static_cast<AboutViewController*>(makeAboutScreen(this));
         about->shareApp = shareApp;
         aboutView = about;
         if (NavigationController* navigation = navigationController())

@@ -37,6 +37,10 @@ public:
     // Shares the application from the about page; whoever builds the screen
     // hands it in (none: the about page's share button does nothing).
     std::function<void(QWidget* anchor)> shareApp;
+    // Makes the about page (an AboutViewController); whoever builds the
+    // screen hands it in, as the page's web engine is loaded on first use
+    // (none: the about row opens nothing).
+    std::function<ViewController*(QObject* parent)> makeAboutScreen;
 
     QList<MiscFunctionItem> miscFunctions;
     void loadMiscFunctions();

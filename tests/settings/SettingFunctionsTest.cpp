@@ -94,6 +94,7 @@ TEST_P(SettingFunctionsTest, ReviewOpensTheReviewPageOfTheSite) {
 }
 
 TEST_P(SettingFunctionsTest, AboutPushesTheAboutPage) {
+    screen->makeAboutScreen = [](QObject* parent) { return new AboutViewController(parent); };
     button(2)->click();
     auto* about = qobject_cast<AboutViewController*>(navigation->topViewController());
     ASSERT_NE(about, nullptr);

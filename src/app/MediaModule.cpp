@@ -1,0 +1,29 @@
+#include "app/ScreenModules.h"
+
+#include "core/GlobalVariables.h"
+#include "platform/DeviceAudioSink.h"
+#include "radio/RadioViewController.h"
+
+namespace {
+
+class Media : public MediaModule {
+public:
+    std::unique_ptr<AudioSink> deviceAudioSink(Clock& clock) override {
+        return DeviceAudioSink::forDefaultOutput(clock);
+    }
+    ViewController* radioScreen(GlobalVariables& gVars, QObject* parent) override {
+        return new RadioViewController(gVars, parent);
+    }
+};
+
+} // namespace
+
+MediaModule& linkedMediaModule() {
+    static Media media;
+    return media;
+}
+
+// The module's entry, found by name when the executable loads it.
+extern "C" Q_DECL_EXPORT MediaModule* quillory_media_module() {
+    return &linkedMediaModule();
+}
