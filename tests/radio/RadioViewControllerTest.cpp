@@ -1,5 +1,6 @@
 #include "radio/RadioViewController.h"
 #include "core/GlobalVariables.h"
+#include "core/LiveRadioPlayer.h"
 #include "platform/ImageButton.h"
 #include "platform/ProgressHudRecorder.h"
 #include "radio/RadioChannelListModel.h"
@@ -10,13 +11,31 @@
 
 #include "SampleServer.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr int kNetworkWaitMs = 15000;
+
+// The local ends of our established connections to `port` on 127.0.0.1,
+// from the kernel's table.
+QSet<QByteArray> connectionsTo(int port) {
+    QFile tcp("/proc/net/tcp");
+    QSet<QByteArray> ends;
+    if (!tcp.open(QIODevice::ReadOnly))
+        return ends;
+    const QByteArray remote = ":" + QByteArray::number(port, 16).rightJustified(4, '0').toUpper();
+    for (const QByteArray& line : tcp.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 3 && fields[2].endsWith(remote) && fields[3] == "01")
+            ends.insert(fields[1]);
+    }
+    return ends;
+}
 
 // The radio screen against the sample site: its list, a tap that plays, the
 // download offer and a delete.
@@ -102,6 +121,29 @@ TEST_F(RadioViewControllerTest, ADeadStationCountsDownAndADeletedGroupLeavesTheL
     screen->commitDelete(rowTitled("Off the Air"));
     EXPECT_EQ(rows(), 3);
     EXPECT_EQ(rowTitled("Off the Air"), -1);
+}
+
+// The article screen stops the radio while another screen is shown: the
+// stream's connection closes then, not at the next visit of the radio.
+TEST_F(RadioViewControllerTest, ARadioStoppedElsewhereClosesItsStream) {
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 4, kNetworkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->refresh()->refreshCounter(), 0, kNetworkWaitMs);
+    const QSet<QByteArray> lists = connectionsTo(server.port());
+    screen->didSelectRow(rowTitled("News Talk"));
+    ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Playing"; }));
+    const QSet<QByteArray> stream = connectionsTo(server.port()) - lists;
+    ASSERT_FALSE(stream.isEmpty());
+    screen->beginAppearanceTransition(false, false);
+    screen->endAppearanceTransition();
+    auto* radio = qobject_cast<LiveRadioPlayer*>(g->radioPlayer());
+    ASSERT_NE(radio, nullptr);
+    radio->pause();
+    radio->stopRecording();
+    radio->shutdown();
+    radio->setDelegate(nullptr);
+    g->setRadioPlayer(nullptr);
+    EXPECT_TRUE(
+        waitFor([&] { return !connectionsTo(server.port()).intersects(stream); }, kNetworkWaitMs));
 }
 
 TEST_F(RadioViewControllerTest, WithoutTheSiteItSaysTheStationsCannotBeFetched) {
