@@ -60,6 +60,8 @@ RadioViewController::RadioViewController(GlobalVariables& globals, QObject* pare
     connect(m_model, &RadioChannelListModel::failed, this, &RadioViewController::report);
     connect(m_playback, &RadioPlayback::failed, this, &RadioViewController::report);
     connect(m_playback, &RadioPlayback::panelChanged, this, &RadioViewController::showPanel);
+    connect(m_playback, &RadioPlayback::panelChanged, this,
+            &RadioViewController::updateRemoteControl);
     m_remoteControl->setReceiver(this, [this](const RemoteControlEvent& event) {
         m_playback->remoteControlReceived(event);
     });
@@ -174,7 +176,8 @@ void RadioViewController::viewWillAppear(bool animated) {
         this, [this] { m_playback->beginInterruption(); },
         [this](unsigned flags) { m_playback->endInterruptionWithFlags(flags); });
     gVars.audioSession().setActiveAudioSession(true);
-    m_remoteControl->registerService();
+    m_shown = true;
+    updateRemoteControl();
     m_model->reload();
 }
 
@@ -188,7 +191,28 @@ void RadioViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
     if (endLogPageView)
         endLogPageView(kPageName);
-    m_remoteControl->unregisterService();
+    m_shown = false;
+    updateRemoteControl();
+}
+
+void RadioViewController::updateRemoteControl() {
+    RadioPlayer* radio = m_playback->radio();
+    // The shared output is the radio's from the moment its player is made
+    // until it stops or another player (an article's) stops it.
+    const bool holdsOutput = radio && gVars.radioPlayer() == radio;
+    if (holdsOutput || m_shown)
+        m_remoteControl->registerService();
+    else
+        m_remoteControl->unregisterService();
+    const RadioPanel& panel = m_playback->panel();
+    m_remoteControl->setPlaying(holdsOutput && panel.playImage == "btnRadioPause");
+    MprisService::Track track;
+    if (radio && m_playback->currentStationId() >= 0) {
+        track.id = "radio" + QString::number(m_playback->currentStationId());
+        track.title = panel.titleText;
+    }
+    if (track.id != m_remoteControl->track().id || track.title != m_remoteControl->track().title)
+        m_remoteControl->setTrack(track);
 }
 
 void RadioViewController::refreshCategory() {

@@ -48,6 +48,9 @@ public:
     QLabel* statusLabel() const { return m_statusLabel; }
     QLabel* titleLabel() const { return m_titleLabel; }
     QPushButton* stationImageButton() const { return m_stationImage; }
+    // The desktop's media controls: they follow the radio while its player
+    // holds the output, on this screen or any other.
+    MprisService* remoteControl() const { return m_remoteControl; }
     BarButtonItem* refreshButton() const { return m_refreshButton; }
     QString stringStationLink() const { return m_stationLink; }
     qint64 currentStationRow() const;
@@ -79,6 +82,7 @@ protected:
 private:
     bool isTablet() const;
     void showPanel();
+    void updateRemoteControl();
     void report(const QString& reason);
 
     GlobalVariables& gVars;
@@ -99,4 +103,5 @@ private:
     BarButtonItem* m_backButton = nullptr;
     QString m_stationLink;
     bool m_reloading = false;
+    bool m_shown = false;
 };

@@ -176,6 +176,9 @@ void PlayerBarController::pressButton(const QString& id) {
 
 void PlayerBarController::playButtonPressed() {
     call(hooks.stopRadioPlayer);
+    // A radio that played held the desktop's media controls until now.
+    if (m_remoteControl)
+        m_remoteControl->registerService();
     if (!isPlayPressed()) {
         event(true);
         setImage("play", "pause");

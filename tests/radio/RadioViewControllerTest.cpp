@@ -2,6 +2,8 @@
 #include "core/GlobalVariables.h"
 #include "core/LiveRadioPlayer.h"
 #include "platform/ImageButton.h"
+#include "platform/MprisPlayerAdaptor.h"
+#include "platform/MprisService.h"
 #include "platform/ProgressHudRecorder.h"
 #include "radio/RadioChannelListModel.h"
 #include "radio/RadioPlayback.h"
@@ -53,6 +55,18 @@ protected:
     void TearDown() override { screen.reset(); }
 
     int rows() const { return screen->model()->rowCount(); }
+    // The article screen's stop of the playing radio; false without one.
+    bool stopAsTheArticleScreenDoes() {
+        auto* radio = qobject_cast<LiveRadioPlayer*>(g->radioPlayer());
+        if (!radio)
+            return false;
+        radio->pause();
+        radio->stopRecording();
+        radio->shutdown();
+        radio->setDelegate(nullptr);
+        g->setRadioPlayer(nullptr);
+        return true;
+    }
     int rowTitled(const QString& title) const {
         for (int r = 0; r < rows(); ++r)
             if (screen->model()->channelAt(r)->title == title)
@@ -135,15 +149,46 @@ TEST_F(RadioViewControllerTest, ARadioStoppedElsewhereClosesItsStream) {
     ASSERT_FALSE(stream.isEmpty());
     screen->beginAppearanceTransition(false, false);
     screen->endAppearanceTransition();
-    auto* radio = qobject_cast<LiveRadioPlayer*>(g->radioPlayer());
-    ASSERT_NE(radio, nullptr);
-    radio->pause();
-    radio->stopRecording();
-    radio->shutdown();
-    radio->setDelegate(nullptr);
-    g->setRadioPlayer(nullptr);
+    ASSERT_TRUE(stopAsTheArticleScreenDoes());
     EXPECT_TRUE(
         waitFor([&] { return !connectionsTo(server.port()).intersects(stream); }, kNetworkWaitMs));
+}
+
+// The desktop's media controls follow the radio while it holds the output,
+// also once the user went elsewhere, until another player stops it.
+TEST_F(RadioViewControllerTest, TheMediaControlsFollowTheRadio) {
+    auto* controls = screen->remoteControl()->findChild<MprisPlayerAdaptor*>();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->playbackStatus(), "Paused");
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 4, kNetworkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->refresh()->refreshCounter(), 0, kNetworkWaitMs);
+    screen->didSelectRow(rowTitled("News Talk"));
+    ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Playing"; }));
+    EXPECT_EQ(controls->playbackStatus(), "Playing");
+    ASSERT_TRUE(waitFor([&] {
+        return controls->metadata().value("xesam:title").toString().startsWith("Now Playing: ");
+    }));
+    EXPECT_EQ(controls->metadata().value("xesam:title").toString(), screen->titleLabel()->text());
+
+    controls->PlayPause();
+    EXPECT_EQ(screen->statusLabel()->text(), "Stopped");
+    EXPECT_EQ(controls->playbackStatus(), "Paused");
+    controls->Play();
+    ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Playing"; }));
+    EXPECT_EQ(controls->playbackStatus(), "Playing");
+
+    screen->beginAppearanceTransition(false, false);
+    screen->endAppearanceTransition();
+    EXPECT_EQ(controls->playbackStatus(), "Playing") << "still the radio's";
+    controls->Pause();
+    EXPECT_EQ(screen->statusLabel()->text(), "Stopped");
+    controls->Play();
+    ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Playing"; }));
+
+    // An article's player takes the output over.
+    ASSERT_TRUE(stopAsTheArticleScreenDoes());
+    EXPECT_EQ(controls->playbackStatus(), "Paused");
+    EXPECT_FALSE(screen->remoteControl()->isRegistered());
 }
 
 TEST_F(RadioViewControllerTest, WithoutTheSiteItSaysTheStationsCannotBeFetched) {
