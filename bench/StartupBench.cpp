@@ -9,12 +9,14 @@
 // The application talks to the sample server, started in this process, so
 // its refresh at the start answers as a site does. Every program started
 // gets configuration, data and cache folders of its own in a temporary
-// folder, so nothing of the user's (~/.config/systemd/user included) is
-// read or written. The library is made by the application itself (a first
-// start on an empty data folder), then filled through its own schema.
+// folder and a session bus of its own, so nothing of the user's
+// (~/.config/systemd/user included) is read or written. The library is made
+// by the application itself (a first start on an empty data folder), then
+// filled through its own schema.
 
 #include "BenchFigures.h"
 #include "SampleServer.h"
+#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -192,6 +194,15 @@ int main(int argc, char** argv) {
     }
     qputenv("PATH", bin.toLocal8Bit() + ":" + qgetenv("PATH"));
     isolateEnvironment(work.filePath("environment"));
+    // A desktop session has a bus; without one Qt would launch a bus daemon
+    // for every start (dbus-launch), and notifications would reach the
+    // user's desktop.
+    PrivateBus bus;
+    if (!bus.isRunning()) {
+        std::fprintf(stderr, "StartupBench: no session bus could be started (dbus-daemon)\n");
+        return 1;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toLocal8Bit());
     SampleServer server;
     if (server.start() < 0) {
         std::fprintf(stderr, "StartupBench: the sample server could not start\n");
