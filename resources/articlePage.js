@@ -14,8 +14,8 @@
 //
 // The application calls initArticlePage, showLoadingMessage,
 // updateCurrentTime, getCurrentTime, setScrollSpeed, seek, hideTranslation,
-// getRectForSelectedText and onEndDragging, and sets lastSection,
-// forceGoto and doubleClickInterval. The page calls the application by navigating to
+// getRectForSelectedText and onEndDragging, reads doubleClicksTaken, and
+// sets lastSection, forceGoto and doubleClickInterval. The page calls the application by navigating to
 // jsBridge://audioPlayer/<function>?<key>=<value>?<key>=<value>.
 
 var lastSection = 0; // number of the highlighted paragraph, from 1; 0 for none
@@ -32,6 +32,11 @@ var scrollAnimation = null;
 // double click, which selects a word instead of moving playback.
 var doubleClickInterval = 400;
 var pendingSectionClick = null;
+// The double clicks this page has taken in, counted when they are over (the
+// word is selected by then): the application reads the selection a double
+// click made as soon as the page counts it.
+var doubleClicksTaken = 0;
+document.addEventListener('dblclick', function () { doubleClicksTaken++; }, true);
 
 if (typeof displayTranslation === 'undefined') var displayTranslation = true;
 if (typeof autoScroll === 'undefined') var autoScroll = true;

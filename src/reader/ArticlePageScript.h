@@ -7,7 +7,8 @@
 // updateCurrentTime, getCurrentTime, setScrollSpeed, seek, hideTranslation,
 // getRectForSelectedText, onEndDragging and the variables displayTranslation,
 // autoScroll, smoothScroll, offsetScroll, systemVersion, clientVersion,
-// lastSection, forceGoto, doubleClickInterval. Numbers are written with "." whatever the locale.
+// lastSection, forceGoto, doubleClickInterval, doubleClicksTaken. Numbers are written with "."
+// whatever the locale.
 class ArticlePageScript {
 public:
     static constexpr const char* kNetworkError = "Load article item failed!<br />Network Error";
@@ -30,6 +31,11 @@ public:
     static QString getRectForSelectedText() { return "getRectForSelectedText();"; }
     static QString selectedText() { return "window.getSelection().toString()"; }
     static QString onEndDragging() { return "onEndDragging()"; }
+    // Answer: how many double clicks the page has taken in, -1 for a page
+    // without the script.
+    static QString doubleClicksTaken() {
+        return "typeof doubleClicksTaken === 'number' ? doubleClicksTaken : -1";
+    }
     // A single click on a paragraph waits this long for a second click.
     static QString setDoubleClickInterval(int ms) {
         return QString("doubleClickInterval = %1;").arg(ms);

@@ -64,7 +64,7 @@ ArticleWebView::ArticleWebView(Clock& clock, const QString& cachesPath,
     m_doubleClickTimer = new Timer(clock, this);
     m_doubleClickTimer->setSingleShot(true);
     m_doubleClickTimer->setInterval(kSelectionSettleMs);
-    connect(m_doubleClickTimer, &Timer::timeout, this, [this] { onMouseReleased(true); });
+    connect(m_doubleClickTimer, &Timer::timeout, this, &ArticleWebView::onDoubleClickSettled);
 
     setAccessibleName(tr("Article"));
     watchRenderWidget();
@@ -100,6 +100,9 @@ void ArticleWebView::loadArticleHtml(const QString& html, const QString& guid) {
     m_policy.setPageAddress(m_pageUrl);
     m_pageLoading = true;
     m_pendingScripts.clear();
+    m_doubleClicksSent = 0;
+    m_doubleClickPending = false;
+    m_doubleClickTimer->stop();
     load(m_pageUrl);
 }
 
@@ -219,7 +222,10 @@ bool ArticleWebView::eventFilter(QObject* watched, QEvent* event) {
             m_doubleClicked = true;
             m_mousePressed = true;
             m_scrollAtPress = m_page->scrollPosition();
+            ++m_doubleClicksSent;
+            m_doubleClickPending = true;
             m_doubleClickTimer->start();
+            askForDoubleClick();
         }
         break;
     case QEvent::MouseButtonPress:
@@ -367,6 +373,39 @@ void ArticleWebView::onMouseReleased(bool doubleClick) {
     // The phone shows its edit menu here, which asks the filter.
     canPerformAction("copy:");
     canPerformAction("showDictionary:");
+}
+
+void ArticleWebView::askForDoubleClick() {
+    if (m_pageLoading || m_pageUrl.isEmpty())
+        return; // the settling time decides
+    const QPointer<ArticleWebView> self(this);
+    const int sent = m_doubleClicksSent;
+    m_page->runJavaScript(
+        ArticlePageScript::doubleClicksTaken(), [self, sent](const QVariant& taken) {
+            if (!self || !self->m_doubleClickPending || sent != self->m_doubleClicksSent)
+                return;
+            const int count = taken.isValid() ? taken.toInt() : -1;
+            if (count < 0)
+                return; // a page without the count: the settling time decides
+            if (count < sent) {
+                self->askForDoubleClick(); // the page has not had the click yet
+                return;
+            }
+            self->m_doubleClickTimer->stop();
+            // Out of the engine's callback, on a timer: a call posted from
+            // here runs before the engine may answer again, and the lookup
+            // waits for the page's answers.
+            QTimer::singleShot(1, self, [self] {
+                if (self)
+                    self->onDoubleClickSettled();
+            });
+        });
+}
+
+void ArticleWebView::onDoubleClickSettled() {
+    if (!std::exchange(m_doubleClickPending, false))
+        return;
+    onMouseReleased(true);
 }
 
 WordPopover* ArticleWebView::popoverView() const {

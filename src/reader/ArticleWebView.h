@@ -54,8 +54,8 @@ public:
     static constexpr int kEvaluateTimeoutMs = 1000;
     // A wheel scroll counts as ended after this pause.
     static constexpr int kWheelEndMs = 250;
-    // The page is asked for the selection this long after a double click,
-    // when it has surely taken the click in.
+    // The page is asked for the selection a double click made as soon as it
+    // has counted the click, and at the latest this long after it.
     static constexpr int kSelectionSettleMs = 100;
 
     ArticleWebView(Clock& clock, const QString& cachesPath, const QString& resourcesPath,
@@ -153,6 +153,10 @@ protected:
 private:
     bool acceptNavigation(const QUrl& url, bool isMainFrame);
     void onMouseReleased(bool doubleClick);
+    // Asks the page whether it has taken the latest double click in; the
+    // selection is looked at once it has (or at the settling time).
+    void askForDoubleClick();
+    void onDoubleClickSettled();
     void createPopover();
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void watchRenderWidget();
@@ -181,6 +185,8 @@ private:
     bool m_mousePressed = false;
     bool m_doubleClicked = false;
     bool m_selectionCheckPending = false;
+    int m_doubleClicksSent = 0; // to the page shown now
+    bool m_doubleClickPending = false;
     QPointF m_scrollAtPress;
     QPointF m_pressPosition;
 

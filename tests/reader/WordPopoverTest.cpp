@@ -7,6 +7,7 @@
 #include "reader/ArticleWebView.h"
 #include "reader/DictionaryPagePopover.h"
 #include "support/DictionaryFixture.h"
+#include "support/DoubleClick.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -71,24 +72,6 @@ public:
     QMap<QString, int> words;
     QStringList log;
 };
-
-// A double click as the window system delivers it: press, release, double
-// click in place of the second press, release, close together in time.
-void doubleClick(QWidget* widget, QPoint pos) {
-    static quint64 time = 100000;
-    time += 10000;
-    const QPointF global = widget->mapToGlobal(QPointF(pos));
-    const std::pair<QEvent::Type, Qt::MouseButtons> steps[] = {
-        {QEvent::MouseButtonPress, Qt::LeftButton},
-        {QEvent::MouseButtonRelease, Qt::NoButton},
-        {QEvent::MouseButtonDblClick, Qt::LeftButton},
-        {QEvent::MouseButtonRelease, Qt::NoButton}};
-    for (const auto& [type, buttons] : steps) {
-        QMouseEvent event(type, QPointF(pos), global, Qt::LeftButton, buttons, Qt::NoModifier);
-        event.setTimestamp(time += 30);
-        QApplication::sendEvent(widget, &event);
-    }
-}
 
 } // namespace
 
@@ -406,7 +389,7 @@ TEST_F(WordPopoverTest, DoubleClickOutsideTheTextIsTheDoubleTapOnAWordALookup) {
     eval("window.getSelection().removeAllRanges()");
     QWidget* page = view->focusProxy();
     ASSERT_NE(page, nullptr);
-    doubleClick(page, QPoint(150, 470)); // the blank block
+    sendDoubleClick(page, QPoint(150, 470)); // the blank block
     env.clock().advance(ArticleWebView::kSelectionSettleMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return taps == 1; }, kWaitMs));
     EXPECT_FALSE(popoverShown());
@@ -416,7 +399,7 @@ TEST_F(WordPopoverTest, DoubleClickOutsideTheTextIsTheDoubleTapOnAWordALookup) {
     ASSERT_EQ(r.size(), 4);
     eval("window.getSelection().removeAllRanges()");
     const QPoint onWord(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2);
-    doubleClick(page, onWord);
+    sendDoubleClick(page, onWord);
     // The page selects the word in its own time, well within the settling delay.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return eval("window.getSelection().toString()").trimmed() == "hello"; }, kWaitMs));
@@ -424,6 +407,25 @@ TEST_F(WordPopoverTest, DoubleClickOutsideTheTextIsTheDoubleTapOnAWordALookup) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown(); }, kWaitMs));
     EXPECT_EQ(english(), "hello");
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(WordPopoverTest, ADoubleClickedWordIsLookedUpAsSoonAsThePageHasSelectedIt) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    const QStringList r = select("hello", 20, 200).split(',');
+    ASSERT_EQ(r.size(), 4);
+    eval("window.getSelection().removeAllRanges()");
+    sendDoubleClick(view->focusProxy(),
+                    QPoint(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2));
+    // No settling time passes: the page's count of double clicks tells.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown(); }, kWaitMs));
+    EXPECT_EQ(english(), "hello");
+    // The settling time passing afterwards looks nothing up again (a second
+    // lookup would hide the popover).
+    env.clock().advance(ArticleWebView::kSelectionSettleMs);
+    QTest::qWait(50);
+    EXPECT_TRUE(popoverShown());
+    EXPECT_EQ(taps, 0);
 }
 
 TEST_F(WordPopoverTest, OnlyANewSelectionIsLookedUpNotAClickBesideAnOldOne) {
