@@ -122,3 +122,24 @@ TEST(EnglishChineseTable, WordsThePopoverCannotShowAreLeftOut) {
     EXPECT_EQ(translation(rows, "long").count(u','), 0) << translation(rows, "long").toStdString();
     EXPECT_EQ(translation(rows, "short"), zh("丁_dīng, 己_jǐ, 戊_wù"));
 }
+
+// The lookup tries "cities" before "city": a plural FreeDict does not know
+// gives its words to the singular.
+TEST(EnglishChineseTable, PluralsJoinTheirSingular) {
+    const QList<CedictEntry> entries{
+        entry("城市", "cheng2 shi4", {"city"}),   entry("城邑", "cheng2 yi4", {"cities"}),
+        entry("狼群", "lang2 qun2", {"wolves"}),  entry("狼", "lang2", {"wolf"}),
+        entry("新闻", "xin1 wen2", {"news"}),     entry("新", "xin1", {"new"}),
+        entry("眼镜", "yan3 jing4", {"glasses"}), entry("玻璃", "bo1 li5", {"glass"}),
+        entry("草地", "cao3 di4", {"grass"}),
+    };
+    const auto words = wordList("城市 30000 n\n城邑 1000 n\n狼 2000 n\n狼群 100 n\n");
+    const QHash<QString, EnglishWordFacts> english{{"city", {}}, {"wolf", {}},  {"news", {}},
+                                                   {"new", {}},  {"glass", {}}, {"grass", {}}};
+    const auto rows = EnglishChineseTable::build(entries, words, english);
+    EXPECT_EQ(rows.keys(), (QStringList{"city", "glass", "grass", "new", "news", "wolf"}));
+    EXPECT_EQ(translation(rows, "city"), zh("城市_chéngshì, 城邑_chéngyì"));
+    EXPECT_EQ(translation(rows, "wolf"), zh("狼_láng, 狼群_lángqún"));
+    EXPECT_EQ(translation(rows, "news"), zh("新闻_xīnwén"));
+    EXPECT_EQ(translation(rows, "glass"), zh("玻璃_bōli, 眼镜_yǎnjìng"));
+}

@@ -87,6 +87,47 @@ int linesTaken(const QStringList& labels, const QList<QStringList>& groups) {
     return lines;
 }
 
+using Candidates = QHash<QString, QHash<QString, Candidate>>;
+
+// The singular FreeDict knows of a regular plural it does not know.
+QString singularOf(const QString& word, const Candidates& candidates,
+                   const QHash<QString, EnglishWordFacts>& english) {
+    if (english.contains(word) || !word.endsWith(u's') || word.endsWith("ss"))
+        return QString();
+    QStringList forms;
+    if (word.endsWith("ies"))
+        forms << word.chopped(3) + "y";
+    if (word.endsWith("ves"))
+        forms << word.chopped(3) + "f" << word.chopped(3) + "fe";
+    if (word.endsWith("es"))
+        forms << word.chopped(2);
+    forms << word.chopped(1);
+    for (const QString& form : forms)
+        if (form.size() > 1 && english.contains(form) && candidates.contains(form))
+            return form;
+    return QString();
+}
+
+// The lookup tries a word before its stems, so a plural that CC-CEDICT
+// glosses on its own ("cities" 城邑) would hide its singular's usual words
+// ("city" 城市): its words join the singular's instead.
+void mergePlurals(Candidates* candidates, const QHash<QString, EnglishWordFacts>& english) {
+    QStringList plurals;
+    for (auto it = candidates->cbegin(); it != candidates->cend(); ++it)
+        if (!singularOf(it.key(), *candidates, english).isEmpty())
+            plurals << it.key();
+    for (const QString& plural : std::as_const(plurals)) {
+        const QHash<QString, Candidate> words = candidates->take(plural);
+        QHash<QString, Candidate>& singular =
+            (*candidates)[singularOf(plural, *candidates, english)];
+        for (const Candidate& candidate : words) {
+            Candidate& best = singular[candidate.word];
+            if (best.word.isEmpty() || candidate.score > best.score)
+                best = candidate;
+        }
+    }
+}
+
 QString partOfSpeech(const Candidate& candidate, const EnglishWordFacts& english,
                      const ChineseWordFacts& chinese) {
     if (candidate.verb)
@@ -123,7 +164,7 @@ EnglishChineseTable::build(const QList<CedictEntry>& entries,
                            const QHash<QString, ChineseWordFacts>& chinese,
                            const QHash<QString, EnglishWordFacts>& english) {
     // By headword, then by Chinese word: the best sense of each word.
-    QHash<QString, QHash<QString, Candidate>> candidates;
+    Candidates candidates;
     for (const CedictEntry& entry : entries) {
         if (!chineseOnly(entry.simplified))
             continue;
@@ -149,6 +190,7 @@ EnglishChineseTable::build(const QList<CedictEntry>& entries,
             }
         }
     }
+    mergePlurals(&candidates, english);
 
     QMap<QString, Row> rows;
     for (auto it = candidates.cbegin(); it != candidates.cend(); ++it) {
