@@ -56,10 +56,14 @@ std::unique_ptr<Platform> Platform::desktop(DeviceInfo device, const QStringList
     p->shares = std::make_unique<DialogShareSheet>();
     p->keepAwake = std::make_unique<ScreenSaverKeepAwake>();
     p->notifications = std::make_unique<DesktopNotificationScheduler>(*p->clock);
-    if (!reminderCommand.isEmpty())
-        p->backgroundReminder = std::make_unique<SystemdUserTimer>(
-            reminderUnitName(p->device.homePath), "Quillory study reminder", reminderCommand,
-            SystemdUserTimer::userUnitDirectory());
+    if (!reminderCommand.isEmpty()) {
+        auto timer = std::make_unique<SystemdUserTimer>(reminderUnitName(p->device.homePath),
+                                                        "Quillory study reminder", reminderCommand,
+                                                        SystemdUserTimer::userUnitDirectory());
+        // Earlier versions had one timer for every library under the bare name.
+        timer->setFormerName(kReminderUnit);
+        p->backgroundReminder = std::move(timer);
+    }
     p->makeReachabilityWatcher = [](const QString& host) {
         return std::make_unique<NetworkReachabilityWatcher>(host);
     };

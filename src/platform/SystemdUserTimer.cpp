@@ -172,20 +172,45 @@ void SystemdUserTimer::carryOutNext() {
     }
     const std::optional<Units> wanted = *m_wanted;
     m_wanted.reset();
+    const bool former = formerUnitsAreOurs();
     // Nothing to clear: no need to ask the user manager at all.
-    if (!wanted && !QFileInfo::exists(timerPath()) && !QFileInfo::exists(servicePath())) {
+    if (!wanted && !former && !QFileInfo::exists(timerPath()) &&
+        !QFileInfo::exists(servicePath())) {
         carryOutNext();
         return;
     }
     m_running = true;
-    systemctl({"show-environment"}, [this, wanted](bool answers) {
-        if (!wanted)
-            uninstall(answers);
-        else if (answers)
-            install(*wanted);
+    systemctl({"show-environment"}, [this, wanted, former](bool answers) {
+        const auto carryOut = [this, wanted, answers] {
+            if (!wanted)
+                uninstall(answers);
+            else if (answers)
+                install(*wanted);
+            else
+                finish(); // a timer nobody runs would only mislead: write nothing
+        };
+        if (!former) {
+            carryOut();
+            return;
+        }
+        const auto removeFormer = [this, carryOut](bool) {
+            removeFiles(m_formerName);
+            carryOut();
+        };
+        if (answers)
+            systemctl({"disable", "--now", m_formerName + ".timer"}, removeFormer);
         else
-            finish(); // a timer nobody runs would only mislead: write nothing
+            removeFormer(false);
     });
+}
+
+bool SystemdUserTimer::formerUnitsAreOurs() const {
+    if (m_formerName.isEmpty())
+        return false;
+    const QString exec = execStart(m_command);
+    const QString service = m_directory + "/" + m_formerName + ".service";
+    return !exec.isEmpty() && QFileInfo(service).isFile() &&
+           QString::fromUtf8(readAll(service)).split('\n').contains("ExecStart=" + exec);
 }
 
 void SystemdUserTimer::install(const Units& units) {
@@ -208,20 +233,21 @@ void SystemdUserTimer::install(const Units& units) {
 
 void SystemdUserTimer::uninstall(bool managerAnswers) {
     if (!managerAnswers) {
-        removeFiles();
+        removeFiles(m_name);
         finish();
         return;
     }
     systemctl({"disable", "--now", m_name + ".timer"}, [this](bool) {
-        removeFiles();
+        removeFiles(m_name);
         systemctl({"daemon-reload"}, [this](bool) { finish(); });
     });
 }
 
-void SystemdUserTimer::removeFiles() {
+void SystemdUserTimer::removeFiles(const QString& name) {
     // The link `enable` made, in case no manager was there to take it away.
-    const QString wants = m_directory + "/timers.target.wants/" + m_name + ".timer";
-    for (const QString& path : {timerPath(), servicePath(), wants})
+    const QString unit = m_directory + "/" + name;
+    const QString wants = m_directory + "/timers.target.wants/" + name + ".timer";
+    for (const QString& path : {unit + ".timer", unit + ".service", wants})
         if (QFileInfo(path).isSymLink() || QFileInfo::exists(path))
             QFile::remove(path);
 }

@@ -55,6 +55,11 @@ public:
     QString timerPath() const;
     QString servicePath() const;
 
+    // Units of `name` that run exactly this timer's command are this
+    // timer's own under an earlier name: they go whenever it is armed or
+    // cleared. Units of that name that run anything else stay.
+    void setFormerName(const QString& name) { m_formerName = name; }
+
     void scheduleDaily(const QTime& time) override;
     void cancel() override;
 
@@ -70,7 +75,8 @@ private:
     void carryOutNext();
     void install(const Units& units);
     void uninstall(bool managerAnswers);
-    void removeFiles();
+    void removeFiles(const QString& name);
+    bool formerUnitsAreOurs() const;
     // systemctl --user with `arguments`; `done` gets whether it exited 0.
     void systemctl(const QStringList& arguments, Done done);
     void finish();
@@ -79,6 +85,7 @@ private:
     QString m_description;
     QStringList m_command;
     QString m_directory;
+    QString m_formerName;
     // The change still to carry out: units to install, or none to remove.
     std::optional<std::optional<Units>> m_wanted;
     bool m_running = false;

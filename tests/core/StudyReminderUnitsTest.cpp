@@ -241,3 +241,28 @@ TEST_F(StudyReminderUnits, EachLibraryHasATimerOfItsOwn) {
         EXPECT_FALSE(call.startsWith("--user disable") && !call.endsWith(names[2] + ".timer"))
             << call.toStdString();
 }
+
+// The one timer of earlier versions goes when it ran this library's reminder,
+// and stays when it ran another library's.
+TEST_F(StudyReminderUnits, TheFormerSharedTimerGoesOnlyWhenItWasThisLibrarys) {
+    units->setFormerName(Platform::kReminderUnit);
+    const QString former = unitDir + "/" + Platform::kReminderUnit;
+    const QString ours = QString("[Service]\n") + kExecStart + "\n";
+    const QString another = "[Service]\nExecStart=\"/usr/bin/quillory\" \"--show-reminder\"\n";
+    for (const QString& service : {another, ours}) {
+        SCOPED_TRACE(service.toStdString());
+        ASSERT_TRUE(TestFiles::write(former + ".timer", "[Timer]\n"));
+        ASSERT_TRUE(TestFiles::write(former + ".service", service.toUtf8()));
+        const QStringList calls = arm(true, "20:00");
+        const bool wasOurs = service == ours;
+        EXPECT_EQ(calls.contains("--user disable --now quillory-study-reminder.timer"), wasOurs);
+        EXPECT_EQ(QFileInfo::exists(former + ".timer"), !wasOurs);
+        EXPECT_EQ(QFileInfo::exists(former + ".service"), !wasOurs);
+        EXPECT_TRUE(timer().contains("OnCalendar=*-*-* 20:00:00"));
+    }
+    // Turned off, with the former timer ours: both go.
+    ASSERT_TRUE(TestFiles::write(former + ".service", ours.toUtf8()));
+    arm(false, "20:00");
+    EXPECT_FALSE(anyUnit());
+    EXPECT_FALSE(QFileInfo::exists(former + ".service"));
+}
