@@ -9,6 +9,7 @@
 #include "reader/CustomLabel.h"
 #include "reader/MoviePlayback.h"
 #include "reader/MoviePlayerView.h"
+#include "reader/SubtitleDocument.h"
 #include "support/TestEnvironment.h"
 
 #include <QGraphicsProxyWidget>
@@ -224,6 +225,24 @@ TEST_F(MoviePlayerSubtitlesTest, WithoutADocumentTheButtonStillCycles) {
     subtitles->translateButtonPressed();
     EXPECT_EQ(subtitles->subtitleType(), 1);
     EXPECT_EQ(storedMode().toInt(), 1);
+}
+
+// A document whose one line is a megabyte (a broken or hostile server): the
+// label holds a capped line and stands in the lower half of the video.
+TEST_F(MoviePlayerSubtitlesTest, AnEndlessLineShowsOnlyWhatFitsTheLowerHalf) {
+    const std::string huge(1024 * 1024, 'w');
+    server.setFault("/quillory/feeds.php", [&] {
+        ReplyFault fault;
+        fault.body = "{\"timeAxis\":\"00:00:00-10:00:00\",\"language\":\"zh-hans\",\"en\":\"" +
+                     huge + "\",\"zh-hans\":\"" + huge + "\"}";
+        return fault;
+    }());
+    startWithDocument();
+    playAt(1.0);
+    ASSERT_NE(subtitles->subtitleLabel(), nullptr);
+    EXPECT_EQ(shown().size(), 2 * SubtitleDocument::kMaxLineLength + 1);
+    EXPECT_LE(subtitles->subtitleLabel()->height(), view.height() / 2);
+    EXPECT_GE(subtitles->subtitleLabel()->geometry().top(), view.height() / 2 - 15);
 }
 
 TEST_F(MoviePlayerSubtitlesTest, PausingAndPlayingAgainKeepsOneRefreshTimer) {
