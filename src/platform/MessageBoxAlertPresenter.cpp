@@ -4,9 +4,37 @@
 
 #include <QAbstractButton>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+namespace {
+
+// A desktop message box's lines: wide enough to read, short enough to follow.
+constexpr int kReadableWidth = 420;
+
+// Qt makes a box as narrow as the longest word of its message, a column in
+// the middle of the window: each label gets lines of a readable width (or
+// its whole text, when shorter), within the screen.
+void setReadableWidth(QMessageBox* box, const QWidget* parent) {
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth =
+        screen ? screen->availableGeometry().width() - 2 * kReadableWidth / 5 : kReadableWidth;
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        auto* label = box->findChild<QLabel*>(name);
+        if (!label)
+            continue;
+        int oneLine = 0;
+        for (const QString& line : label->text().split('\n'))
+            oneLine = std::max(oneLine, label->fontMetrics().horizontalAdvance(line) + 2);
+        label->setMinimumWidth(std::max(0, std::min({oneLine, kReadableWidth, screenWidth})));
+    }
+}
+
+} // namespace
 
 MessageBoxAlertPresenter::MessageBoxAlertPresenter(QWidget* parentWindow)
     : m_parentWindow(parentWindow) {}
@@ -39,6 +67,7 @@ QMessageBox* MessageBoxAlertPresenter::makeBox(const AlertViewPtr& alert, QWidge
             label->setTextFormat(Qt::PlainText);
     }
     box->setAccessibleName(alert->title.isEmpty() ? alert->message : alert->title);
+    setReadableWidth(box, parent);
 
     QList<QAbstractButton*> buttons;
     QAbstractButton* escape = nullptr;

@@ -1,8 +1,11 @@
 #include "platform/MessageBoxAlertPresenter.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -121,4 +124,41 @@ TEST(MessageBoxAlertPresenter, ShowModalWaitsForTheAnswerInANestedLoop) {
     EXPECT_TRUE(boxWasModal);
     EXPECT_EQ(answers.clicked, QList<int>{1}) << "the callbacks run as well";
     EXPECT_EQ(answers.dismissed, QList<int>{1});
+}
+
+// A desktop message box reads in lines of a usual width: an alert's message
+// must not wrap into a narrow column in the middle of a wide window, nor run
+// wider than a readable line or the screen.
+TEST(MessageBoxAlertPresenter, AlertsReadInLinesOfAReadableWidth) {
+    QWidget window;
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    window.show();
+    MessageBoxAlertPresenter presenter(&window);
+    const QString longMessage = QString("Please check your connection or select other server "
+                                        "in setting page. ")
+                                    .repeated(6);
+    struct Case {
+        const char* title;
+        QString message;
+    };
+    for (const Case& c :
+         {Case{"Connect Server Failed",
+               "Please check your connection or select other server in setting page."},
+          Case{"Refresh failed!", "The server did not answer in time."},
+          Case{"Information", longMessage}}) {
+        SCOPED_TRACE(c.title);
+        presenter.show(AlertView::make(c.title, c.message, "OK"));
+        QMessageBox* box = presenter.openBoxes().last();
+        QCoreApplication::processEvents();
+        auto* info = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+        ASSERT_NE(info, nullptr);
+        const QFontMetrics metrics(info->font());
+        const int oneLine = metrics.horizontalAdvance(c.message);
+        // A message of one readable line shows on one line; a longer one
+        // fills lines of at least 300 pixels.
+        EXPECT_GE(info->width(), std::min(oneLine, 300)) << info->width();
+        EXPECT_LE(info->width(), 640);
+        EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
+        box->close();
+    }
 }
