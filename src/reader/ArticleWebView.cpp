@@ -55,6 +55,8 @@ ArticleWebView::ArticleWebView(Clock& clock, const QString& cachesPath,
     m_page->setNavigationFilter(
         [this](const QUrl& url, bool isMainFrame) { return acceptNavigation(url, isMainFrame); });
     connect(m_page, &QWebEnginePage::loadingChanged, this, &ArticleWebView::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::scrollPositionChanged, this,
+            &ArticleWebView::followPageScroll);
     setPage(m_page);
 
     m_wheelTimer = new Timer(clock, this);
@@ -312,7 +314,7 @@ void ArticleWebView::setUpDictionary(const DictionarySetup& setup) {
          },
          [this](const QString& text) {
              if (m_popoverView)
-                 m_popoverView->labTranslation()->setText(text);
+                 m_popoverView->setTranslation(text);
          }});
 }
 
@@ -447,9 +449,9 @@ void ArticleWebView::showDictionary() {
     }
     m_lastPoint = placement->anchor;
     const QString translation = m_dictionary->getTranslation(popover.labEnglish()->text());
-    popover.labTranslation()->setText(translation.isEmpty()
-                                          ? LocalizedFormat(ArticleDictionary::kTranslationNotFound)
-                                          : translation);
+    popover.setTranslation(translation.isEmpty()
+                               ? LocalizedFormat(ArticleDictionary::kTranslationNotFound)
+                               : translation);
     if (created && popover.isVisible()) {
         // a second request while it shows closes it
         popover.hide();
@@ -458,7 +460,20 @@ void ArticleWebView::showDictionary() {
     // The first time the vocabulary button keeps its image.
     if (created)
         updateDictionaryView();
+    m_scrollAtPopover = m_page->scrollPosition();
     popover.presentAt(this, placement->anchor, placement->arrow);
+}
+
+void ArticleWebView::followPageScroll(const QPointF& position) {
+    if (!m_popoverView || !m_popoverView->isVisible())
+        return;
+    const QPointF moved = (position - m_scrollAtPopover) * zoomFactor();
+    const QPoint anchor = (m_lastPoint - moved).toPoint();
+    if (!rect().contains(anchor)) {
+        dismissPopover();
+        return;
+    }
+    m_popoverView->presentAt(this, anchor, m_popoverView->arrow());
 }
 
 void ArticleWebView::dismissPopover() {

@@ -121,6 +121,9 @@ public:
     // popover; Escape closes it before it may leave the article.
     QWidget* topmostOverlay() const;
     void closeTopmostOverlay();
+    // The popover follows its word as the page scrolls, and closes once the
+    // word has left the page's view.
+    void followPageScroll(const QPointF& position);
     WordPopover* popoverView() const;
     QPointF lastPoint() const { return m_lastPoint; }
     void updateDictionaryView();
@@ -194,6 +197,9 @@ private:
     ArticleLookupHooks m_hooks;
     QPointer<WordPopover> m_popoverView;
     QPointF m_lastPoint;
+    // The page's scroll position when the popover was put at m_lastPoint: a
+    // page that scrolls on (following the recording) carries the word away.
+    QPointF m_scrollAtPopover;
     bool m_phoneIdiom = false;
     QPointer<ViewController> m_dictionaryViewController;
     QPointer<DictionaryPagePopover> m_popTranslation;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace {
@@ -49,11 +51,20 @@ WordPopover::WordPopover(QWidget* parent) : QWidget(parent) {
     m_labEnglish = yellowLabel(m_dictionaryView, 16, true);
     m_labEnglish->setGeometry(5, 3, 200, 21);
     m_labEnglish->setAccessibleName(localized("Word"));
-    m_labTranslation = yellowLabel(m_dictionaryView, 14, false);
-    m_labTranslation->setGeometry(5, 25, 200, 72);
+    m_translationArea = new QScrollArea(m_dictionaryView);
+    m_translationArea->setObjectName("translationArea");
+    m_translationArea->setGeometry(5, kTranslationTop, 195, kMinTranslationHeight);
+    m_translationArea->setFrameShape(QFrame::NoFrame);
+    m_translationArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_translationArea->setWidgetResizable(true);
+    m_translationArea->setFocusPolicy(Qt::NoFocus);
+    m_translationArea->setStyleSheet("QScrollArea { background: transparent; }");
+    m_translationArea->viewport()->setAutoFillBackground(false);
+    m_labTranslation = yellowLabel(nullptr, 14, false);
     m_labTranslation->setWordWrap(true);
     m_labTranslation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_labTranslation->setAccessibleName(localized("Translation"));
+    m_translationArea->setWidget(m_labTranslation);
 
     m_buttonPlaySound =
         popoverButton("btnSpeaker.png", localized("Pronounce"), m_dictionaryView, 0);
@@ -64,14 +75,40 @@ WordPopover::WordPopover(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
+void WordPopover::setTranslation(const QString& text) {
+    m_labTranslation->setText(text);
+    if (isVisible() && m_anchorView)
+        presentAt(m_anchorView, m_anchor, m_arrow);
+}
+
 void WordPopover::presentAt(QWidget* view, QPoint anchor, WordSelection::Arrow arrow) {
+    m_anchorView = view;
+    m_anchor = anchor;
     m_arrow = arrow;
     const QPoint tip = view->mapTo(parentWidget(), anchor);
+    const bool up = arrow == WordSelection::Arrow::Up;
+    // A long translation makes the popover taller, as far as the room on
+    // its side of the word allows; what does not fit scrolls.
+    const int chrome = kTranslationTop + 3 + 2 * kMargin + kArrowHeight;
+    const int room = (up ? parentWidget()->height() - tip.y() : tip.y()) - chrome;
+    const int textWidth =
+        m_translationArea->width() - m_translationArea->verticalScrollBar()->sizeHint().width();
+    const int wanted = m_labTranslation->heightForWidth(textWidth);
+    // Short of room the box gives up its spare lines, down to the buttons.
+    const int translationHeight =
+        std::max(kButtonsBottom - kTranslationTop - 3,
+                 std::min(std::clamp(wanted, kMinTranslationHeight, kMaxTranslationHeight), room));
+    m_translationArea->resize(m_translationArea->width(), translationHeight);
+    const int contentHeight = std::max(kButtonsBottom, kTranslationTop + translationHeight + 3);
+    m_dictionaryView->resize(kContentWidth, contentHeight);
+    resize(kContentWidth + 2 * kMargin, contentHeight + 2 * kMargin + kArrowHeight);
+
     const int maxX = std::max(0, parentWidget()->width() - width());
     const int left = std::clamp(tip.x() - width() / 2, 0, maxX);
-    const int top = arrow == WordSelection::Arrow::Up ? tip.y() : tip.y() - height();
+    const int maxY = std::max(0, parentWidget()->height() - height());
+    const int top = std::clamp(up ? tip.y() : tip.y() - height(), 0, maxY);
     m_arrowX = std::clamp(tip.x() - left, kMargin + kArrowHeight, width() - kMargin - kArrowHeight);
-    const int contentTop = kMargin + (arrow == WordSelection::Arrow::Up ? kArrowHeight : 0);
+    const int contentTop = kMargin + (up ? kArrowHeight : 0);
     m_dictionaryView->move(kMargin, contentTop);
     move(left, top);
     raise();

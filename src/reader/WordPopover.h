@@ -7,6 +7,7 @@
 
 class ImageButton;
 class QLabel;
+class QScrollArea;
 
 // The lookup popover of the article page: a child overlay (it takes no mouse
 // grab) with a dark frame and an arrow that points at the selection. Its
@@ -19,19 +20,31 @@ public:
     static constexpr int kContentHeight = 100;
     static constexpr int kMargin = 6;
     static constexpr int kArrowHeight = 10;
+    // The translation's box: at least as tall as the phone's, growing with a
+    // long translation up to this, and scrolled beyond it.
+    static constexpr int kTranslationTop = 25;
+    static constexpr int kMinTranslationHeight = 72;
+    // Where the buttons end: the content is never shorter.
+    static constexpr int kButtonsBottom = 94;
+    static constexpr int kMaxTranslationHeight = 240;
 
     explicit WordPopover(QWidget* parent);
 
     QWidget* dictionaryView() const { return m_dictionaryView; }
     QLabel* labEnglish() const { return m_labEnglish; }
     QLabel* labTranslation() const { return m_labTranslation; }
+    QScrollArea* translationArea() const { return m_translationArea; }
+    // Shows a (new) translation; a popover in sight grows or shrinks to it
+    // and keeps pointing at its word.
+    void setTranslation(const QString& text);
     ImageButton* buttonPlaySound() const { return m_buttonPlaySound; }
     ImageButton* buttonSearchDictionary() const { return m_buttonSearchDictionary; }
     ImageButton* buttonAddVocabulary() const { return m_buttonAddVocabulary; }
 
     // Puts the arrow's tip on `anchor` (in `view`'s coordinates), the frame
-    // below it for an arrow up and above it for an arrow down, kept inside
-    // the parent sideways; then shows the popover over its siblings.
+    // below it for an arrow up and above it for an arrow down, as tall as
+    // its translation needs and the room on that side allows, kept inside
+    // the parent; then shows the popover over its siblings.
     void presentAt(QWidget* view, QPoint anchor, WordSelection::Arrow arrow);
     WordSelection::Arrow arrow() const { return m_arrow; }
     // The arrow's tip in the parent's coordinates.
@@ -44,6 +57,9 @@ private:
     QWidget* m_dictionaryView = nullptr;
     QLabel* m_labEnglish = nullptr;
     QLabel* m_labTranslation = nullptr;
+    QScrollArea* m_translationArea = nullptr;
+    QPointer<QWidget> m_anchorView;
+    QPoint m_anchor;
     ImageButton* m_buttonPlaySound = nullptr;
     ImageButton* m_buttonSearchDictionary = nullptr;
     ImageButton* m_buttonAddVocabulary = nullptr;

@@ -16,6 +16,8 @@
 #include <QMap>
 #include <QMenu>
 #include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +75,18 @@ public:
     QStringList log;
 };
 
+// `lines` numbered senses of a word, one a line, as a dictionary gives them.
+const QByteArray& longTranslation(int lines) {
+    static QMap<int, QByteArray> made;
+    if (!made.contains(lines)) {
+        QStringList senses;
+        for (int i = 1; i <= lines; ++i)
+            senses << QString::fromUtf8("%1. 脳、頭脳、知力、知能、頭の働き").arg(i);
+        made[lines] = senses.join("\\n").toUtf8();
+    }
+    return made[lines];
+}
+
 } // namespace
 
 // The article web view inside a screen-sized host, with a small dictionary.
@@ -84,7 +98,9 @@ protected:
                                {{"hello", "həˈloʊ", "こんにちは"},
                                 {"new", "nuː", "新しい"},
                                 {"study", "ˈstʌdi", "勉強"},
-                                {"bold", "", "<b>太い</b>\\n<i>line</i>"}});
+                                {"bold", "", "<b>太い</b>\\n<i>line</i>"},
+                                {"brain", "breɪn", longTranslation(40).constData()},
+                                {"mind", "maɪnd", longTranslation(4).constData()}});
         host.resize(800, 600);
         view =
             new ArticleWebView(env.clock(), env.caches(), QString(QUILLORY_RESOURCES_DIR), &host);
@@ -469,4 +485,90 @@ TEST_F(WordPopoverTest, StudiesFindsStudyInTheBuiltJapaneseDictionary) {
         << translation().toStdString();
     EXPECT_TRUE(translation().contains(QString::fromUtf8("勉強")));
     EXPECT_FALSE(translation().contains("\\n"));
+}
+
+// A long translation is not cut mid-line: the popover grows with it up to a
+// sensible height, within the room beside its word, and scrolls the rest.
+TEST_F(WordPopoverTest, ALongTranslationGrowsThePopoverAndScrollsBeyondItsHeight) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    struct Case {
+        const char* word;
+        int top; // of the selection: the popover stands above it below 120
+        bool scrolls;
+    };
+    for (const Case c :
+         {Case{"hello", 300, false}, Case{"mind", 400, false}, Case{"brain", 500, true},
+          Case{"brain", 150, true}, Case{"brain", 20, true}}) {
+        SCOPED_TRACE(std::string(c.word) + " at " + std::to_string(c.top));
+        view->dismissPopover();
+        select(c.word, 20, c.top);
+        view->showDictionary();
+        ASSERT_TRUE(popoverShown());
+        WordPopover* popover = view->popoverView();
+        QScrollArea* area = popover->translationArea();
+        QLabel* label = popover->labTranslation();
+        EXPECT_TRUE(host.rect().contains(popover->geometry()));
+        EXPECT_EQ(popover->arrowTip(), view->mapTo(&host, view->lastPoint().toPoint()));
+        EXPECT_GE(area->height(), WordPopover::kMinTranslationHeight);
+        EXPECT_LE(area->height(), WordPopover::kMaxTranslationHeight);
+        EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, c.scrolls);
+        // Every line of the translation is in sight or scrolled to.
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        for (QWidget* button : {static_cast<QWidget*>(popover->buttonPlaySound()),
+                                static_cast<QWidget*>(popover->buttonAddVocabulary())})
+            EXPECT_FALSE(button->geometry().intersects(area->geometry()));
+        if (c.scrolls && c.top == 500) {
+            EXPECT_EQ(area->height(), WordPopover::kMaxTranslationHeight)
+                << "room enough above: the full sensible height";
+        }
+    }
+}
+
+// The page scrolls on its own as it follows the recording: the popover
+// moves with its word, and closes once the word has left the page's view.
+TEST_F(WordPopoverTest, ThePopoverFollowsItsWordAsThePageScrollsAndClosesWhenItLeaves) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    select("hello", 20, 300);
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    WordPopover* popover = view->popoverView();
+    const QPoint tip = popover->arrowTip();
+    const QSize size = popover->size();
+
+    eval("window.scrollTo(0, 120); 1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->arrowTip() != tip; }, kWaitMs));
+    EXPECT_EQ(popover->arrowTip(), tip - QPoint(0, 120));
+    EXPECT_EQ(popover->size(), size);
+    EXPECT_TRUE(popoverShown());
+
+    eval("window.scrollTo(0, 600); 1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popoverShown(); }, kWaitMs))
+        << "the word is above the page's view";
+    eval("window.scrollTo(0, 0); 1");
+    QTest::qWait(100);
+    EXPECT_FALSE(popoverShown()) << "a closed popover stays closed";
+}
+
+// A click on one of the page's icons (its share icon, say) leaves the word
+// selected; a popover dismissed before must not come back with it.
+TEST_F(WordPopoverTest, ADismissedPopoverStaysClosedWhenAnIconOfThePageIsClicked) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    select("hello");
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    view->dismissPopover();
+    QWidget* page = view->focusProxy();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const QPointF icon(675, 300);
+        QMouseEvent event(type, icon, page->mapToGlobal(icon), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(page, &event);
+    }
+    QTest::qWait(100);
+    ASSERT_EQ(eval("window.getSelection().toString()"), "hello");
+    EXPECT_FALSE(popoverShown());
 }
