@@ -5,8 +5,8 @@
 #include "radio/RadioPlayback.h"
 #include "support/AudioFiles.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
-#include <QTest>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
@@ -66,21 +66,25 @@ protected:
 
 TEST_F(IcecastRadioTest, PlaysTheStationShowsItsTitlesAndRetriesAfterTheSourceStops) {
     playback->selectChannel(9100);
-    QTRY_COMPARE_WITH_TIMEOUT(playback->panel().statusText, QString("Playing"), kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return playback->panel().statusText == QString("Playing"); },
+                        kNetworkWaitMs));
     EXPECT_EQ(statuses, (QStringList{"Radio Ready", "Connecting", "Buffering", "Playing"}));
-    QTRY_COMPARE_WITH_TIMEOUT(playback->panel().titleText, QString("Now Playing: First Song"),
-                              kNetworkWaitMs);
+    ASSERT_TRUE(
+        waitFor([&] { return playback->panel().titleText == QString("Now Playing: First Song"); },
+                kNetworkWaitMs));
     EXPECT_EQ(ratio(), 45);
     EXPECT_EQ(g->radioPlayer(), playback->radio());
 
     ASSERT_TRUE(icecast.setTitle("Second Song"));
-    QTRY_COMPARE_WITH_TIMEOUT(playback->panel().titleText, QString("Now Playing: Second Song"),
-                              kNetworkWaitMs);
+    ASSERT_TRUE(
+        waitFor([&] { return playback->panel().titleText == QString("Now Playing: Second Song"); },
+                kNetworkWaitMs));
 
     // The source goes away: the listener is dropped, and the countdown starts.
     icecast.stopSource();
-    QTRY_COMPARE_WITH_TIMEOUT(playback->panel().statusText, QString("Error Retry In 30 Secs"),
-                              kNetworkWaitMs);
+    ASSERT_TRUE(
+        waitFor([&] { return playback->panel().statusText == QString("Error Retry In 30 Secs"); },
+                kNetworkWaitMs));
     EXPECT_EQ(playback->retryCounter(), 1);
     EXPECT_EQ(ratio(), 50); // 45 + 55/10
     EXPECT_EQ(g->radioPlayer(), nullptr);
@@ -91,9 +95,11 @@ TEST_F(IcecastRadioTest, PlaysTheStationShowsItsTitlesAndRetriesAfterTheSourceSt
     EXPECT_EQ(playback->panel().statusText, "Error Retry In 30 Secs");
     for (int i = 0; i < 2; ++i)
         env.clock().advance(1000);
-    QTRY_COMPARE_WITH_TIMEOUT(playback->panel().statusText, QString("Playing"), kNetworkWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(playback->panel().titleText, QString("Now Playing: Back Again"),
-                              kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return playback->panel().statusText == QString("Playing"); },
+                        kNetworkWaitMs));
+    ASSERT_TRUE(
+        waitFor([&] { return playback->panel().titleText == QString("Now Playing: Back Again"); },
+                kNetworkWaitMs));
     EXPECT_EQ(playback->retryTimes(), 0);
     EXPECT_EQ(ratio(), 50); // once each way per selection
 }

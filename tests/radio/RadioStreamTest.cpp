@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/WaitFor.h"
+
 namespace {
 
 constexpr int kNetworkWaitMs = 15000;
@@ -42,11 +44,11 @@ TEST_F(RadioStreamTest, AnIcyStationConnectsBuffersPlaysAndNamesWhatIsOn) {
     player->play();
     // Nothing is reported from inside play().
     EXPECT_TRUE(recorder.states.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(RadioPlayer::Playing), kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return recorder.reached(RadioPlayer::Playing); }, kNetworkWaitMs));
     EXPECT_EQ(recorder.states.mid(0, 3),
               (QList<RadioPlayer::State>{RadioPlayer::Connecting, RadioPlayer::Buffering,
                                          RadioPlayer::Playing}));
-    QTRY_VERIFY_WITH_TIMEOUT(!recorder.titles.isEmpty(), kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return !recorder.titles.isEmpty(); }, kNetworkWaitMs));
     EXPECT_TRUE(recorder.titles.first().startsWith("Quillory News: "));
     EXPECT_EQ(recorder.names, QStringList{"Quillory Sample Radio"});
     EXPECT_EQ(player->radioGenre(), "News");
@@ -63,7 +65,7 @@ TEST_F(RadioStreamTest, AnIcyStationConnectsBuffersPlaysAndNamesWhatIsOn) {
     player->pause();
     EXPECT_EQ(player->radioState(), RadioPlayer::Stopped);
     player->play();
-    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return player->isPlaying(); }, kNetworkWaitMs));
     player->shutdown();
     player->play();
     QTest::qWait(50);
@@ -76,7 +78,8 @@ TEST_F(RadioStreamTest, PlaylistsLeadToTheirStreams) {
         recorder.states.clear();
         StreamRadioPlayer* player = make(path);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(RadioPlayer::Playing), kNetworkWaitMs);
+        ASSERT_TRUE(
+            waitFor([&] { return recorder.reached(RadioPlayer::Playing); }, kNetworkWaitMs));
         player->releaseLater();
     }
 }
@@ -107,7 +110,7 @@ TEST_F(RadioStreamTest, BrokenStationsFailWithTheirCodes) {
         recorder.errors.clear();
         StreamRadioPlayer* player = make(c.path, c.mms);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(RadioPlayer::Error), kNetworkWaitMs);
+        ASSERT_TRUE(waitFor([&] { return recorder.reached(RadioPlayer::Error); }, kNetworkWaitMs));
         EXPECT_EQ(recorder.errors, QList<RadioPlayer::ErrorCode>{c.code});
         EXPECT_FALSE(player->isConnectionRunning());
         if (c.path.endsWith(".asx")) {
@@ -140,14 +143,14 @@ TEST_F(RadioStreamTest, ShutdownDuringAStalledConnectReturnsAtOnce) {
     server.setFault("/radio/news.mp3", slow);
     StreamRadioPlayer* player = make("/radio/news.mp3");
     player->play();
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.reached(RadioPlayer::Connecting), kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return recorder.reached(RadioPlayer::Connecting); }, kNetworkWaitMs));
     QPointer<StreamRadioPlayer> guard(player);
     QElapsedTimer timer;
     timer.start();
     player->releaseLater();
     EXPECT_LT(timer.elapsed(), 100);
     // The player goes once its connection has noticed.
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return guard.isNull(); }, kNetworkWaitMs));
     EXPECT_EQ(recorder.states, QList<RadioPlayer::State>{RadioPlayer::Connecting});
 }
 

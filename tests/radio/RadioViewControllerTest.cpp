@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QSet>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,8 +83,8 @@ TEST_F(RadioViewControllerTest, ListsTheStationGroupsAndPlaysATappedOne) {
     EXPECT_EQ(screen->title(), "Live Radio");
     EXPECT_EQ(screen->statusLabel()->text(), "Radio Ready");
     EXPECT_FALSE(screen->playButton()->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(rows(), 4, kNetworkWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(screen->refresh()->refreshCounter(), 0, kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
     EXPECT_EQ(server.requestCount("/quillory/stations.php"), 1);
     // Within the hour neither a second appearance nor the button asks again.
     screen->refreshCategory();
@@ -93,9 +92,11 @@ TEST_F(RadioViewControllerTest, ListsTheStationGroupsAndPlaysATappedOne) {
 
     const int news = rowTitled("News Talk");
     screen->didSelectRow(news);
-    QTRY_COMPARE_WITH_TIMEOUT(screen->statusLabel()->text(), QString("Playing"), kNetworkWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        screen->titleLabel()->text().startsWith("Now Playing: Quillory News: "), kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == QString("Playing"); },
+                        kNetworkWaitMs));
+    ASSERT_TRUE(waitFor(
+        [&] { return screen->titleLabel()->text().startsWith("Now Playing: Quillory News: "); },
+        kNetworkWaitMs));
     EXPECT_EQ(screen->playButton()->imageName(), "btnRadioPause");
     EXPECT_EQ(screen->playButton()->accessibleName(), "Pause");
     EXPECT_TRUE(screen->recordButton()->isEnabled());
@@ -121,16 +122,18 @@ TEST_F(RadioViewControllerTest, ListsTheStationGroupsAndPlaysATappedOne) {
 }
 
 TEST_F(RadioViewControllerTest, ADeadStationCountsDownAndADeletedGroupLeavesTheList) {
-    QTRY_COMPARE_WITH_TIMEOUT(rows(), 4, kNetworkWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(screen->refresh()->refreshCounter(), 0, kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
     screen->didSelectRow(rowTitled("Off the Air"));
-    QTRY_COMPARE_WITH_TIMEOUT(screen->statusLabel()->text(), QString("Error Retry In 30 Secs"),
-                              kNetworkWaitMs);
+    ASSERT_TRUE(
+        waitFor([&] { return screen->statusLabel()->text() == QString("Error Retry In 30 Secs"); },
+                kNetworkWaitMs));
     EXPECT_EQ(screen->titleLabel()->text(), "Playlist could not be parsed.");
     const int before = server.requestCount("/radio/broken.pls");
     for (int i = 0; i < 30; ++i)
         env.clock().advance(1000);
-    QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/radio/broken.pls") > before, kNetworkWaitMs);
+    ASSERT_TRUE(
+        waitFor([&] { return server.requestCount("/radio/broken.pls") > before; }, kNetworkWaitMs));
 
     screen->commitDelete(rowTitled("Off the Air"));
     EXPECT_EQ(rows(), 3);
@@ -140,8 +143,8 @@ TEST_F(RadioViewControllerTest, ADeadStationCountsDownAndADeletedGroupLeavesTheL
 // The article screen stops the radio while another screen is shown: the
 // stream's connection closes then, not at the next visit of the radio.
 TEST_F(RadioViewControllerTest, ARadioStoppedElsewhereClosesItsStream) {
-    QTRY_COMPARE_WITH_TIMEOUT(rows(), 4, kNetworkWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(screen->refresh()->refreshCounter(), 0, kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
     const QSet<QByteArray> lists = connectionsTo(server.port());
     screen->didSelectRow(rowTitled("News Talk"));
     ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Playing"; }));
@@ -160,8 +163,8 @@ TEST_F(RadioViewControllerTest, TheMediaControlsFollowTheRadio) {
     auto* controls = screen->remoteControl()->findChild<MprisPlayerAdaptor*>();
     ASSERT_NE(controls, nullptr);
     EXPECT_EQ(controls->playbackStatus(), "Paused");
-    QTRY_COMPARE_WITH_TIMEOUT(rows(), 4, kNetworkWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(screen->refresh()->refreshCounter(), 0, kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
     screen->didSelectRow(rowTitled("News Talk"));
     ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Playing"; }));
     EXPECT_EQ(controls->playbackStatus(), "Playing");
@@ -192,8 +195,8 @@ TEST_F(RadioViewControllerTest, TheMediaControlsFollowTheRadio) {
 }
 
 TEST_F(RadioViewControllerTest, WithoutTheSiteItSaysTheStationsCannotBeFetched) {
-    QTRY_COMPARE_WITH_TIMEOUT(rows(), 4, kNetworkWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(screen->refresh()->refreshCounter(), 0, kNetworkWaitMs);
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
     server.stop();
     g->setSettingItemValue("system", "lastUpdateForPublisherRADIO", "", "");
     ProgressHudRecorder huds;
