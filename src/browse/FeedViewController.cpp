@@ -100,7 +100,6 @@ void FeedViewController::reloadData() {
     if (m_sectionHeader) {
         const bool shown = isTablet() && !stringSectionTitle.isEmpty();
         m_sectionHeader->setText(stringSectionTitle);
-        m_sectionHeader->setAccessibleName(stringSectionTitle);
         m_sectionHeader->setVisible(shown);
     }
 }

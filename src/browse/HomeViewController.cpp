@@ -223,6 +223,12 @@ QWidget* HomeViewController::loadView() {
     KeyShortcuts::offer(
         root, nullptr, [] { return localized("Find"); }, {QKeySequence(QKeySequence::Find)},
         [this] { showSearchBox(true); });
+    // Escape gives a search up from anywhere on the screen, also once it has
+    // run and the field has let the focus go.
+    KeyShortcuts::add(root, {QKeySequence(Qt::Key_Escape)}, [this] {
+        if (m_searchBox && (m_searchBox->hasFocus() || !m_searchBox->text().isEmpty()))
+            searchBarCancelButtonClicked();
+    });
     return root;
 }
 
@@ -288,6 +294,7 @@ bool HomeViewController::eventFilter(QObject* watched, QEvent* event) {
             slide->stop();
         overlay->setGeometry(static_cast<QWidget*>(watched)->rect());
     }
+    // The field's own Escape, where the window's key does not reach it.
     if (watched == m_searchBox && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         searchBarCancelButtonClicked();

@@ -55,7 +55,7 @@ void PublishersCell::updateButtons(QList<PublisherRecord>& records) {
         button->setObjectName("publisher-" + record.shortName);
         // The picture names the publisher; screen readers get its name.
         button->setAccessibleName(record.name.isEmpty() ? record.shortName : record.name);
-        button->setToolTip(ToolTipText::plain(button->accessibleName()));
+        ToolTipText::set(button, button->accessibleName());
         button->setStyleSheet("QPushButton { background: white; border: 1px solid lightgray;"
                               " border-radius: 6px; }"
                               "QPushButton:pressed { background: #e6e6e6; }");

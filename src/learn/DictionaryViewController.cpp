@@ -38,7 +38,7 @@ QWidget* DictionaryViewController::loadView() {
     header->setContentsMargins(8, 4, 8, 4);
     m_labEnglishWord = new QLabel(view);
     m_labEnglishWord->setTextFormat(Qt::PlainText);
-    m_labEnglishWord->setAccessibleName(localized("Word"));
+    m_labEnglishWord->setAccessibleDescription(localized("Word"));
     QFont font = m_labEnglishWord->font();
     font.setBold(true);
     font.setPixelSize(18);

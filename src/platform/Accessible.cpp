@@ -8,11 +8,18 @@
 #include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardItem>
+#include <QTextDocument>
 #include <QTextEdit>
 
 QString Accessible::rowTitle(const QModelIndex& index) {
@@ -75,14 +82,44 @@ QStringList Accessible::unnamedControls(const QWidget* root) {
 namespace {
 
 constexpr const char* kRoleProperty = "quilloryAccessibleRole";
+constexpr const char* kPopupProperty = "quilloryAccessiblePopup";
+
+QWidget* popupOf(const QObject* object) {
+    return qobject_cast<QWidget*>(object->property(kPopupProperty).value<QObject*>());
+}
+
+// A widget whose popup (a menu, a window of its own) shows in the tree as its
+// last child: Qt leaves popups out of the tree, where a walk never meets them.
+class PopupOwnerAccessible : public QAccessibleWidget {
+public:
+    PopupOwnerAccessible(QWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role), m_popup(popupOf(widget)) {}
+
+    int childCount() const override { return QAccessibleWidget::childCount() + (m_popup ? 1 : 0); }
+
+    QAccessibleInterface* child(int index) const override {
+        if (m_popup && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(m_popup);
+        return QAccessibleWidget::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (m_popup && child && child->object() == m_popup)
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    QPointer<QWidget> m_popup;
+};
 
 // A button under another role. Qt's own button interface is private; this
 // one says the same of the button: its name, its checked state and its
 // press action.
-class RoleButtonAccessible : public QAccessibleWidget {
+class RoleButtonAccessible : public PopupOwnerAccessible {
 public:
     RoleButtonAccessible(QAbstractButton* button, QAccessible::Role role)
-        : QAccessibleWidget(button, role) {
+        : PopupOwnerAccessible(button, role) {
         addControllingSignal(QStringLiteral("clicked(bool)"));
     }
 
@@ -122,14 +159,90 @@ public:
     }
 };
 
-QAccessibleInterface* roleButtonFactory(const QString&, QObject* object) {
-    auto* button = qobject_cast<QAbstractButton*>(object);
-    if (!button)
+// A plain scroll area (a scrolled page, a graphics view) as Qt 6.4 shows it
+// -- its viewport, then each scroll bar and the corner while they show --
+// with every index checked, and after them the widgets shown in a graphics
+// view's scene (the video's controls and subtitles), which Qt leaves out of
+// the tree. Qt's own reads its list of children at the index
+// asked without a bound: a screen reader that counted a scroll bar a moment
+// before asks for it after it went (the screen went under another) and the
+// read past the list crashes the application.
+class ScrollAreaAccessible : public QAccessibleWidget {
+public:
+    explicit ScrollAreaAccessible(QAbstractScrollArea* area)
+        : QAccessibleWidget(area, QAccessible::Client) {}
+
+    int childCount() const override { return int(parts().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const QWidgetList list = parts();
+        return index >= 0 && index < list.size()
+                   ? QAccessible::queryAccessibleInterface(list[index])
+                   : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child)
+            return -1;
+        return int(parts().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QWidgetList parts() const {
+        QWidgetList list;
+        auto* area = static_cast<QAbstractScrollArea*>(object());
+        if (!area)
+            return list;
+        if (QWidget* viewport = area->viewport())
+            list << viewport;
+        for (const QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            if (bar && bar->isVisible() && bar->parentWidget())
+                list << bar->parentWidget();
+        if (QWidget* corner = area->cornerWidget(); corner && corner->isVisible())
+            list << corner;
+        if (auto* view = qobject_cast<QGraphicsView*>(area); view && view->scene())
+            for (QGraphicsItem* item : view->scene()->items(Qt::AscendingOrder))
+                if (item->isWidget() && item->isVisible())
+                    if (auto* proxy = qobject_cast<QGraphicsProxyWidget*>(
+                            static_cast<QGraphicsWidget*>(item));
+                        proxy && proxy->widget())
+                        list << proxy->widget();
+        return list;
+    }
+};
+
+// The scroll areas that Qt shows through its plain scroll area interface;
+// lists, text editors and MDI areas have interfaces of their own.
+bool isPlainScrollArea(const QWidget* widget) {
+    return qobject_cast<const QAbstractScrollArea*>(widget) &&
+           !qobject_cast<const QAbstractItemView*>(widget) &&
+           !qobject_cast<const QTextEdit*>(widget) &&
+           !qobject_cast<const QPlainTextEdit*>(widget) && !qobject_cast<const QMdiArea*>(widget);
+}
+
+QAccessibleInterface* widgetFactory(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
         return nullptr;
-    const QVariant role = button->property(kRoleProperty);
-    if (!role.isValid())
-        return nullptr;
-    return new RoleButtonAccessible(button, QAccessible::Role(role.toInt()));
+    if (isPlainScrollArea(widget))
+        return new ScrollAreaAccessible(static_cast<QAbstractScrollArea*>(widget));
+    const QVariant role = widget->property(kRoleProperty);
+    const bool popup = widget->property(kPopupProperty).isValid();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && (role.isValid() || popup))
+        return new RoleButtonAccessible(button, role.isValid() ? QAccessible::Role(role.toInt())
+                                                               : QAccessible::ButtonMenu);
+    if (popup)
+        return new PopupOwnerAccessible(widget, widget->isWindow() ? QAccessible::Window
+                                                                   : QAccessible::Client);
+    return nullptr;
+}
+
+void installFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(widgetFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 void walkInto(QAccessibleInterface* parent, QList<Accessible::Node>& nodes) {
@@ -145,14 +258,20 @@ void walkInto(QAccessibleInterface* parent, QList<Accessible::Node>& nodes) {
 
 } // namespace
 
+void Accessible::install() {
+    installFactory();
+}
+
 void Accessible::setRole(QAbstractButton* button, QAccessible::Role role) {
-    static const bool installed = [] {
-        QAccessible::installFactory(roleButtonFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installFactory();
     if (button)
         button->setProperty(kRoleProperty, int(role));
+}
+
+void Accessible::setPopup(QWidget* owner, QWidget* popup) {
+    installFactory();
+    if (owner)
+        owner->setProperty(kPopupProperty, QVariant::fromValue<QObject*>(popup));
 }
 
 QList<Accessible::Node> Accessible::walk(QWidget* root) {
@@ -160,6 +279,43 @@ QList<Accessible::Node> Accessible::walk(QWidget* root) {
     if (QAccessibleInterface* top = root ? QAccessible::queryAccessibleInterface(root) : nullptr)
         walkInto(top, nodes);
     return nodes;
+}
+
+QStringList Accessible::labelsHidingText(QWidget* root) {
+    QStringList hiding;
+    for (const Node& node : walk(root)) {
+        const auto* label = qobject_cast<const QLabel*>(node.object);
+        if (!label)
+            continue;
+        QString shown = label->text();
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(shown))) {
+            QTextDocument document;
+            document.setHtml(shown);
+            shown = document.toPlainText();
+        }
+        shown = shown.simplified();
+        if (!shown.isEmpty() && !node.name.simplified().contains(shown))
+            hiding << QString("%1: %2").arg(node.name, shown);
+    }
+    return hiding;
+}
+
+QStringList Accessible::descriptionsWithMarkup(QWidget* root) {
+    QStringList marked;
+    QList<QAccessibleInterface*> open;
+    if (QAccessibleInterface* top = root ? QAccessible::queryAccessibleInterface(root) : nullptr)
+        open << top;
+    while (!open.isEmpty()) {
+        QAccessibleInterface* node = open.takeFirst();
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* child = node->child(i); child && child->isValid())
+                open << child;
+        const QString description = node->text(QAccessible::Description);
+        if (Qt::mightBeRichText(description))
+            marked << QString("%1: %2").arg(node->text(QAccessible::Name), description);
+    }
+    return marked;
 }
 
 QStringList Accessible::unnamedInTree(QWidget* root) {

@@ -19,6 +19,10 @@ class QWidget;
 //     if (role == Qt::AccessibleTextRole) return item.title;
 class Accessible {
 public:
+    // Puts our accessible interfaces in place of Qt's where Qt's fail a
+    // screen reader. Before the first window shows.
+    static void install();
+
     // The row's title as screen readers get it.
     static QString rowTitle(const QModelIndex& index);
     static void setRowTitle(QStandardItem* item, const QString& title);
@@ -32,6 +36,11 @@ public:
     // a segment as a radio button), with its checked state and its press
     // action. Call before anything asks for the button's accessible interface.
     static void setRole(QAbstractButton* button, QAccessible::Role role);
+    // Makes `popup` (a menu `owner` opens) show in the tree as the last child
+    // of `owner`; Qt leaves popups out of the tree. A button that opens it
+    // shows as a menu button. Call before anything asks for the owner's
+    // accessible interface.
+    static void setPopup(QWidget* owner, QWidget* popup);
 
     // One shown object as a screen reader's walk of the accessibility tree
     // meets it.
@@ -47,4 +56,10 @@ public:
     // The focusable objects of that walk without a name, or named by an
     // image name of the application, as "Role name" entries. For tests.
     static QStringList unnamedInTree(QWidget* root);
+    // The labels of that walk whose name does not hold the text they show
+    // (a fixed name over a changing text), as "name: text" entries. For tests.
+    static QStringList labelsHidingText(QWidget* root);
+    // The objects of that walk whose description holds markup, as
+    // "name: description" entries. For tests.
+    static QStringList descriptionsWithMarkup(QWidget* root);
 };

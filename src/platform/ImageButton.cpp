@@ -3,6 +3,7 @@
 #include "platform/ButtonText.h"
 #include "platform/Images.h"
 #include "platform/KeyShortcuts.h"
+#include "platform/ToolTipText.h"
 
 ImageButton::ImageButton(const QString& imageName, const QString& title, QWidget* parent)
     : QPushButton(parent), m_imageName(imageName), m_title(title) {
@@ -42,5 +43,5 @@ void ImageButton::refresh() {
                                                       : m_imageName;
     setAccessibleName(name);
     if ((m_title.isEmpty() || !m_keys.isEmpty()) && !name.isEmpty())
-        setToolTip(KeyShortcuts::toolTip(name, m_keys));
+        ToolTipText::set(this, KeyShortcuts::toolTip(name, m_keys));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ImageButton.h"
 #include "platform/ScreenAction.h"
+#include "platform/ToolTipText.h"
 
 #include <QAbstractButton>
 #include <QShortcut>
@@ -37,7 +38,7 @@ void KeyShortcuts::attach(QAbstractButton* button, const QList<QKeySequence>& ke
         image->setShortcutKeys(keys);
         return;
     }
-    button->setToolTip(toolTip(nameOf(button), keys));
+    ToolTipText::set(button, toolTip(nameOf(button), keys));
 }
 
 void KeyShortcuts::add(QWidget* owner, const QList<QKeySequence>& keys,
@@ -51,14 +52,14 @@ void KeyShortcuts::add(QWidget* owner, const QList<QKeySequence>& keys,
     }
 }
 
-void KeyShortcuts::offer(QWidget* owner, QWidget* control, std::function<QString()> text,
-                         const QList<QKeySequence>& keys, std::function<void()> action,
-                         std::function<bool()> available) {
+ScreenAction* KeyShortcuts::offer(QWidget* owner, QWidget* control, std::function<QString()> text,
+                                  const QList<QKeySequence>& keys, std::function<void()> action,
+                                  std::function<bool()> available) {
     if (!owner)
-        return;
+        return nullptr;
     add(owner, keys, action);
-    new ScreenAction(owner, control, std::move(text), keys, std::move(action),
-                     std::move(available));
+    return new ScreenAction(owner, control, std::move(text), keys, std::move(action),
+                            std::move(available));
 }
 
 QString KeyShortcuts::toolTip(const QString& name, const QList<QKeySequence>& keys) {

@@ -8,6 +8,7 @@
 class QAbstractButton;
 class QShortcut;
 class QWidget;
+class ScreenAction;
 
 // The desktop's keys for actions the screens already offer. A key made here
 // works while its owner is shown and enabled in the active window, so a
@@ -29,9 +30,9 @@ public:
     // As add(), and the window's menu lists the action as `text` with its
     // keys, enabled while `control` (the owner when none) is shown and
     // enabled and `available`, if set, agrees (see ScreenAction).
-    static void offer(QWidget* owner, QWidget* control, std::function<QString()> text,
-                      const QList<QKeySequence>& keys, std::function<void()> action,
-                      std::function<bool()> available = {});
+    static ScreenAction* offer(QWidget* owner, QWidget* control, std::function<QString()> text,
+                               const QList<QKeySequence>& keys, std::function<void()> action,
+                               std::function<bool()> available = {});
 
     // "Name (Key, Key)", or the name alone without keys.
     static QString toolTip(const QString& name, const QList<QKeySequence>& keys);

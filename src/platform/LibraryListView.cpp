@@ -24,7 +24,6 @@ LibraryListView::LibraryListView(PullToRefresh& pull, QWidget* parent)
     // One column as wide as the list: nothing to scroll sideways.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_header->setAlignment(Qt::AlignCenter);
-    m_header->setAccessibleName(localized("Pull down to refresh..."));
     m_header->hide();
     // A wheel has no "let go": the pull ends when the wheel rests a moment.
     m_wheelRelease->setSingleShot(true);
@@ -62,7 +61,6 @@ void LibraryListView::updateHeader() {
         text += "\n" + localized("Last Updated:") + " " +
                 QLocale().toString(m_pull.lastUpdated(), QLocale::ShortFormat);
     m_header->setText(text);
-    m_header->setAccessibleName(m_pull.text());
     const int height = m_pull.state() == PullToRefresh::State::Loading
                            ? kHeaderHeight
                            : qMin(kHeaderHeight, m_pull.distance());

@@ -1,5 +1,6 @@
 #include "platform/NavigationBar.h"
 
+#include "platform/Accessible.h"
 #include "platform/BarButtonItem.h"
 #include "platform/ButtonText.h"
 #include "platform/ImageButton.h"
@@ -7,6 +8,7 @@
 #include "platform/Localization.h"
 #include "platform/NavigationItem.h"
 #include "platform/ScreenMenu.h"
+#include "platform/ToolTipText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -53,9 +55,10 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     layout->addItem(m_accessorySpace);
     layout->addLayout(m_rightLayout);
 
-    m_menu = new QMenu(this);
-    m_menu->setAccessibleName(localized("Menu"));
     auto* menuButton = new ImageButton("menu", QString(), this);
+    m_menu = new QMenu(menuButton);
+    m_menu->setAccessibleName(localized("Menu"));
+    Accessible::setPopup(menuButton, m_menu);
     menuButton->setObjectName(ScreenMenu::kButtonName);
     menuButton->setAccessibleLabel(localized("Menu"));
     menuButton->setShortcutKeys({QKeySequence(Qt::Key_F10)});
@@ -216,7 +219,7 @@ void NavigationBar::showItem(NavigationItem* item, const QString& title, const Q
     const bool showBack = !left && !backTitle.isEmpty() && !(item && item->hidesBackButton());
     m_back->setText(ButtonText::escaped(backTitle));
     m_back->setAccessibleName(backTitle);
-    m_back->setToolTip(KeyShortcuts::toolTip(backTitle, KeyShortcuts::back()));
+    ToolTipText::set(m_back, KeyShortcuts::toolTip(backTitle, KeyShortcuts::back()));
     m_back->setVisible(showBack);
     if (left)
         m_leftLayout->addWidget(makeItemWidget(left));

@@ -19,7 +19,8 @@ bool ScreenAction::isListed(const QWidget* window) const {
 
 bool ScreenAction::isEnabled() const {
     const QWidget* shown = control();
-    return shown && shown->isVisible() && shown->isEnabled() && (!m_available || m_available());
+    return shown && (shown->isVisible() || m_worksWhileHidden) && shown->isEnabled() &&
+           (!m_available || m_available());
 }
 
 void ScreenAction::trigger() const {

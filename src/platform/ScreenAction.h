@@ -26,6 +26,9 @@ public:
     const QList<QKeySequence>& keys() const { return m_keys; }
     bool isListed(const QWidget* window) const;
     bool isEnabled() const;
+    // An action of a control that may hide by itself (a button that fades
+    // out after a while) stays enabled while its control is hidden.
+    void setWorksWhileHidden(bool works) { m_worksWhileHidden = works; }
     // The same path as the control or its keys, while enabled.
     void trigger() const;
 
@@ -36,4 +39,5 @@ private:
     QList<QKeySequence> m_keys;
     std::function<void()> m_run;
     std::function<bool()> m_available;
+    bool m_worksWhileHidden = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/Accessible.h"
 #include "platform/FocusChain.h"
 #include "platform/FocusRing.h"
 #include "platform/Localization.h"
@@ -7,7 +8,9 @@
 #include "platform/ViewController.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <QVBoxLayout>
 
 Window::Window(QWidget* parent) : QWidget(parent) {
+    Accessible::install();
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -28,6 +32,7 @@ Window::Window(QWidget* parent) : QWidget(parent) {
     m_focusRing = new FocusRing(this);
     m_cornerMenu = new QMenu(this);
     m_cornerMenu->setAccessibleName(localized("Menu"));
+    Accessible::setPopup(this, m_cornerMenu);
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, &Window::openScreenMenu);
 }
@@ -165,6 +170,18 @@ void Window::makeKeyAndVisible() {
 
 bool Window::focusNextPrevChild(bool next) {
     return FocusChain::move(this, next);
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (button && isAncestorOf(button) && button->isEnabled() && button->isVisible()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Window::showEvent(QShowEvent* event) {

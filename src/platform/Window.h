@@ -71,6 +71,8 @@ signals:
 protected:
     // Tab and Shift+Tab walk the screen shown in reading order (FocusChain).
     bool focusNextPrevChild(bool next) override;
+    // Return and Enter press the focused button, as on a desktop dialog.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

@@ -11,6 +11,7 @@
 #include "core/library/RadioLibrary.h"
 #include "platform/BarButtonItem.h"
 #include "platform/ImageButton.h"
+#include "platform/KeyShortcuts.h"
 #include "platform/LibraryListView.h"
 #include "platform/Localization.h"
 #include "platform/MprisService.h"
@@ -110,16 +111,19 @@ QWidget* RadioViewController::loadView() {
     m_recordButton->setFlat(true);
     connect(m_recordButton, &QPushButton::clicked, m_playback,
             &RadioPlayback::onRecordButtonPressed);
+    // Space plays and pauses, as on the article screen; the menu lists both.
+    KeyShortcuts::attach(m_playButton, {QKeySequence(Qt::Key_Space)});
+    KeyShortcuts::attach(m_recordButton, {});
     auto* texts = new QVBoxLayout;
     m_statusLabel = new QLabel(view);
     m_statusLabel->setTextFormat(Qt::PlainText);
-    m_statusLabel->setAccessibleName(localized("Status"));
+    m_statusLabel->setAccessibleDescription(localized("Status"));
     QFont bold = m_statusLabel->font();
     bold.setBold(true);
     m_statusLabel->setFont(bold);
     m_titleLabel = new QLabel(view);
     m_titleLabel->setTextFormat(Qt::PlainText);
-    m_titleLabel->setAccessibleName(localized("Title"));
+    m_titleLabel->setAccessibleDescription(localized("Title"));
     m_titleLabel->setWordWrap(true);
     texts->addWidget(m_statusLabel);
     texts->addWidget(m_titleLabel);
@@ -142,12 +146,19 @@ void RadioViewController::viewDidLoad() {
     m_refreshButton = BarButtonItem::withImage(
         "refresh", [this] { refreshCategory(); }, this);
     m_refreshButton->setAccessibleName(localized("Refresh"));
+    m_refreshButton->setShortcuts(KeyShortcuts::refresh());
     m_backButton = BarButtonItem::withImage(
         "BackWhite", [this] { backToPublisher(); }, this);
     m_backButton->setAccessibleName(localized("Back"));
+    m_backButton->setShortcuts(KeyShortcuts::back());
     navigationItem()->setLeftBarButtonItem(m_backButton);
     if (!isTablet())
         navigationItem()->setRightBarButtonItem(m_refreshButton);
+    else
+        // The bar has no room for it: the keys and the menu refresh.
+        KeyShortcuts::offer(
+            view(), nullptr, [] { return localized("Refresh"); }, KeyShortcuts::refresh(),
+            [this] { refreshCategory(); });
     m_model->setCurrentRow(-1);
     m_model->reload();
     m_playback->start();

@@ -181,7 +181,7 @@ void MoviePlayerSubtitles::createLabelAndButton() {
     const QSize view = viewSize();
     auto* label = new CustomLabel;
     label->setObjectName("subtitleLabel");
-    label->setAccessibleName(localized("Subtitles"));
+    label->setAccessibleDescription(localized("Subtitles"));
     QFont font = label->font();
     font.setBold(true);
     font.setPixelSize(fontSize());

@@ -91,7 +91,7 @@ QWidget* MoviePlayerViewController::makeControls() {
     layout->addWidget(m_playButton);
 
     m_elapsed = new QLabel(clockText(0));
-    m_elapsed->setAccessibleName(localized("Elapsed time"));
+    m_elapsed->setAccessibleDescription(localized("Elapsed time"));
     layout->addWidget(m_elapsed);
 
     m_slider = new QSlider(Qt::Horizontal);
@@ -105,7 +105,7 @@ QWidget* MoviePlayerViewController::makeControls() {
     layout->addWidget(m_slider, 1);
 
     m_remaining = new QLabel(clockText(0));
-    m_remaining->setAccessibleName(localized("Remaining time"));
+    m_remaining->setAccessibleDescription(localized("Remaining time"));
     layout->addWidget(m_remaining);
     return m_controls;
 }

@@ -4,6 +4,7 @@
 #include "platform/Images.h"
 #include "platform/KeyShortcuts.h"
 #include "platform/Localization.h"
+#include "platform/ScreenAction.h"
 #include "reader/PlayerBarController.h"
 #include "reader/PlayerBarLayout.h"
 #include "reader/PlayerBarNames.h"
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QProxyStyle>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTransform>
 #include <QVariantAnimation>
@@ -61,11 +63,17 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
         button->setAccessibleLabel(PlayerBarNames::name(id, m_state));
         button->setShortcutKeys(PlayerBarNames::keys(id));
         button->hide();
-        connect(button, &QAbstractButton::clicked, this, [this, id] {
-            emit buttonPressed(id);
-            // A toggle shows what was decided, not the click's own flip.
-            m_buttons[id]->setChecked(PlayerBarNames::isChecked(id, m_state));
-        });
+        if (button->isCheckable()) {
+            // A toggle acts on its flip, whatever flipped it: a click, Space,
+            // or a screen reader's toggle action, which emits no click.
+            connect(button, &QAbstractButton::toggled, this, [this, id] {
+                emit buttonPressed(id);
+                // It shows what was decided, not the flip.
+                showChecked(id);
+            });
+        } else {
+            connect(button, &QAbstractButton::clicked, this, [this, id] { emit buttonPressed(id); });
+        }
         m_buttons.insert(id, button);
     }
     const QList<std::pair<QString, QString>> rewinds{
@@ -189,10 +197,32 @@ void PlayerBar::addKeys() {
         if (m_slider->isEnabled())
             m_slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     });
+    ImageButton* favorite = m_buttons["favorite"];
+    // The article is starred from the keys and the menu, whether or not the
+    // layout shows the button.
+    KeyShortcuts::offer(
+        this, favorite, [this] { return PlayerBarNames::name("favorite", m_state); },
+        PlayerBarNames::keys("favorite"),
+        [this, favorite] {
+            if (m_state.isEnabled("favorite"))
+                favorite->click();
+        },
+        [this] { return m_state.isEnabled("favorite"); })
+        ->setWorksWhileHidden(true);
     ImageButton* setting = m_buttons["setting"];
+    // The button fades out after a while; its action stays.
     KeyShortcuts::offer(
         this, setting, [this] { return PlayerBarNames::name("setting", m_state); }, {},
-        [setting] { setting->click(); });
+        [setting] { setting->click(); })
+        ->setWorksWhileHidden(true);
+}
+
+void PlayerBar::showChecked(const QString& id) {
+    ImageButton* button = m_buttons.value(id);
+    if (!button || !button->isCheckable())
+        return;
+    const QSignalBlocker shownOnly(button);
+    button->setChecked(PlayerBarNames::isChecked(id, m_state));
 }
 
 PlayerBar::~PlayerBar() = default;
@@ -219,7 +249,7 @@ void PlayerBar::apply(const PlayerBarState& state) {
         ImageButton* button = m_buttons[id];
         button->setEnabled(state.isEnabled(id));
         button->setAccessibleLabel(PlayerBarNames::name(id, state));
-        button->setChecked(PlayerBarNames::isChecked(id, state));
+        showChecked(id);
     }
     m_replayLabel->setText(state.replayLabel);
     m_replayLabel->setVisible(!state.replayLabelHidden);

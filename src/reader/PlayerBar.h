@@ -66,6 +66,8 @@ private:
     void placeTopRow();
     int timersRowHeight() const;
     void setSettingButtonFaded(bool faded);
+    // A toggle button shows the state's check mark, without acting.
+    void showChecked(const QString& id);
     double sliderValue() const;
 
     PlayerBarState m_state;

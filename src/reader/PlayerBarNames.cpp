@@ -58,5 +58,7 @@ QList<QKeySequence> PlayerBarNames::keys(const QString& id) {
         return {QKeySequence(Qt::Key_Left)};
     if (id == "next")
         return {QKeySequence(Qt::CTRL | Qt::Key_Down)};
+    if (id == "favorite")
+        return {QKeySequence(Qt::CTRL | Qt::Key_D)};
     return {};
 }

@@ -2,7 +2,6 @@
 
 #include "platform/ImageButton.h"
 #include "platform/Localization.h"
-#include "platform/ToolTipText.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -26,7 +25,6 @@ QLabel* yellowLabel(QWidget* parent, int pixelSize, bool bold) {
 ImageButton* popoverButton(const QString& image, const QString& name, QWidget* parent, int y) {
     auto* button = new ImageButton(image, QString(), parent);
     button->setAccessibleLabel(name);
-    button->setToolTip(ToolTipText::plain(name));
     button->setGeometry(200, y, 40, 30);
     button->setIconSize(QSize(26, 26));
     button->setFlat(true);
@@ -50,7 +48,7 @@ WordPopover::WordPopover(QWidget* parent) : QWidget(parent) {
 
     m_labEnglish = yellowLabel(m_dictionaryView, 16, true);
     m_labEnglish->setGeometry(5, 3, 200, 21);
-    m_labEnglish->setAccessibleName(localized("Word"));
+    m_labEnglish->setAccessibleDescription(localized("Word"));
     m_translationArea = new QScrollArea(m_dictionaryView);
     m_translationArea->setObjectName("translationArea");
     m_translationArea->setGeometry(5, kTranslationTop, 195, kMinTranslationHeight);
@@ -63,7 +61,7 @@ WordPopover::WordPopover(QWidget* parent) : QWidget(parent) {
     m_labTranslation = yellowLabel(nullptr, 14, false);
     m_labTranslation->setWordWrap(true);
     m_labTranslation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_labTranslation->setAccessibleName(localized("Translation"));
+    m_labTranslation->setAccessibleDescription(localized("Translation"));
     m_translationArea->setWidget(m_labTranslation);
 
     m_buttonPlaySound =

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionFocusRect>
 
 SettingViewCell::SettingViewCell(GlobalVariables& g, const SettingItemRef& item, DeviceIdiom idiom,
@@ -18,7 +19,14 @@ SettingViewCell::SettingViewCell(GlobalVariables& g, const SettingItemRef& item,
     QHBoxLayout* layout = SettingRowFrame::build(this, idiom, cellHeight, &m_title, &m_detail);
     m_booleanSwitch = new QCheckBox(this);
     m_booleanSwitch->setCursor(Qt::PointingHandCursor);
-    connect(m_booleanSwitch, &QCheckBox::clicked, this, &SettingViewCell::switchChanged);
+    // The switch stores on its flip, whatever flipped it: a click, Space,
+    // or a screen reader's toggle action, which emits no click.
+    connect(m_booleanSwitch, &QCheckBox::toggled, this, &SettingViewCell::switchChanged);
+    // A click on a row that is only a switch flips the switch.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_switchOnly)
+            m_booleanSwitch->click();
+    });
     layout->addWidget(m_booleanSwitch, 0, Qt::AlignVCenter);
     m_disclosure = new QLabel(QStringLiteral("\u203A"), this);
     QFont chevron = m_disclosure->font();
@@ -34,19 +42,28 @@ bool SettingViewCell::hasDisclosureIndicator() const {
 
 void SettingViewCell::updateCellData(const SettingItemRef& item) {
     m_item = item;
-    m_texts = SettingRowTexts::of(item.item(gVars.settings().userSettings));
+    const QVariantMap values = item.item(gVars.settings().userSettings);
+    m_texts = SettingRowTexts::of(values);
+    // The reminder's row opens its time editor; the other switch rows do
+    // nothing but their switch.
+    m_switchOnly = m_texts.showsSwitch && !values.contains("stringValue");
     m_title->setText(m_texts.title);
     m_detail->setText(m_texts.detail);
     m_detail->setVisible(!m_texts.detail.isEmpty());
     m_booleanSwitch->setVisible(m_texts.showsSwitch);
-    if (m_texts.showsSwitch)
+    if (m_texts.showsSwitch) {
+        const QSignalBlocker shownOnly(m_booleanSwitch);
         m_booleanSwitch->setChecked(m_texts.switchOn);
+    }
     m_booleanSwitch->setAccessibleName(m_texts.title);
+    m_booleanSwitch->setAccessibleDescription(m_texts.detail);
+    // Such a row is one stop of Tab: the switch, which Space flips.
+    setFocusProxy(m_switchOnly ? m_booleanSwitch : nullptr);
     m_disclosure->setVisible(m_texts.disclosure);
     const QString name =
         m_texts.detail.isEmpty() ? m_texts.title : m_texts.title + ", " + m_texts.detail;
     setAccessibleName(name);
-    setToolTip(ToolTipText::plain(m_texts.detail));
+    ToolTipText::set(this, m_texts.detail);
     update();
 }
 

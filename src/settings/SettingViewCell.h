@@ -41,6 +41,7 @@ private:
     GlobalVariables& gVars;
     SettingItemRef m_item;
     SettingRowTexts m_texts;
+    bool m_switchOnly = false;
     QLabel* m_title = nullptr;
     QLabel* m_detail = nullptr;
     QCheckBox* m_booleanSwitch = nullptr;

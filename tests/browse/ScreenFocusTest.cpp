@@ -1,11 +1,14 @@
 #include "BrowseScreenFixture.h"
 #include "browse/HomeViewController.h"
 #include "browse/RSSTabBarController.h"
+#include "core/ScreenFactory.h"
 #include "platform/BarButtonItem.h"
 #include "platform/FocusChain.h"
+#include "platform/ImageButton.h"
 #include "platform/ScreenAction.h"
 #include "platform/ScreenMenu.h"
 #include "platform/Window.h"
+#include "radio/RadioViewController.h"
 #include "reader/ArticleViewController.h"
 #include "reader/ArticleWebView.h"
 #include "reader/PlayerBar.h"
@@ -70,6 +73,20 @@ protected:
         for (qsizetype i = 0; i <= stops.size(); ++i)
             names << nameOf(stops[(at + i) % stops.size()]);
         return names.join(", ").toStdString();
+    }
+    // The first article of the first channel, opened from its list.
+    ArticleViewController* openArticle() {
+        enterWithItems();
+        channels->didSelectRow(0);
+        feed->didSelectRow(0);
+        return qobject_cast<ArticleViewController*>(feed->articleView.data());
+    }
+    // The first run's instruction covers the home screen until it is closed.
+    void closeInstruction() {
+        if (auto* instruction =
+                qobject_cast<InstructionViewController*>(delegate->homeView()->instructionView()))
+            instruction->buttonInstruction()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static bool reportsFocus(QWidget* part) {
         for (QWidget* widget : part->findChildren<QWidget*>()) {
@@ -139,7 +156,8 @@ TEST_P(ScreenFocusTest, TabFollowsEveryScreenAndTheFocusFollowsTheScreenShown) {
     const std::string page = "Article, Playing position, Settings, Add to favorites, Play, Repeat";
     EXPECT_EQ(chain(), tablet() ? "Health Report, Menu, " + page : "Back, " + page);
     // No next article here: the bar's layout does not hold it.
-    EXPECT_EQ(menu(), "Back, Settings, Play, Rewind 5 seconds (off), Next article (off), Quit");
+    EXPECT_EQ(menu(), "Back, Settings, Add to favorites, Play, Rewind 5 seconds (off), "
+                      "Next article (off), Quit");
 
     navigation()->popViewController(false);
     EXPECT_EQ(focus(), list);
@@ -177,6 +195,124 @@ TEST_P(ScreenFocusTest, MenuEntriesRunTheirButtonsPaths) {
     EXPECT_FALSE(entry("Refresh")->isEnabled());
     entry("Refresh")->trigger();
     EXPECT_EQ(pressed.count(), 1);
+}
+
+// The favorite acts and stores the same whichever way it is pressed; Space
+// stays play and pause on the article screen.
+TEST_P(ScreenFocusTest, TheFavoriteStoresWhicheverWayItIsPressed) {
+    ArticleViewController* article = openArticle();
+    ASSERT_NE(article, nullptr);
+    ImageButton* favorite = article->playerBar()->button("favorite");
+    const QString guid = article->item().guid;
+    auto stored = [&] {
+        return rows->itemValue(article->item().channel, guid, "isFavorite").toInt() == 1;
+    };
+    auto focused = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        return [&, key, modifiers] {
+            favorite->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(focus(), key, modifiers);
+        };
+    };
+    auto entry = [this](const QString& text) -> ScreenAction* {
+        for (ScreenAction* action : ScreenMenu::actions(window()))
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> ways{
+        {"click", [&] { favorite->click(); }},
+        {"Return", focused(Qt::Key_Return, Qt::NoModifier)},
+        {"Enter", focused(Qt::Key_Enter, Qt::KeypadModifier)},
+        {"its key", [&] { QTest::keyClick(window(), Qt::Key_D, Qt::ControlModifier); }},
+        {"menu",
+         [&] {
+             ASSERT_NE(entry("Add to favorites"), nullptr);
+             entry("Add to favorites")->trigger();
+         }},
+        {"AT-SPI toggle",
+         [&] {
+             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(favorite);
+             ASSERT_TRUE(face && face->actionInterface());
+             face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+         }},
+    };
+    for (const auto& [way, press] : ways) {
+        const bool before = stored();
+        ASSERT_EQ(favorite->isChecked(), before) << way;
+        press();
+        EXPECT_NE(stored(), before) << way;
+        EXPECT_EQ(favorite->isChecked(), stored()) << way;
+    }
+    // Its keys are named where a sighted user looks for them.
+    EXPECT_TRUE(favorite->toolTip().contains(
+        QKeySequence(Qt::CTRL | Qt::Key_D).toString(QKeySequence::NativeText)));
+}
+
+// Bars that fade out after a while keep their actions in the menu.
+TEST_P(ScreenFocusTest, ActionsOfAFadedBarStayInTheMenu) {
+    ArticleViewController* article = openArticle();
+    ASSERT_NE(article, nullptr);
+    QAbstractButton* setting = article->playerBar()->button("setting");
+    setting->hide(); // where its fade ends
+    ScreenAction* settings = nullptr;
+    for (ScreenAction* action : ScreenMenu::actions(window()))
+        if (action->text() == "Settings")
+            settings = action;
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isEnabled());
+    QSignalSpy pressed(setting, &QAbstractButton::clicked);
+    settings->trigger();
+    EXPECT_EQ(pressed.count(), 1);
+}
+
+// The radio screen has a way back, and play and pause, from the keys and
+// the menu.
+TEST_P(ScreenFocusTest, TheRadioScreenHasItsKeysAndMenu) {
+    closeInstruction();
+    NavigationController* home = delegate->homeNavigationController();
+    auto* radio = qobject_cast<RadioViewController*>(g->screens()->radioScreen());
+    ASSERT_NE(radio, nullptr);
+    for (const QKeySequence& back :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        ASSERT_TRUE(home->pushViewController(radio, false));
+        ASSERT_EQ(home->topViewController(), radio);
+        QCoreApplication::processEvents(); // the bar shows its buttons
+        std::string entries = menu();
+        for (const char* expected : {"Back", "Play", "Record", "Refresh"})
+            EXPECT_NE(entries.find(expected), std::string::npos) << expected << " in " << entries;
+        QTest::keySequence(window(), back);
+        EXPECT_NE(home->topViewController(), radio) << back.toString().toStdString();
+        if (home->topViewController() == radio)
+            home->popViewController(false);
+    }
+    ASSERT_TRUE(home->pushViewController(radio, false));
+    QCoreApplication::processEvents();
+    radio->playButton()->setEnabled(true); // as with a station chosen
+    QSignalSpy played(radio->playButton(), &QAbstractButton::clicked);
+    QTest::keyClick(window(), Qt::Key_Space);
+    EXPECT_EQ(played.count(), 1);
+    home->popViewController(false);
+}
+
+// Escape gives the home search up: its text goes and the newest come back,
+// whether the field still has the focus or the search has run.
+TEST_P(ScreenFocusTest, EscapeClearsTheHomeSearch) {
+    closeInstruction();
+    HomeViewController* home = delegate->homeView();
+    for (ScreenAction* action : ScreenMenu::actions(window()))
+        if (action->text() == "Find")
+            action->trigger();
+    QLineEdit* field = home->searchBox();
+    ASSERT_NE(field, nullptr);
+    QCoreApplication::processEvents(); // the field shows
+    for (bool searched : {false, true}) {
+        field->setFocus();
+        QTest::keyClicks(field, "Sleep");
+        if (searched)
+            QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(focus() ? focus() : window(), Qt::Key_Escape);
+        EXPECT_EQ(field->text(), QString()) << (searched ? "after the search" : "while typing");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, ScreenFocusTest, ::testing::Values(false, true),

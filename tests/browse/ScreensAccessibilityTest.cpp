@@ -56,6 +56,11 @@ protected:
         // The same through QAccessible, as a screen reader walks the tree.
         EXPECT_EQ(Accessible::unnamedInTree(window).join(", ").toStdString(), "")
             << title.toStdString();
+        // Labels read what they show, descriptions are plain text.
+        EXPECT_EQ(Accessible::labelsHidingText(window).join(", ").toStdString(), "")
+            << title.toStdString();
+        EXPECT_EQ(Accessible::descriptionsWithMarkup(window).join(", ").toStdString(), "")
+            << title.toStdString();
     }
 
     static QList<QObject*> walked(QWidget* root) {

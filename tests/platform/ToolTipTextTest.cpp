@@ -1,5 +1,7 @@
 #include "platform/ToolTipText.h"
 
+#include <QAccessible>
+#include <QPushButton>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -19,4 +21,19 @@ TEST(ToolTipText, ShowsServerTextsAsWritten) {
         EXPECT_EQ(shown(ToolTipText::plain(text)), text) << text.toStdString();
     }
     EXPECT_EQ(ToolTipText::plain(QString()), QString());
+}
+
+TEST(ToolTipText, ScreenReadersGetThePlainTextAsDescription) {
+    for (const QString& text :
+         {QString("Pronounce"), QString("<b>Bold</b> News"), QString("Back (Alt+Left, Esc)")}) {
+        QPushButton button;
+        ToolTipText::set(&button, text);
+        EXPECT_EQ(shown(button.toolTip()), text) << text.toStdString();
+        QAccessibleInterface* shownToScreenReaders = QAccessible::queryAccessibleInterface(&button);
+        ASSERT_NE(shownToScreenReaders, nullptr);
+        EXPECT_EQ(shownToScreenReaders->text(QAccessible::Description), text) << text.toStdString();
+    }
+    QPushButton plain;
+    ToolTipText::set(&plain, "Pronounce");
+    EXPECT_EQ(plain.toolTip(), "Pronounce") << "a plain text is not wrapped";
 }

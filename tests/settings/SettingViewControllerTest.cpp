@@ -2,6 +2,7 @@
 #include "core/SettingsStore.h"
 #include "core/SocialHelper.h"
 #include "core/library/LibraryQueries.h"
+#include "platform/FocusChain.h"
 #include "platform/RecordingServices.h"
 #include "settings/MiscSettingViewCell.h"
 #include "settings/PlayerBarViewCell.h"
@@ -11,6 +12,8 @@
 #include "settings/TimePickerViewController.h"
 #include "support/LayoutChecks.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -194,3 +197,76 @@ TEST_P(SettingViewControllerTest, ReportsItsPageViewWhileShown) {
 SETTINGS_ON_BOTH_IDIOMS(SettingViewControllerTest);
 
 } // namespace
+
+// A switch acts the same whichever way it is flipped -- a click on it or on
+// its row, Space or Return with the focus on the row, a screen reader's
+// toggle or press -- and what it shows is what is stored and saved.
+TEST_P(SettingViewControllerTest, EveryWayOfFlippingASwitchStoresIt) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto atSpi = [](QWidget* widget, const QString& action) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(face->actionInterface(), nullptr);
+        ASSERT_TRUE(face->actionInterface()->actionNames().contains(action))
+            << face->actionInterface()->actionNames().join(", ").toStdString();
+        face->actionInterface()->doAction(action);
+    };
+    const std::vector<std::pair<std::string, std::function<void(SettingViewCell*)>>> ways{
+        {"click", [](SettingViewCell* cell) { cell->booleanSwitch()->click(); }},
+        {"Space",
+         [](SettingViewCell* cell) {
+             cell->booleanSwitch()->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+         }},
+        {"Return",
+         [](SettingViewCell* cell) {
+             cell->booleanSwitch()->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         }},
+        {"Enter",
+         [](SettingViewCell* cell) {
+             cell->booleanSwitch()->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+         }},
+        {"AT-SPI toggle",
+         [&](SettingViewCell* cell) {
+             atSpi(cell->booleanSwitch(), QAccessibleActionInterface::toggleAction());
+         }},
+    };
+    for (const QString key : {"translation", "localNotificationTime", "showSearchBar"}) {
+        SettingViewCell* cell = screen->settingCell(0, rowOf(key));
+        ASSERT_NE(cell, nullptr) << key.toStdString();
+        auto all = ways;
+        // The reminder's row opens its time editor; a row that is only a
+        // switch flips it.
+        if (key != "localNotificationTime")
+            all.emplace_back("row click", [](SettingViewCell* row) { row->click(); });
+        for (const auto& [way, flip] : all) {
+            const bool before = item(key).value("value").toBool();
+            ASSERT_EQ(cell->booleanSwitch()->isChecked(), before);
+            flip(cell);
+            const bool after = item(key).value("value").toBool();
+            EXPECT_NE(after, before) << key.toStdString() << " " << way;
+            EXPECT_EQ(savedItem(key).value("value").toBool(), after)
+                << key.toStdString() << " " << way;
+            EXPECT_EQ(cell->booleanSwitch()->isChecked(), after) << key.toStdString() << " " << way;
+            if (key == "localNotificationTime") {
+                EXPECT_EQ(env.notifications().scheduled().size(), after ? 1u : 0u) << way;
+            }
+        }
+    }
+}
+
+TEST_P(SettingViewControllerTest, ARowThatIsOnlyASwitchIsOneTabStop) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QList<QWidget*> stops = FocusChain::chain(&window);
+    SettingViewCell* cell = screen->settingCell(0, rowOf("translation"));
+    EXPECT_EQ(stops.count(cell) + stops.count(cell->booleanSwitch()), 1);
+    cell->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(cell->hasFocus()) << "the row shows the focus";
+    // The reminder's row opens its time editor, its switch flips it.
+    SettingViewCell* reminder = screen->settingCell(0, rowOf("localNotificationTime"));
+    EXPECT_EQ(stops.count(reminder) + stops.count(reminder->booleanSwitch()), 2);
+}
