@@ -4,6 +4,7 @@
 #include "platform/PullToRefresh.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -72,6 +73,18 @@ void LibraryListView::updateHeader() {
 void LibraryListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
     updateHeader();
+}
+
+void LibraryListView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    if (event->reason() == Qt::MouseFocusReason || !model() || !selectionModel())
+        return;
+    QModelIndex current = currentIndex();
+    for (int row = 0; !current.isValid() && row < model()->rowCount(rootIndex()); ++row)
+        if (!isRowHidden(row))
+            current = model()->index(row, 0, rootIndex());
+    if (current.isValid() && !selectionModel()->isSelected(current))
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
 }
 
 void LibraryListView::keyPressEvent(QKeyEvent* event) {

@@ -32,6 +32,9 @@ signals:
     void refreshRequested();
 
 protected:
+    // The keyboard's place shows at once: the current row, selected, the
+    // first one when there is none yet.
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

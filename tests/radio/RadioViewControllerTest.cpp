@@ -1,6 +1,7 @@
 #include "radio/RadioViewController.h"
 #include "core/GlobalVariables.h"
 #include "core/LiveRadioPlayer.h"
+#include "platform/Accessible.h"
 #include "platform/ImageButton.h"
 #include "platform/MprisPlayerAdaptor.h"
 #include "platform/MprisService.h"
@@ -97,6 +98,14 @@ TEST_F(RadioViewControllerTest, ListsTheStationGroupsAndPlaysATappedOne) {
     ASSERT_TRUE(waitFor(
         [&] { return screen->titleLabel()->text().startsWith("Now Playing: Quillory News: "); },
         kNetworkWaitMs));
+    // A screen reader walking the screen reads the state and the title.
+    screen->view()->show();
+    QStringList heard;
+    for (const Accessible::Node& node : Accessible::walk(screen->view()))
+        heard << node.name;
+    EXPECT_TRUE(heard.contains("Playing")) << heard.join(" | ").toStdString();
+    EXPECT_TRUE(heard.contains(screen->titleLabel()->text())) << heard.join(" | ").toStdString();
+    EXPECT_EQ(Accessible::labelsHidingText(screen->view()).join(", ").toStdString(), "");
     EXPECT_EQ(screen->playButton()->imageName(), "btnRadioPause");
     EXPECT_EQ(screen->playButton()->accessibleName(), "Pause");
     EXPECT_TRUE(screen->recordButton()->isEnabled());

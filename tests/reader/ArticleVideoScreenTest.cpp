@@ -1,5 +1,6 @@
 #include "ArticleScreenFixture.h"
 #include "FakeRadio.h"
+#include "platform/Accessible.h"
 #include "reader/MoviePlayerController.h"
 #include "reader/MoviePlayerSubtitles.h"
 #include "reader/MoviePlayerViewController.h"
@@ -80,6 +81,15 @@ TEST_F(ArticleVideoScreenTest, TheVideoButtonStopsTheAudioAndPlaysTheVideoFullSc
                    movie->subtitles().subtitleLabel()->text().startsWith("This week");
         },
         kWaitMs));
+    // A screen reader walking the video reads the line shown and its
+    // controls: the scene's widgets are in the tree.
+    QStringList heard;
+    for (const Accessible::Node& node : Accessible::walk(movie->view()))
+        heard << node.name;
+    EXPECT_TRUE(heard.contains(movie->subtitles().subtitleLabel()->text()))
+        << heard.join(" | ").toStdString();
+    EXPECT_TRUE(heard.contains("Done")) << heard.join(" | ").toStdString();
+    EXPECT_EQ(Accessible::labelsHidingText(movie->view()).join(", ").toStdString(), "");
 
     // Escape leaves the video; the article comes back and plays its recording again.
     QTest::keyClick(movie->view(), Qt::Key_Escape);

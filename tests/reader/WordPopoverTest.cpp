@@ -1,5 +1,6 @@
 #include "reader/WordPopover.h"
 #include "core/VocabularyBook.h"
+#include "platform/Accessible.h"
 #include "platform/ImageButton.h"
 #include "platform/ViewController.h"
 #include "reader/ArticleDictionary.h"
@@ -261,6 +262,25 @@ TEST_F(WordPopoverTest, WordsAndTranslationsShowAsPlainText) {
     view->showDictionary();
     view->showDictionary();
     EXPECT_EQ(translation(), "Translation Not Found!");
+}
+
+// A screen reader walking the tree reads the word, its phonetic and its
+// translation, not the labels' fixed names; the buttons' descriptions are
+// plain text.
+TEST_F(WordPopoverTest, AScreenReaderReadsTheWordAndItsTranslation) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    select("hello");
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    QStringList heard;
+    for (const Accessible::Node& node : Accessible::walk(&host))
+        heard << node.name;
+    EXPECT_TRUE(heard.contains("hello")) << heard.join(" | ").toStdString();
+    EXPECT_TRUE(heard.join(" ").contains("həˈloʊ")) << heard.join(" | ").toStdString();
+    EXPECT_TRUE(heard.join(" ").contains("こんにちは")) << heard.join(" | ").toStdString();
+    EXPECT_EQ(Accessible::labelsHidingText(&host).join(", ").toStdString(), "");
+    EXPECT_EQ(Accessible::descriptionsWithMarkup(&host).join(", ").toStdString(), "");
 }
 
 TEST_F(WordPopoverTest, VocabularyButtonAddsAndRemovesTheFirstWord) {
