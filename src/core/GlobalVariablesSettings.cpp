@@ -70,8 +70,8 @@ void GlobalVariables::loadUserData() {
     const SettingsStore::LoadResult loaded = SettingsStore::load(
         settingsPath(), m_device.stringBundleResourcesPath + "/userSettings.plist");
     if (!loaded.setAsidePath.isEmpty())
-        qWarning("The settings file could not be read; it was kept as %s and the default "
-                 "settings were loaded.",
+        qWarning("The settings file could not be read or held values of the wrong types; it "
+                 "was kept as %s and the default settings were loaded.",
                  qPrintable(loaded.setAsidePath));
     m_settings.hasSettingsStore = loaded.settings.has_value();
     m_settings.userSettings = loaded.settings.value_or(QVariantMap());

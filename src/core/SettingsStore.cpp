@@ -125,6 +125,37 @@ bool SettingsStore::setItemValue(QVariantMap& settings, const QString& group, co
     return true;
 }
 
+bool SettingsStore::hasWrongTypes(const QVariantMap& settings) {
+    if (settings.contains("followed") && !isMap(settings.value("followed")))
+        return true;
+    for (const char* group : {"general", "system"}) {
+        if (!settings.contains(group))
+            continue;
+        const QVariant items = settings.value(group);
+        if (!isList(items))
+            return true;
+        for (const QVariant& element : items.toList()) {
+            if (!isMap(element))
+                return true;
+            const QVariantMap item = element.toMap();
+            if (!isText(item.value("key")))
+                return true;
+            if (item.contains("value")) {
+                const QVariant value = item.value("value");
+                const bool isSwitch = item.contains("bool");
+                if (!isNumber(value) && (isSwitch || !isText(value)))
+                    return true;
+            }
+            if (item.contains("stringValue") && !isText(item.value("stringValue")))
+                return true;
+            for (const char* list : {"options", "optionsTitle"})
+                if (item.contains(list) && !isList(item.value(list)))
+                    return true;
+        }
+    }
+    return false;
+}
+
 SettingsStore::ReadStatus SettingsStore::readDictionary(const QString& path, QVariantMap& out) {
     if (!QFileInfo::exists(path))
         return ReadStatus::Missing;
@@ -135,7 +166,7 @@ SettingsStore::ReadStatus SettingsStore::readDictionary(const QString& path, QVa
     if (!parsed || !isMap(*parsed))
         return ReadStatus::NotADictionary;
     out = parsed->toMap();
-    return ReadStatus::Ok;
+    return hasWrongTypes(out) ? ReadStatus::WrongTypes : ReadStatus::Ok;
 }
 
 QString SettingsStore::setAside(const QString& path) {
@@ -159,6 +190,7 @@ SettingsStore::LoadResult SettingsStore::load(const QString& path, const QString
     case ReadStatus::Unopenable:
         return result;
     case ReadStatus::NotADictionary:
+    case ReadStatus::WrongTypes:
         result.setAsidePath = setAside(path);
         if (result.setAsidePath.isEmpty())
             return result; // cannot keep it: leave it untouched and save nothing
@@ -169,6 +201,7 @@ SettingsStore::LoadResult SettingsStore::load(const QString& path, const QString
     result.firstStart = true;
     switch (readDictionary(defaultPath, settings)) {
     case ReadStatus::Ok:
+    case ReadStatus::WrongTypes: // ours: taken as it is
         result.settings = settings;
         break;
     case ReadStatus::NotADictionary:

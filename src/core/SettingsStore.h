@@ -39,16 +39,25 @@ public:
     };
 
     // Reads the settings file at `path`, or on a first start the default
-    // file. A file that is not a readable dictionary is renamed aside (never
-    // overwritten) and the defaults load as on a first start.
+    // file. A file that is not a readable dictionary, or whose groups and
+    // items are not of the types the application writes (hasWrongTypes), is
+    // renamed aside (never overwritten) and the defaults load as on a first
+    // start.
     static LoadResult load(const QString& path, const QString& defaultPath);
 
     // Writes the whole dictionary through a temporary file and a rename, so a
     // crash or a full disk leaves the previous file in place.
     static bool save(const QString& path, const QVariantMap& settings);
 
+    // A group ("general", "system") that is not an array of dictionaries
+    // each with a text "key", "followed" that is not a dictionary, or an item
+    // whose "value" is neither text nor a number (a number for a switch),
+    // whose "stringValue" is not text or whose "options" are not an array:
+    // nothing the application writes, and what would be lost on the next save.
+    static bool hasWrongTypes(const QVariantMap& settings);
+
 private:
-    enum class ReadStatus { Missing, Unopenable, NotADictionary, Ok };
+    enum class ReadStatus { Missing, Unopenable, NotADictionary, WrongTypes, Ok };
     static ReadStatus readDictionary(const QString& path, QVariantMap& out);
     static QString setAside(const QString& path);
 };

@@ -92,6 +92,29 @@ TEST(GlobalVariablesStart, BrokenSettingsFileIsKeptAndTheDefaultsAreSaved) {
     }
 }
 
+TEST(GlobalVariablesStart, SettingsOfTheWrongTypesAreKeptBeforeTheDefaultsAreSaved) {
+    TestEnvironment env;
+    const QString path = env.documents() + "/userSettings.plist";
+    const QVariantMap wrong{
+        {"general", QVariantMap{{"translationLanguage", "ja"}}},
+        {"system", QVariantList{QVariantMap{{"key", "deviceUUID"}, {"value", "MY-OWN-ID"}}}},
+        {"followed", QVariantMap{{"voaSE", true}}}};
+    ASSERT_TRUE(Plist::writeFile(path, wrong));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+
+    GlobalVariables& g = env.startGlobals();
+    EXPECT_TRUE(g.settings().hasSettingsStore);
+    QFile kept(path + ".unreadable");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original);
+    // The new file is the defaults', written whole.
+    EXPECT_EQ(fileItemValue(env, "general", "translationLanguage"), qint64(0));
+    EXPECT_EQ(readSettingsFile(env).value("general").typeId(), QMetaType::QVariantList);
+}
+
 TEST(GlobalVariablesStart, WithoutAStoreReadsGiveNoneAndNothingIsWritten) {
     TestEnvironment env;
     const QString path = env.documents() + "/userSettings.plist";

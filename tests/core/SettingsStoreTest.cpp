@@ -1,6 +1,7 @@
 #include "core/SettingsStore.h"
 #include "platform/Plist.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -154,6 +155,21 @@ protected:
                                 {"system", QVariantList{}}};
 
     void SetUp() override { ASSERT_TRUE(Plist::writeFile(defaults, defaultSettings)); }
+
+    // A settings file holding `content` is renamed aside untouched and the
+    // defaults load as on a first start.
+    void expectKeptAsideForTheDefaults(const QByteArray& content) {
+        for (const QString& name : QDir(dir.path()).entryList({"userSettings.plist*"}))
+            QFile::remove(dir.filePath(name));
+        writeFile(path, content);
+        const SettingsStore::LoadResult r = SettingsStore::load(path, defaults);
+        ASSERT_TRUE(r.settings.has_value());
+        EXPECT_EQ(*r.settings, defaultSettings);
+        EXPECT_TRUE(r.firstStart);
+        EXPECT_EQ(r.setAsidePath, path + ".unreadable");
+        EXPECT_EQ(readFile(r.setAsidePath), content);
+        EXPECT_FALSE(QFile::exists(path));
+    }
 };
 
 TEST_F(SettingsStoreFile, ReadsAnExistingFile) {
@@ -180,18 +196,8 @@ TEST_F(SettingsStoreFile, UnreadableFileIsKeptAsideAndTheDefaultsLoad) {
         "",                                                       // emptied by a crash
         Plist::toXml(QVariantList{"a", "b"}),                     // not a dictionary
     };
-    for (const QByteArray& content : cases) {
-        for (const QString& name : QDir(dir.path()).entryList({"userSettings.plist*"}))
-            QFile::remove(dir.filePath(name));
-        writeFile(path, content);
-        const SettingsStore::LoadResult r = SettingsStore::load(path, defaults);
-        ASSERT_TRUE(r.settings.has_value());
-        EXPECT_EQ(*r.settings, defaultSettings);
-        EXPECT_TRUE(r.firstStart);
-        EXPECT_EQ(r.setAsidePath, path + ".unreadable");
-        EXPECT_EQ(readFile(r.setAsidePath), content);
-        EXPECT_FALSE(QFile::exists(path));
-    }
+    for (const QByteArray& content : cases)
+        expectKeptAsideForTheDefaults(content);
 }
 
 TEST_F(SettingsStoreFile, AnEarlierSetAsideFileIsNotOverwritten) {
@@ -218,4 +224,52 @@ TEST_F(SettingsStoreFile, DefaultFileThatIsNoDictionaryGivesAnEmptyStore) {
     ASSERT_TRUE(r.settings.has_value());
     EXPECT_TRUE(r.settings->isEmpty());
     EXPECT_TRUE(r.firstStart);
+}
+
+// A readable file with types the application never writes would lose those
+// values at the next save: it is kept aside as an unreadable one is.
+TEST_F(SettingsStoreFile, FileWithValuesOfTheWrongTypesIsKeptAsideAndTheDefaultsLoad) {
+    const QVariantList good{item("text", "mine")};
+    const struct Case {
+        const char* name;
+        QVariantMap settings;
+    } cases[] = {
+        {"general is a dictionary", {{"general", QVariantMap{{"text", "mine"}}}}},
+        {"system is text", {{"general", good}, {"system", "mine"}}},
+        {"followed is an array", {{"general", good}, {"followed", QVariantList{"a"}}}},
+        {"an item is text", {{"general", QVariantList{"mine", item("text", "mine")}}}},
+        {"a key is a number", {{"general", QVariantList{QVariantMap{{"key", qint64(4)}}}}}},
+        {"a value is an array", {{"general", QVariantList{item("list", QVariantList{"a"})}}}},
+        {"a value is a date",
+         {{"general", QVariantList{item("when", QDateTime(QDate(2024, 1, 2), QTime(3, 4)))}}}},
+        {"a switch holds text", {{"general", QVariantList{item("on", "yes", {{"bool", true}})}}}},
+        {"stringValue is a number",
+         {{"general", QVariantList{item("time", true, {{"stringValue", qint64(20)}})}}}},
+        {"options are text",
+         {{"general", QVariantList{item("font", qint64(0), {{"options", "a"}})}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectKeptAsideForTheDefaults(Plist::toXml(c.settings));
+    }
+}
+
+TEST_F(SettingsStoreFile, EveryTypeTheApplicationWritesIsKept) {
+    const QVariantList ab{"a", "b"};
+    const QVariantMap mine{
+        {"general",
+         QVariantList{item("text", "mine"), item("count", qint64(3)), item("ratio", 0.5),
+                      item("switch", false, {{"bool", true}}),
+                      item("reminder", qint64(1), {{"bool", true}, {"stringValue", "20:00"}}),
+                      item("font", qint64(1), {{"options", ab}, {"optionsTitle", ab}}),
+                      item("textOption", "b", {{"options", ab}}), item("noValue", QVariant())}},
+        {"system", QVariantList{item("currentVersion", "1.2.2")}},
+        {"followed", QVariantMap{{"voaSE", true}}},
+        {"somethingElse", QVariantList{qint64(1)}}};
+    ASSERT_TRUE(SettingsStore::save(path, mine));
+    const SettingsStore::LoadResult r = SettingsStore::load(path, defaults);
+    ASSERT_TRUE(r.settings.has_value());
+    EXPECT_EQ(*r.settings, mine);
+    EXPECT_FALSE(r.firstStart);
+    EXPECT_TRUE(r.setAsidePath.isEmpty());
 }
