@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Transaction.h>
+#include <optional>
+#include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -127,6 +129,45 @@ QVariantMap optionItem(const QString& key, int value, const QString& title, cons
             {"optionsTitle", textList(optionsTitle)}};
 }
 
+// A savepoint on the library, undone unless released: the outermost one is
+// the transaction, an inner one undoes its own statements only.
+class Savepoint {
+public:
+    Savepoint(SQLite::Database& db, std::string name)
+        : m_db(db), m_name(std::move(name)), m_outermost(sqlite3_get_autocommit(db.getHandle())) {
+        m_db.exec("SAVEPOINT " + m_name);
+    }
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    ~Savepoint() {
+        if (m_released)
+            return;
+        try {
+            // A whole transaction undone ends without a commit: the file is
+            // not touched at all.
+            if (m_outermost) {
+                m_db.exec("ROLLBACK");
+                return;
+            }
+            m_db.exec("ROLLBACK TO " + m_name);
+            m_db.exec("RELEASE " + m_name);
+        } catch (const std::exception& e) {
+            // SQLite may have ended the transaction itself (a full disk).
+            qWarning("Library database: undoing %s: %s", m_name.c_str(), e.what());
+        }
+    }
+    void release() {
+        m_db.exec("RELEASE " + m_name);
+        m_released = true;
+    }
+
+private:
+    SQLite::Database& m_db;
+    std::string m_name;
+    bool m_outermost;
+    bool m_released = false;
+};
+
 } // namespace
 
 DatabaseMigrations::DatabaseMigrations(GlobalVariables& globals, RandomSource random)
@@ -135,7 +176,7 @@ DatabaseMigrations::DatabaseMigrations(GlobalVariables& globals, RandomSource ra
         m_random = [] { return QRandomGenerator::global()->generate(); };
 }
 
-void DatabaseMigrations::upgrade() {
+bool DatabaseMigrations::upgrade() {
     struct Step {
         float threshold;
         bool (DatabaseMigrations::*run)();
@@ -158,18 +199,38 @@ void DatabaseMigrations::upgrade() {
     // database's own version decides its schema part (each schema step
     // skips itself once the database has it), so that a settings file that
     // was lost or belongs to another library never repeats a schema step.
+    // A chain that stops leaves the library as it found it: its steps are
+    // undone together.
+    std::optional<Savepoint> chain;
+    if (SQLite::Database* db = m_globals.database()) {
+        try {
+            chain.emplace(*db, "upgrade");
+        } catch (const std::exception& e) {
+            qWarning("Library database upgrade stopped: %s", e.what());
+            return false;
+        }
+    }
     for (const Step& step : steps) {
         if (stored < step.threshold) {
             if (!(this->*step.run)())
-                return;
+                return false;
             m_globals.setSettingItemValue("system", "currentVersion", QString(),
                                           QString(step.version));
             m_globals.saveUserData(1);
         } else if (step.schema) {
             if (!(this->*step.schema)())
-                return;
+                return false;
         }
     }
+    if (chain) {
+        try {
+            chain->release();
+        } catch (const std::exception& e) {
+            qWarning("Library database upgrade stopped: %s", e.what());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool DatabaseMigrations::schemaStep(int version,
@@ -186,9 +247,9 @@ bool DatabaseMigrations::inTransaction(const std::function<void(SQLite::Database
     if (!m_globals.database())
         return false;
     try {
-        SQLite::Transaction transaction(*m_globals.database());
+        Savepoint step(*m_globals.database(), "upgradeStep");
         statements(*m_globals.database());
-        transaction.commit();
+        step.release();
         return true;
     } catch (const std::exception& e) {
         qWarning("Library database upgrade stopped: %s", e.what());

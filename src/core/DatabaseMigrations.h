@@ -26,8 +26,8 @@ public:
     // Runs every step whose threshold lies above the stored "currentVersion",
     // and the schema part of every step that the database's own version
     // (LibraryDatabase::schemaVersion) has not reached, whatever the
-    // settings say.
-    void upgrade();
+    // settings say. False when a step stopped the chain.
+    bool upgrade();
 
     // The database's own versions after each schema step.
     static constexpr int kSchema109 = 109;

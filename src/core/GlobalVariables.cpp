@@ -10,6 +10,7 @@
 #include "core/SiteSetting.h"
 #include "core/SocialHelper.h"
 #include "core/StudyReminder.h"
+#include "core/library/LibraryResult.h"
 #include "core/library/VocabularyStore.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/AlertView.h"
@@ -33,6 +34,7 @@ GlobalVariables::GlobalVariables(Platform& platform, QObject* parent)
 GlobalVariables::~GlobalVariables() {
     if (g_instance == this)
         g_instance = nullptr;
+    Library::clearDamageObserver(this);
     // Requests end (and report through the clients) while the clients exist.
     delete findChild<ContentNetwork*>("contentNetwork", Qt::FindDirectChildrenOnly);
     m_contentClients.reset();
@@ -264,22 +266,37 @@ void GlobalVariables::openDatabase() {
     m_databaseCreated = opened.created;
     if (m_databaseCreated)
         markSkipBackup(databasePath());
-    if (!m_database)
+    if (!m_database) {
         reportUnopenableLibrary(opened.error);
+        return;
+    }
+    // A damaged page met later (a torn write) is told as well.
+    Library::setDamageObserver(this,
+                               [this](const QString& error) { reportUnopenableLibrary(error); });
 }
 
-// Said once, at the start that found it: the run goes on without a library,
-// and the file is left as it is for the user (or another copy of the
-// application that holds it) to deal with.
+// Said once a run, when the window is up to show it on (a start-up finding
+// waits for it): the run goes on without a library when it could not be
+// opened or brought up to date, and the file is left as it is for the user
+// (or another copy of the application that holds it) to deal with.
 void GlobalVariables::reportUnopenableLibrary(const QString& reason) {
-    qWarning("The library database %s could not be opened: %s", qPrintable(databasePath()),
+    qWarning("The library database %s cannot be used: %s", qPrintable(databasePath()),
              qPrintable(reason));
-    if (!m_platform.alerts)
+    if (m_libraryReported)
         return;
+    m_libraryReported = true;
+    m_libraryAlertPending = true;
+    showLibraryAlert();
+}
+
+void GlobalVariables::showLibraryAlert() {
+    if (!m_libraryAlertPending || !m_mainView || !m_platform.alerts)
+        return;
+    m_libraryAlertPending = false;
     m_platform.alerts->show(AlertView::make(
         localized("Library Not Available"),
-        localized("The library of articles could not be opened, so nothing can be stored or "
-                  "shown from it now. The file is left as it is:") +
+        localized("The library of articles cannot be read or written, so nothing can be stored "
+                  "or shown from it now. The file is left as it is:") +
             "\n" + QDir::toNativeSeparators(databasePath()),
         localized("OK")));
 }
@@ -290,7 +307,12 @@ void GlobalVariables::setDatabase(std::unique_ptr<SQLite::Database> database) {
 }
 
 void GlobalVariables::upgrade() {
-    DatabaseMigrations(*this).upgrade();
+    if (DatabaseMigrations(*this).upgrade() || !m_database)
+        return;
+    // A library that stopped half way is not written to any further.
+    m_database.reset();
+    Library::clearDamageObserver(this);
+    reportUnopenableLibrary(QStringLiteral("its upgrade stopped"));
 }
 
 void GlobalVariables::showHudText(const QString& text, QWidget* view, int delay) {
@@ -315,6 +337,11 @@ QWidget* GlobalVariables::mainView() const {
 
 void GlobalVariables::setMainView(QWidget* view) {
     m_mainView = view;
+    if (!view)
+        return;
+    if (m_platform.alerts)
+        m_platform.alerts->setParentWindow(view);
+    showLibraryAlert();
 }
 
 ActivityIndicator* GlobalVariables::activityIndicator() const {

@@ -142,8 +142,12 @@ public:
     // Start-up opens the library database (creating the tables in a new
     // file), then brings the schema and the settings up to date.
     void openDatabase();
-    void upgrade(); // the schema and settings migrations (DatabaseMigrations)
-    // Tells the user, once, that the library could not be opened.
+    // The schema and settings migrations (DatabaseMigrations); a library
+    // whose upgrade stopped is closed for the run and told.
+    void upgrade();
+    // Tells the user, once a run, that the library cannot be used (not
+    // opened, not upgraded, a damaged page met): at once when the window is
+    // up (setMainView), else as soon as it is.
     void reportUnopenableLibrary(const QString& reason);
 
     // ---- vocabulary (the library's table and its exchange file) ----
@@ -171,7 +175,7 @@ public:
 
     // ---- window ----
     // The window and the controller of the screens it shows; none until the
-    // application sets them.
+    // application sets them. Alerts are shown over the window from then on.
     QWidget* mainView() const;
     void setMainView(QWidget* view);
     QObject* mainViewController() const { return m_mainViewController; }
@@ -197,6 +201,7 @@ private:
     void showNetworkActivity();
     void syncVocabulary();
     void startSocialHelper();
+    void showLibraryAlert();
 
     Platform& m_platform;
     DeviceFacts m_device;
@@ -208,6 +213,8 @@ private:
     bool m_disableIdleMode = false;
     std::unique_ptr<SQLite::Database> m_database;
     bool m_databaseCreated = false;
+    bool m_libraryReported = false;
+    bool m_libraryAlertPending = false;
     QPointer<QObject> m_radioPlayer;
     QPointer<QWidget> m_mainView;
     QPointer<QObject> m_mainViewController;

@@ -27,6 +27,12 @@ LibraryDatabase::Opened LibraryDatabase::open(const QString& path, const QString
         // Reading the schema is the first access that fails on a file that
         // is not a database; such a file is left as it is.
         const bool needsSchema = !hasLibraryTables(*db);
+        // Another program's database in the library's place is not ours to
+        // add tables to.
+        if (needsSchema && hasForeignTablesOnly(*db)) {
+            result.error = QStringLiteral("the file holds the tables of another program");
+            return result;
+        }
         if (needsSchema) {
             QFile script(scriptPath);
             if (script.open(QIODevice::ReadOnly))
@@ -96,6 +102,19 @@ bool LibraryDatabase::hasTable(SQLite::Database& db, const QString& table) {
 
 bool LibraryDatabase::hasLibraryTables(SQLite::Database& db) {
     return hasTable(db, "Channels") || hasTable(db, "Items");
+}
+
+bool LibraryDatabase::hasForeignTablesOnly(SQLite::Database& db) {
+    SQLite::Statement query(db, "select name from sqlite_master where type='table' and "
+                                "name not like 'sqlite\\_%' escape '\\'");
+    static const QStringList ours{"Channels", "Items", "Publishers", "Vocabulary", "RadioStations"};
+    bool any = false;
+    while (query.executeStep()) {
+        if (ours.contains(QString::fromStdString(query.getColumn(0).getString())))
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 QStringList LibraryDatabase::columns(SQLite::Database& db, const QString& table) {

@@ -25,8 +25,9 @@ public:
 
     // Opens (creating when missing) the database at `path`. When it holds no
     // library table yet, the creation script at `scriptPath` runs. A file
-    // that is not a database, or one locked for longer than the busy
-    // timeout, stays untouched and the result has no database.
+    // that is not a database, one locked for longer than the busy timeout,
+    // and a database holding only another program's tables stay untouched
+    // and the result has no database.
     static Opened open(const QString& path, const QString& scriptPath);
 
     // The schema version the database keeps itself (PRAGMA user_version):
@@ -44,6 +45,8 @@ public:
 
     static bool hasTable(SQLite::Database& db, const QString& table);
     static bool hasLibraryTables(SQLite::Database& db);
+    // Tables, none of them one the library ever had.
+    static bool hasForeignTablesOnly(SQLite::Database& db);
     // Column names in table order; empty when the table does not exist.
     static QStringList columns(SQLite::Database& db, const QString& table);
     static bool hasColumn(SQLite::Database& db, const QString& table, const QString& column);

@@ -499,3 +499,21 @@ TEST_F(AppDelegateFixture, OpeningTheReminderBringsTheWindowForward) {
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isVisible());
 }
+
+// A library found unusable at start-up is told over the launched window.
+TEST(AppDelegateLibrary, AnUnusableLibraryIsToldOnceTheWindowIsShown) {
+    TestEnvironment env;
+    {
+        QFile file(env.documents() + "/application.sqlite");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    GlobalVariables& g = env.startGlobals();
+    EXPECT_TRUE(env.alerts().shown.empty());
+    AppDelegate delegate(g);
+    ASSERT_TRUE(delegate.didFinishLaunching());
+    EXPECT_TRUE(delegate.window()->isVisible());
+    EXPECT_EQ(g.mainView(), delegate.window());
+    ASSERT_EQ(env.alerts().shown.size(), 1u);
+    EXPECT_EQ(env.alerts().last()->title, "Library Not Available");
+}

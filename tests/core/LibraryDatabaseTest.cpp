@@ -1,12 +1,16 @@
 #include "core/LibraryDatabase.h"
 #include "core/GlobalVariables.h"
 #include "core/LibraryTestSupport.h"
+#include "core/library/HomeQueries.h"
 #include "platform/RecordingAlertPresenter.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QWidget>
 #include <SQLiteCpp/Transaction.h>
 #include <chrono>
 #include <functional>
@@ -232,7 +236,28 @@ TEST(StartUp, AnUnreadableSettingsFileNeverRepeatsTheSchemaSteps) {
     }
 }
 
-TEST(StartUp, ALibraryThatCannotBeOpenedIsToldOnceAndLeftAsItIs) {
+namespace {
+
+// Every file below a folder, by relative path, with its bytes.
+QMap<QString, QByteArray> contentsOf(const QString& path) {
+    QMap<QString, QByteArray> out;
+    if (QFileInfo(path).isFile()) {
+        out.insert(QString(), fileBytes(path));
+        return out;
+    }
+    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        out.insert(QDir(path).relativeFilePath(file), fileBytes(file));
+    }
+    return out;
+}
+
+} // namespace
+
+// The library is told when the window is up to show it on, once, and left
+// as it is; the run goes on without it.
+TEST(StartUp, ALibraryThatCannotBeUsedIsToldOnceTheWindowIsUpAndLeftAsItIs) {
     const auto garbage = [](const QString& path) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -247,24 +272,88 @@ TEST(StartUp, ALibraryThatCannotBeOpenedIsToldOnceAndLeftAsItIs) {
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.write(QByteArray(100, '\0')); // the first page's header, torn
     };
+    const auto folder = [](const QString& path) {
+        ASSERT_TRUE(QDir().mkpath(path));
+        QFile file(path + "/note.txt");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a folder in the library's place");
+    };
+    const auto foreignTables = [](const QString& path) {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE recipes (name TEXT, minutes INTEGER);"
+                "INSERT INTO recipes VALUES ('bread', 180)");
+    };
+    // Tables of the library's names but of another shape: the upgrade stops.
+    const auto foreignShape = [](const QString& path) {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE Items (x TEXT); INSERT INTO Items VALUES ('theirs')");
+    };
     struct Case {
         const char* name;
         std::function<void(const QString&)> make;
-    } cases[] = {{"garbage", garbage}, {"torn header", tornHeader}};
+    } cases[] = {{"garbage", garbage},
+                 {"torn header", tornHeader},
+                 {"a folder", folder},
+                 {"another program's tables", foreignTables},
+                 {"tables of another shape", foreignShape}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnvironment env;
         const QString path = QDir(env.documents()).filePath("application.sqlite");
         QDir().mkpath(env.documents());
         c.make(path);
-        const QByteArray bytes = fileBytes(path);
+        const QMap<QString, QByteArray> before = contentsOf(path);
         GlobalVariables& g = env.startGlobals();
         EXPECT_FALSE(g.database());
+        EXPECT_TRUE(env.alerts().shown.empty()) << "no window to show it on yet";
+        QWidget window;
+        g.setMainView(&window);
         ASSERT_EQ(env.alerts().shown.size(), 1u);
         EXPECT_EQ(env.alerts().last()->title, "Library Not Available");
         EXPECT_TRUE(env.alerts().last()->message.contains(QDir::toNativeSeparators(path)));
-        EXPECT_EQ(fileBytes(path), bytes);
+        g.setMainView(&window);
+        EXPECT_EQ(env.alerts().shown.size(), 1u);
+        EXPECT_EQ(contentsOf(path), before);
     }
+}
+
+// Pages torn after the library was opened are found by the first statement
+// that reads them: told once, with the window up.
+TEST(StartUp, ADamagedPageMetLaterIsToldOnce) {
+    TestEnvironment env;
+    const QString path = QDir(env.documents()).filePath("application.sqlite");
+    {
+        GlobalVariables first(env.platform());
+        first.startUp();
+        ASSERT_TRUE(first.database());
+        SQLite::Transaction batch(*first.database());
+        for (int i = 0; i < 2000; ++i)
+            first.database()->exec(QString("INSERT INTO Items (id, publisher, channel, guid, "
+                                           "pubDate, title) VALUES (%1, 1, 10, 'g%1', "
+                                           "'2024-01-01 10:00:00', 'A title long enough %1')")
+                                       .arg(i)
+                                       .toStdString());
+        batch.commit();
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        ASSERT_GT(size, 16 * 4096);
+        file.seek(size / 2);
+        file.write(QByteArray(int(size / 2), '\xA5'));
+    }
+    GlobalVariables& g = env.startGlobals();
+    ASSERT_TRUE(g.database());
+    EXPECT_TRUE(env.alerts().shown.empty());
+    EXPECT_FALSE(HomeQueries::searchTitles(*g.database(), "title").ok());
+    EXPECT_TRUE(env.alerts().shown.empty()) << "no window to show it on yet";
+    QWidget window;
+    g.setMainView(&window);
+    ASSERT_EQ(env.alerts().shown.size(), 1u);
+    EXPECT_EQ(env.alerts().last()->title, "Library Not Available");
+    EXPECT_FALSE(HomeQueries::searchTitles(*g.database(), "title").ok());
+    EXPECT_EQ(env.alerts().shown.size(), 1u);
 }
 
 TEST(StartUp, ALockedLibraryIsWaitedForAWhileThenTold) {
@@ -295,6 +384,8 @@ TEST(StartUp, ALockedLibraryIsWaitedForAWhileThenTold) {
     GlobalVariables locked(env.platform());
     locked.startUp();
     EXPECT_FALSE(locked.database());
+    QWidget window;
+    locked.setMainView(&window);
     ASSERT_EQ(env.alerts().shown.size(), 1u);
     EXPECT_EQ(env.alerts().last()->title, "Library Not Available");
     other.exec("COMMIT");

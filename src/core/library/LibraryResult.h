@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <SQLiteCpp/Exception.h>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -32,8 +33,18 @@ private:
 
 namespace Library {
 
-// Logs a refused statement, once, where it happened.
+// Logs a refused statement, once, where it happened. A refusal that says the
+// file itself cannot be read or written (damaged, not a database, an I/O
+// error, read-only) also goes to the damage observer.
 void reportFailure(const char* what, const SQLite::Exception& error);
+
+// The one observer of a damaged library (the shared state that opened it),
+// told with SQLite's message on the main thread. Replaces the previous one;
+// clearing takes effect only for the owner that set it.
+void setDamageObserver(const void* owner, std::function<void(const QString& error)> observer);
+void clearDamageObserver(const void* owner);
+// Whether SQLite's (extended) result code says the file cannot be used.
+bool isDamage(int resultCode);
 
 // Runs `work`, statements on the library: a statement SQLite refuses ends
 // it, is logged, and comes back to the caller as a failed result.
