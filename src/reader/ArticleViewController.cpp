@@ -354,6 +354,7 @@ void ArticleViewController::onCompletedDownloadFile(const std::optional<QByteArr
                                      ArticlePageSource::isRecordingCached(gVars, m_item.guid));
     const ArticleTemplate::Fields fields =
         ArticlePageSource::fields(gVars, m_item, stringPublisher, stringChannelName, orientation());
+    m_controller->setTranslationShown(fields.translationOn);
     m_articleView1->loadArticleHtml(ArticleTemplate::fill(*data, fields), m_item.guid);
 }
 

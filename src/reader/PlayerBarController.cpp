@@ -73,6 +73,11 @@ void PlayerBarController::resetForNewArticle(bool localAudio) {
     changed();
 }
 
+void PlayerBarController::setTranslationShown(bool shown) {
+    setImage("translate", shown ? "btnTranslate" : "btnNoTranslation");
+    changed();
+}
+
 void PlayerBarController::setFavorite(bool favorite) {
     setImage("favorite", favorite ? "playerFavoriteEnable" : "playerFavorite");
     changed();

@@ -79,6 +79,10 @@ public:
     // loop points start over; without the cached recording (`localAudio`
     // false) the download bar shows and the rewinds and loops wait for it.
     void resetForNewArticle(bool localAudio);
+    // The page just shown starts with its translations shown or hidden: the
+    // translate button says which ("btnTranslate": shown), so that its first
+    // press changes what the page shows.
+    void setTranslationShown(bool shown);
     void setFavorite(bool favorite);
     void setVideoEnabled(bool enabled);
 

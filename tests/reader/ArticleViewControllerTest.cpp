@@ -170,6 +170,31 @@ TEST_F(ArticleScreenTest, ACachedPageShowsAtOnceWithoutAskingTheServer) {
     EXPECT_EQ(server.requestCount("/quillory/feeds.php"), 0);
 }
 
+// The translate button shows what the page shows from the start, so that
+// its first press changes the page.
+TEST_F(ArticleScreenTest, TheTranslateButtonShowsThePagesStateAndItsFirstPressChangesIt) {
+    const QString display = "getComputedStyle(document.getElementById('translation0')).display";
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "translations on" : "translations off");
+        g->setSettingItemValue("general", "translation", "", on);
+        cachePage("se-health-sleep",
+                  articlePage("se-health-sleep",
+                              "English line</p><div id=\"translation0\">Translated line</div><p>"));
+        ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+        ASSERT_TRUE(waitForPage("English line"));
+        PlayerBarController& bar = article.playerBarController();
+        EXPECT_EQ(bar.image("translate"), on ? "btnTranslate" : "btnNoTranslation");
+        EXPECT_EQ(eval(display), on ? "block" : "none");
+        bar.pressButton("translate");
+        EXPECT_EQ(bar.image("translate"), on ? "btnNoTranslation" : "btnTranslate");
+        EXPECT_TRUE(waitForScript(display, on ? "none" : "block"));
+        bar.pressButton("translate");
+        EXPECT_TRUE(waitForScript(display, on ? "block" : "none"));
+        nav->popViewController(false);
+        screen.reset();
+    }
+}
+
 TEST_F(ArticleScreenTest, AnUncachedPageShowsTheLoadingPageThenTheServersPage) {
     open("se-health-sleep", sampleItem("se-health-sleep"));
     auto* hud = nav->view()->findChild<ProgressHud*>();
