@@ -80,7 +80,7 @@ void VocabularyItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     // A light selection, as in the other lists: the word's dark blue stays legible.
     if (option.state & QStyle::State_Selected)
         painter->fillRect(r, option.palette.color(QPalette::Highlight).lighter(170));
-    speaker().paint(painter, kSpeakerRect.translated(r.topLeft()));
+    Images::icon("btnSpeaker").paint(painter, kSpeakerRect.translated(r.topLeft()));
     const QString word = index.data(VocabularyListModel::WordTextRole).toString();
     const QString translation = index.data(VocabularyListModel::TranslationTextRole).toString();
     QFont wordFont = option.font;
@@ -107,12 +107,6 @@ void VocabularyItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
                           metrics.elidedText(translation, Qt::ElideRight, textWidth));
     }
     painter->restore();
-}
-
-QIcon VocabularyItemDelegate::speaker() const {
-    if (m_speaker.isNull())
-        m_speaker = Images::icon("btnSpeaker");
-    return m_speaker;
 }
 
 QSize VocabularyItemDelegate::sizeHint(const QStyleOptionViewItem& option,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QListView>
 #include <QStyledItemDelegate>
 
@@ -39,9 +38,4 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    // Read once: every row draws it, and an icon read anew parses its file.
-    QIcon speaker() const;
-    mutable QIcon m_speaker;
 };
