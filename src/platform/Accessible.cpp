@@ -237,6 +237,13 @@ QAccessibleInterface* widgetFactory(const QString&, QObject* object) {
     return nullptr;
 }
 
+// Drops the interface Qt may have made for `widget` already (a change of its
+// name makes one), so that the next one asked for is ours.
+void renewInterface(QWidget* widget) {
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 void installFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(widgetFactory);
@@ -264,14 +271,18 @@ void Accessible::install() {
 
 void Accessible::setRole(QAbstractButton* button, QAccessible::Role role) {
     installFactory();
-    if (button)
-        button->setProperty(kRoleProperty, int(role));
+    if (!button)
+        return;
+    button->setProperty(kRoleProperty, int(role));
+    renewInterface(button);
 }
 
 void Accessible::setPopup(QWidget* owner, QWidget* popup) {
     installFactory();
-    if (owner)
-        owner->setProperty(kPopupProperty, QVariant::fromValue<QObject*>(popup));
+    if (!owner)
+        return;
+    owner->setProperty(kPopupProperty, QVariant::fromValue<QObject*>(popup));
+    renewInterface(owner);
 }
 
 QList<Accessible::Node> Accessible::walk(QWidget* root) {

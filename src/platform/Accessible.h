@@ -34,12 +34,11 @@ public:
 
     // Makes `button` show to screen readers as `role` (a tab bar's page tab,
     // a segment as a radio button), with its checked state and its press
-    // action. Call before anything asks for the button's accessible interface.
+    // action. An interface made for it before is dropped.
     static void setRole(QAbstractButton* button, QAccessible::Role role);
     // Makes `popup` (a menu `owner` opens) show in the tree as the last child
     // of `owner`; Qt leaves popups out of the tree. A button that opens it
-    // shows as a menu button. Call before anything asks for the owner's
-    // accessible interface.
+    // shows as a menu button. An interface made for it before is dropped.
     static void setPopup(QWidget* owner, QWidget* popup);
 
     // One shown object as a screen reader's walk of the accessibility tree

@@ -2,6 +2,7 @@
 #include "browse/HomeViewController.h"
 #include "browse/RSSTabBarController.h"
 #include "core/ScreenFactory.h"
+#include "platform/Accessible.h"
 #include "platform/BarButtonItem.h"
 #include "platform/FocusChain.h"
 #include "platform/ImageButton.h"
@@ -20,6 +21,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -195,6 +197,21 @@ TEST_P(ScreenFocusTest, MenuEntriesRunTheirButtonsPaths) {
     EXPECT_FALSE(entry("Refresh")->isEnabled());
     entry("Refresh")->trigger();
     EXPECT_EQ(pressed.count(), 1);
+}
+
+// A walk of the tree, as a screen reader's, meets the entries of the menu
+// that F10 opened, under the button that opens it.
+TEST_P(ScreenFocusTest, TheOpenMenusEntriesAreInTheTree) {
+    closeInstruction();
+    window()->openScreenMenu();
+    QStringList entries;
+    for (const Accessible::Node& node : Accessible::walk(window()))
+        if (node.role == QAccessible::MenuItem)
+            entries << node.name;
+    EXPECT_TRUE(entries.join(", ").contains("Find")) << entries.join(", ").toStdString();
+    EXPECT_TRUE(entries.join(", ").contains("Refresh")) << entries.join(", ").toStdString();
+    for (QMenu* menu : window()->findChildren<QMenu*>())
+        menu->close();
 }
 
 // The favorite acts and stores the same whichever way it is pressed; Space
