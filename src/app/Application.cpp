@@ -5,6 +5,7 @@
 #include "app/ReminderOnlyMode.h"
 #include "app/ScreenModules.h"
 #include "core/GlobalVariables.h"
+#include "core/dictionary/ArchiveUnpacking.h"
 #include "platform/ApplicationActivation.h"
 #include "platform/MediaBackend.h"
 #include "platform/QuitSignals.h"
@@ -199,6 +200,8 @@ int Application::run(int argc, char* argv[]) {
     platform->makeAudioSink = [clock = platform->clock.get()] {
         return ScreenModules::media().deviceAudioSink(*clock);
     };
+    // The archive unpacker comes with the first dictionary or sounds installed.
+    ArchiveUnpacking::setSource([] { return ScreenModules::media().archiveUnpacker(); });
     GlobalVariables gVars(*platform);
     gVars.setSites(options->sites);
     gVars.startUp();

@@ -1,6 +1,7 @@
 #include "app/ScreenModules.h"
 
 #include "core/GlobalVariables.h"
+#include "core/dictionary/ArchiveUnpacker.h"
 #include "platform/DeviceAudioSink.h"
 #include "radio/RadioViewController.h"
 
@@ -14,6 +15,7 @@ public:
     ViewController* radioScreen(GlobalVariables& gVars, QObject* parent) override {
         return new RadioViewController(gVars, parent);
     }
+    ArchiveUnpacking::Unpack archiveUnpacker() override { return &ArchiveUnpacker::unpack; }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ItemRow.h"
+#include "core/dictionary/ArchiveUnpacking.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,16 +18,19 @@ class ViewController;
 // The screens and services built on libraries the home screen does not use.
 // The executable loads the module that holds them when one is first asked
 // for (ScreenModulesLoader.cpp), so that start-up maps neither Qt WebEngine,
-// Qt Quick, Qt Multimedia nor FFmpeg; the tests link them in instead
+// Qt Quick, Qt Multimedia, FFmpeg nor libzip; the tests link them in instead
 // (ScreenModulesLinked.cpp). Main thread only.
 
-// Qt Multimedia and FFmpeg: the sound output and the radio.
+// Qt Multimedia and FFmpeg: the sound output and the radio; libzip: the
+// dictionary and sound archives.
 class MediaModule {
 public:
     virtual ~MediaModule() = default;
     // The desktop's default sound output, or a silent one on the clock.
     virtual std::unique_ptr<AudioSink> deviceAudioSink(Clock& clock) = 0;
     virtual ViewController* radioScreen(GlobalVariables& gVars, QObject* parent) = 0;
+    // ArchiveUnpacker::unpack, with libzip.
+    virtual ArchiveUnpacking::Unpack archiveUnpacker() = 0;
 };
 
 // The web engine and Qt Quick (and the media module): the article with its

@@ -2,8 +2,9 @@
 // the way the executable is (the light libraries whole, the loader, no
 // screen module linked in): nothing of them is mapped before they are asked
 // for, and then the article shows its page through the schemes registered
-// after the QApplication, and the radio screen opens.
+// after the QApplication, the radio screen opens, and archives unpack.
 
+#include "app/ScreenModules.h"
 #include "SampleServer.h"
 #include "app/AppScreens.h"
 #include "core/ItemRow.h"
@@ -16,7 +17,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -74,8 +77,8 @@ protected:
 };
 
 TEST_F(ScreenModulesTest, NothingOfTheModulesIsMappedBeforeAScreenAsksForThem) {
-    for (const char* library :
-         {"libquillory-", "WebEngine", "Qt6Quick", "Qt6Multimedia", "libavcodec", "libswresample"})
+    for (const char* library : {"libquillory-", "WebEngine", "Qt6Quick", "Qt6Multimedia",
+                                "libavcodec", "libswresample", "libzip"})
         EXPECT_EQ(mapped(library), QStringList()) << library;
 }
 
@@ -87,6 +90,29 @@ TEST_F(ScreenModulesTest, TheRadioComesFromTheMediaModuleAlone) {
     EXPECT_EQ(screens.radioScreen(), radio);
     navigation.pushViewController(radio, false);
     EXPECT_FALSE(mapped("libquillory-media.so").isEmpty());
+    EXPECT_EQ(mapped("WebEngine"), QStringList());
+}
+
+TEST_F(ScreenModulesTest, TheArchiveUnpackerComesFromTheMediaModule) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile sound(dir.filePath("apple.mp3"));
+    ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+    sound.write("sound");
+    sound.close();
+    QProcess zip;
+    zip.start("zip", {"-q", "-j", "-P", "secret", dir.filePath("sound.zip"), sound.fileName()});
+    ASSERT_TRUE(zip.waitForFinished(30000));
+    ASSERT_EQ(zip.exitCode(), 0);
+
+    const ArchiveUnpacking::Unpack unpack = ScreenModules::media().archiveUnpacker();
+    EXPECT_FALSE(mapped("libzip").isEmpty());
+    EXPECT_EQ(unpack(dir.filePath("sound.zip"), "secret", dir.filePath("Sound"),
+                     ArchiveUnpacker::soundEntry(), ArchiveUnpacker::Limits(), {}),
+              ArchiveUnpacker::Result::Unpacked);
+    QFile unpacked(dir.filePath("Sound/apple.mp3"));
+    ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unpacked.readAll(), "sound");
     EXPECT_EQ(mapped("WebEngine"), QStringList());
 }
 

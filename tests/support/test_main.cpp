@@ -1,3 +1,4 @@
+#include "core/dictionary/ArchiveUnpacking.h"
 #include "platform/MediaBackend.h"
 #include "platform/SystemdUserTimer.h"
 #include "reader/ArticleSchemes.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     // The web view's schemes and shared graphics context must precede the application.
     ArticleSchemes::registerBeforeApplication();
     MediaBackend::chooseBeforeUse();
+    // The tests link the archive unpacker in; the executable loads it.
+    ArchiveUnpacking::setSource(
+        []() -> ArchiveUnpacking::Unpack { return &ArchiveUnpacker::unpack; });
     QApplication app(argc, argv);
     const int rc = RUN_ALL_TESTS();
     if (ourUnits(userUnits) != unitsBefore) {

@@ -3,6 +3,7 @@
 #include "core/ContentClients.h"
 #include "core/GlobalVariables.h"
 #include "core/SettingsStore.h"
+#include "core/dictionary/ArchiveUnpacking.h"
 #include "core/dictionary/DictionaryDatabase.h"
 #include "platform/Localization.h"
 #include "platform/ProgressHud.h"
@@ -224,9 +225,9 @@ ArchiveUnpacker::Result WordDownloads::createDictionary(const QString& zipPath) 
         m_dictionary.close();
     // A file of the wrong shape could hold every lookup: it is checked
     // before it takes the place of the old one.
-    const ArchiveUnpacker::Result result = ArchiveUnpacker::unpack(
+    const ArchiveUnpacker::Result result = ArchiveUnpacking::unpacker()(
         zipPath, archivePassword(gVars), dictionaryFolder(gVars.device().stringDocumentPath),
-        ArchiveUnpacker::dictionaryEntry(m_dictionary.language),
+        ArchiveUnpacker::dictionaryEntry(m_dictionary.language), ArchiveUnpacker::Limits(),
         [](const QString&, const QString& staged) {
             return DictionaryDatabase::fileProblem(staged, true);
         });
@@ -294,9 +295,12 @@ void WordDownloads::expandSoundFiles(const QString& zipPath) {
     const QString password = archivePassword(gVars);
     const QString folder = soundFolder(gVars.device().stringDocumentPath);
     const QPointer<WordDownloads> guard(this);
-    m_worker = std::thread([guard, zipPath, password, folder] {
+    // Found here: finding it may load a module, which only the main thread does.
+    const ArchiveUnpacking::Unpack unpack = ArchiveUnpacking::unpacker();
+    m_worker = std::thread([guard, zipPath, password, folder, unpack] {
         const ArchiveUnpacker::Result result =
-            ArchiveUnpacker::unpack(zipPath, password, folder, ArchiveUnpacker::soundEntry());
+            unpack(zipPath, password, folder, ArchiveUnpacker::soundEntry(),
+                   ArchiveUnpacker::Limits(), {});
         // The owner joins this thread before it goes, so the guard is still
         // good here; the call itself runs on the main thread.
         QMetaObject::invokeMethod(
