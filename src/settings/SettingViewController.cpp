@@ -18,6 +18,7 @@
 #include "settings/SettingViewCell.h"
 #include "settings/TimePickerViewController.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
@@ -112,6 +113,13 @@ QWidget* SettingViewController::loadView() {
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setAccessibleName(title());
+    // The rows take the keyboard, not the page around them; the row that
+    // takes the focus scrolls into sight.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    connect(qApp, &QApplication::focusChanged, m_scroll, [this](QWidget*, QWidget* now) {
+        if (now && m_content && m_content->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now);
+    });
     loadMiscFunctions();
     rebuild();
     return m_scroll;

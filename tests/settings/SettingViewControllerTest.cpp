@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -269,4 +270,25 @@ TEST_P(SettingViewControllerTest, ARowThatIsOnlyASwitchIsOneTabStop) {
     // The reminder's row opens its time editor, its switch flips it.
     SettingViewCell* reminder = screen->settingCell(0, rowOf("localNotificationTime"));
     EXPECT_EQ(stops.count(reminder) + stops.count(reminder->booleanSwitch()), 2);
+}
+
+// The keyboard starts on the first row, not on the page around the rows, and
+// a row that takes the focus comes into sight.
+TEST_P(SettingViewControllerTest, TheKeyboardStartsOnTheRowsAndFollowsThem) {
+    window.resize(800, 300);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* first = FocusChain::firstIn(screen->view(), &window);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(screen->view()->isAncestorOf(first) && first != screen->view())
+        << first->metaObject()->className();
+    EXPECT_EQ(qobject_cast<QScrollArea*>(first), nullptr);
+    MiscSettingViewCell* last = screen->miscCell(0);
+    ASSERT_NE(last, nullptr);
+    QWidget* stop = FocusChain::firstIn(last, &window);
+    ASSERT_NE(stop, nullptr);
+    stop->setFocus(Qt::TabFocusReason);
+    const QRect shown = screen->view()->rect();
+    const QRect at(stop->mapTo(screen->view(), QPoint(0, 0)), stop->size());
+    EXPECT_TRUE(shown.intersects(at));
 }
