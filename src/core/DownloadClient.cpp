@@ -6,6 +6,7 @@
 #include "core/HttpOperation.h"
 #include "core/ListClient.h"
 #include "core/OperationQueue.h"
+#include "core/PageLanguage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,7 +104,10 @@ HttpOperation* DownloadClient::downloadFile(const QString& address, const QStrin
         else
             store =
                 reply.size() > kSmallMediaReply || !(reply.found(htmlTag) && reply.found(headTag));
-        if (store && done.commitDestination())
+        // A page keeps the language it was made for.
+        const QByteArray trailer =
+            fileType == "html" ? PageLanguage::markOf(address) : QByteArray();
+        if (store && done.commitDestination(trailer))
             delegate(guid, fileType, 1.0);
         else
             delegate(guid, fileType, std::nullopt);
@@ -188,8 +192,7 @@ void DownloadClient::downloadFile(const QString& address, const QString& saveToF
         request.setRawHeader("Accept", accept.toUtf8());
     ContentNetwork& network = m_services.network();
     HttpOperation* op = network.makeOperation(request);
-    if (readFromCache)
-        op->setTimeout(RSSClient::kPageTimeoutMs);
+    op->setTimeout(RSSClient::kPageTimeoutMs);
     op->setDestination(path);
     // The page is read back whole: no more than a reply kept in memory.
     op->setMaximumBodySize(HttpOperation::kDefaultMaxBodyBytes);
@@ -199,8 +202,10 @@ void DownloadClient::downloadFile(const QString& address, const QString& saveToF
     op->onSuccess = [=](HttpOperation& done) {
         services->lowerRequestCounter(1);
         const ReplyScanner& reply = done.scanner();
+        // An article page keeps the language it was made for.
+        const QByteArray trailer = needsMarker ? PageLanguage::markOf(address) : QByteArray();
         if (reply.size() <= kSmallFileReply || (needsMarker && !reply.found(marker)) ||
-            !done.commitDestination()) {
+            !done.commitDestination(trailer)) {
             completion(std::nullopt);
             return;
         }

@@ -32,6 +32,8 @@ public:
                       RSSClient::FileCompletion onComplete, RSSClient::FileProgress onProgress);
     // A page into the cache folder; with readFromCache a cached copy is
     // handed back at once, before this returns, and nothing is requested.
+    // An article page (`guid`.html) is stored with the language its address
+    // asks for (PageLanguage).
     void downloadFile(const QString& address, const QString& saveToFile, const QString& guid,
                       const QString& accept, bool readFromCache, QObject* receiver,
                       RSSClient::PageCompletion onComplete);

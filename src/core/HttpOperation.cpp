@@ -307,9 +307,13 @@ void HttpOperation::finish() {
     emit finished();
 }
 
-bool HttpOperation::commitDestination() {
+bool HttpOperation::commitDestination(const QByteArray& trailer) {
     if (!m_file)
         return false;
+    if (!trailer.isEmpty() && m_file->write(trailer) != trailer.size()) {
+        m_file.reset();
+        return false;
+    }
     const bool ok = m_file->commit();
     m_file.reset();
     return ok;

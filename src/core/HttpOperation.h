@@ -85,8 +85,9 @@ public:
     // Bytes of the body held in memory right now.
     qint64 bufferedBytes() const { return m_received.size(); }
     qint64 bytesReceived() const { return m_scanner.size(); }
-    // Renames the streamed file into place; false when it could not be.
-    bool commitDestination();
+    // Renames the streamed file into place, with `trailer` written after the
+    // reply's bytes; false when it could not be.
+    bool commitDestination(const QByteArray& trailer = QByteArray());
 
     static bool isFetchable(const QUrl& url);
     // The content types a JSON reply may have.

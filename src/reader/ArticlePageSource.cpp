@@ -3,6 +3,7 @@
 #include "core/ArticlePageAddress.h"
 #include "core/CacheFiles.h"
 #include "core/GlobalVariables.h"
+#include "core/PageLanguage.h"
 #include "core/RSSClient.h"
 #include "core/RSSTools.h"
 #include "core/library/ChannelQueries.h"
@@ -11,7 +12,9 @@
 #include "reader/ArticleSchemes.h"
 
 #include <QDir>
+#include <QFile>
 #include <SQLiteCpp/Database.h>
+#include <algorithm>
 
 QString ArticlePageSource::pageAddress(const GlobalVariables& gVars, const QString& guid,
                                        const QString& channelId) {
@@ -20,6 +23,16 @@ QString ArticlePageSource::pageAddress(const GlobalVariables& gVars, const QStri
 
 QString ArticlePageSource::cachedPagePath(const GlobalVariables& gVars, const QString& guid) {
     return CacheFiles::pathIn(gVars.device().stringCachesPath, CacheFiles::pageName(guid));
+}
+
+bool ArticlePageSource::isForAnotherLanguage(const GlobalVariables& gVars, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The language is recorded at the page's end.
+    file.seek(std::max<qint64>(0, file.size() - 256));
+    const std::optional<QString> language = PageLanguage::of(file.readAll());
+    return language && *language != gVars.sites().stringTranslationLanguage;
 }
 
 QString ArticlePageSource::loadingPagePath(const GlobalVariables& gVars) {

@@ -297,15 +297,26 @@ void ArticleViewController::loadArticle() {
     m_controller->setGuid(m_item.guid);
 
     QString path = ArticlePageSource::cachedPagePath(gVars, m_item.guid);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    const bool stored = !path.isEmpty() && QFileInfo(path).isFile();
+    // A page stored for another translation language is fetched again while
+    // online; offline, or when the fetch fails, the stored one shows.
+    const bool again = stored && gVars.stringNetwork() != QLatin1String("NO") &&
+                       ArticlePageSource::isForAnotherLanguage(gVars, path);
+    if (!stored || again) {
         GlobalVariables::showHudLabel(localized("Loading article from internet..."), hudView(),
                                       kHudDelaySecs);
         const QString guid = m_item.guid;
         gVars.contentClients().downloads().downloadFile(
             ArticlePageSource::pageAddress(gVars, guid, stringChannelId), guid + ".html", guid,
-            ArticlePageSource::kPageAccept, true, this,
-            [this, serial](const std::optional<QByteArray>& data) {
-                if (serial == m_loadSerial)
+            ArticlePageSource::kPageAccept, !again, this,
+            [this, serial,
+             storedPath = again ? path : QString()](const std::optional<QByteArray>& data) {
+                if (serial != m_loadSerial)
+                    return;
+                QFile file(storedPath);
+                if (!data && !storedPath.isEmpty() && file.open(QIODevice::ReadOnly))
+                    onCompletedDownloadFile(file.readAll());
+                else
                     onCompletedDownloadFile(data);
             });
         path = ArticlePageSource::loadingPagePath(gVars);

@@ -3,6 +3,7 @@
 #include "app/AppScreens.h"
 #include "browse/FeedViewController.h"
 #include "core/LiveRadioPlayer.h"
+#include "core/PageLanguage.h"
 #include "platform/BarButtonItem.h"
 #include "platform/ImageButton.h"
 #include "platform/Images.h"
@@ -210,6 +211,65 @@ TEST_F(ArticleScreenTest, AnUncachedPageShowsTheLoadingPageThenTheServersPage) {
                   g->sites().stringTranslationLanguage +
                   "&channel=101&version=1.0.0&model=Desktop%20PC");
     EXPECT_EQ(request->headers.find("Accept")->second, "text/html;charset=UTF-8");
+}
+
+// A stored page keeps the language it was made for: after a change of the
+// translation language it is fetched again while online, and still opens
+// from the store offline or when the fetch fails.
+TEST_F(ArticleScreenTest, APageStoredForAnotherLanguageIsFetchedAgainWhileOnline) {
+    g->sites().stringTranslationLanguage = "ja";
+    const QString stored = QDir(env.caches()).filePath("se-health-sleep.html");
+    cachePage("se-health-sleep",
+              articlePage("se-health-sleep", "Stored for Chinese") + PageLanguage::mark("zh-hans"));
+    open("se-health-sleep", sampleItem("se-health-sleep"));
+    ASSERT_TRUE(waitForPage(kSleepText));
+    EXPECT_EQ(server.requestCount("/quillory/feeds.php"), 1);
+    const auto request = server.lastRequest("/quillory/feeds.php");
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(QString::fromStdString(request->target).contains("&language=ja&"));
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(PageLanguage::of(file.readAll()), "ja");
+    file.close();
+
+    // Made for this language now: it opens from the store.
+    screen.reset();
+    open("se-health-sleep", sampleItem("se-health-sleep"));
+    ASSERT_TRUE(waitForPage(kSleepText));
+    EXPECT_EQ(server.requestCount("/quillory/feeds.php"), 1);
+}
+
+TEST_F(ArticleScreenTest, APageStoredForAnotherLanguageOpensFromTheStoreOfflineOrOnAFailure) {
+    g->sites().stringTranslationLanguage = "ja";
+    for (const bool offline : {true, false}) {
+        SCOPED_TRACE(offline ? "offline" : "the server has no such page");
+        g->setStringNetwork(offline ? "NO" : "WIFI");
+        const QByteArray page =
+            articlePage("no-such-article", "Stored for Chinese") + PageLanguage::mark("zh-hans");
+        cachePage("no-such-article", page);
+        const int before = server.requestCount("/quillory/feeds.php");
+        open("no-such-article", sampleItem("no-such-article"));
+        ASSERT_TRUE(waitForPage("Stored for Chinese"));
+        EXPECT_EQ(server.requestCount("/quillory/feeds.php"), before + (offline ? 0 : 1));
+        QFile file(QDir(env.caches()).filePath("no-such-article.html"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), page);
+        screen.reset();
+    }
+}
+
+TEST(PageLanguage, TheMarkIsReadBackOnlyAtThePagesEnd) {
+    const QByteArray page = "<html><body>text</body></html>";
+    EXPECT_EQ(PageLanguage::of(page + PageLanguage::mark("zh-hans")), "zh-hans");
+    EXPECT_EQ(PageLanguage::of(page + PageLanguage::mark("")), "");
+    EXPECT_FALSE(PageLanguage::of(page).has_value());
+    EXPECT_FALSE(PageLanguage::of(PageLanguage::mark("ja") + page).has_value());
+    // Nothing that could end the comment is recorded.
+    EXPECT_TRUE(PageLanguage::mark("ja --><script>").isEmpty());
+    EXPECT_TRUE(PageLanguage::mark(QString(40, 'a')).isEmpty());
+    EXPECT_EQ(PageLanguage::markOf("http://h/quillory/feeds.php?guid=g&language=zh-hant&x=1"),
+              PageLanguage::mark("zh-hant"));
+    EXPECT_TRUE(PageLanguage::markOf("http://h/media/g.html").isEmpty());
 }
 
 TEST_F(ArticleScreenTest, QueryValuesArePercentEncoded) {
