@@ -235,6 +235,7 @@ QWidget* HomeViewController::loadView() {
 void HomeViewController::viewDidLoad() {
     m_settingBar = new SettingBar(gVars.observingEvent(), gVars.platform().device.idiom, this);
     m_settingBar->view()->setParent(view());
+    m_settingBar->view()->installEventFilter(this);
     m_settingBar->placeIn(view()->width());
     m_settingBar->setAlpha(0.0);
     connect(m_fader.get(), &FilterBarFader::alphaChanged, m_settingBar,
@@ -286,6 +287,10 @@ bool HomeViewController::eventFilter(QObject* watched, QEvent* event) {
         layoutPublishersRow();
     if (isViewLoaded() && watched == view() && event->type() == QEvent::Resize && m_settingBar)
         m_settingBar->placeIn(view()->width());
+    // The bar has faded out: the list takes the top again.
+    if (m_settingBar && m_settingBar->isViewLoaded() && watched == m_settingBar->view() &&
+        event->type() == QEvent::Hide)
+        placeListBelowFilterBar();
     // The instruction covers the whole screen whatever the window's size.
     if (event->type() == QEvent::Resize && m_instructionView && m_instructionView->isViewLoaded() &&
         watched == m_instructionView->view()->parentWidget()) {
@@ -379,9 +384,11 @@ void HomeViewController::filterChanged() {
 void HomeViewController::placeListBelowFilterBar() {
     if (!m_listColumn || !m_settingBar)
         return;
-    // A bar that stays in sight would hide the list's first row: the list
-    // starts under it until the bar has gone again.
-    m_listBelowFilterBar = m_fader->isHeld() || (m_listBelowFilterBar && m_fader->alpha() > 0);
+    // A bar in sight would hide the search field, the pull's "Loading..."
+    // and the list's first row: the list starts under it from its fade-in
+    // until it has faded out.
+    m_listBelowFilterBar =
+        m_fader->isHeld() || m_fader->alpha() > 0 || m_settingBar->view()->isVisibleTo(view());
     const int top = m_listBelowFilterBar ? m_settingBar->view()->geometry().bottom() + 1 : 0;
     m_listColumn->layout()->setContentsMargins(0, top, 0, 0);
 }

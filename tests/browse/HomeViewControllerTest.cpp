@@ -227,7 +227,48 @@ TEST_P(HomeScreenTest, AFilterBarKeptInSightCoversNoPublisher) {
     // Back on all articles the list returns to the top once the bar has gone.
     g->observingEvent()->setValue(kFilterKey, "0");
     env.clock().advance(FilterBarFader::kFadeOutDelayMs);
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !home->settingBar()->view()->isVisibleTo(home->view()); }));
     EXPECT_EQ(firstButtonTop(), top);
+}
+
+// Pulled into sight over the publishers, the filter bar lies over neither
+// the search field nor the list (whose top shows the pull's "Loading..."),
+// from its fade-in to the end of its fade-out.
+TEST_P(HomeScreenTest, APulledFilterBarCoversNeitherTheSearchFieldNorTheList) {
+    g->setSettingItemValue("general", "showSearchBar", "", 1);
+    home->addSearchBar();
+    ASSERT_NE(home->searchBox(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return home->searchBox()->isVisible(); }));
+    QWidget* bar = home->settingBar()->view();
+    const auto covered = [&]() -> QStringList {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QStringList found;
+        if (!bar->isVisibleTo(home->view()))
+            return found;
+        const QRect barFrame = bar->geometry();
+        const auto frameOf = [&](const QWidget* widget) {
+            return QRect(widget->mapTo(home->view(), QPoint(0, 0)), widget->size());
+        };
+        if (frameOf(home->searchBox()).intersects(barFrame))
+            found << "search field";
+        if (frameOf(home->table()->viewport()).intersects(barFrame))
+            found << "list";
+        return found;
+    };
+    home->pullToRefresh()->pulled(30);
+    home->pullToRefresh()->pulled(60);
+    ASSERT_TRUE(bar->isVisibleTo(home->view()));
+    EXPECT_EQ(covered(), QStringList());
+    home->pullToRefresh()->pulled(0);
+
+    env.clock().advance(FilterBarFader::kFadeOutDelayMs);
+    ASSERT_EQ(home->settingBar()->alpha(), 0.0);
+    EXPECT_EQ(covered(), QStringList()) << "while it fades out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isVisibleTo(home->view()); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(home->searchBox()->mapTo(home->view(), QPoint(0, 0)).y(), 0)
+        << "the list column takes the top again";
 }
 
 TEST_P(HomeScreenTest, LeavingTheScreenHidesTheFilterBarAtOnce) {
