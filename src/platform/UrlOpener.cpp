@@ -25,14 +25,14 @@ bool DesktopUrlOpener::openUrl(const QUrl& url) {
 }
 
 bool RecordingUrlOpener::openUrl(const QUrl& url) {
-    if (!isWebAddress(url))
+    if (!isWebAddress(url) || !programsFound)
         return false;
     opened.push_back(url);
     return true;
 }
 
 bool RecordingUrlOpener::openMailUrl(const QUrl& url) {
-    if (!isMailAddress(url))
+    if (!isMailAddress(url) || !programsFound)
         return false;
     opened.push_back(url);
     return true;

@@ -30,4 +30,6 @@ public:
     bool openUrl(const QUrl& url) override;
     bool openMailUrl(const QUrl& url) override;
     std::vector<QUrl> opened; // web and mail addresses, in order
+    // False: a desktop without a browser or mail program; nothing opens.
+    bool programsFound = true;
 };

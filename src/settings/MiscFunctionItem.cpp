@@ -25,7 +25,7 @@ QString MiscFunctionItem::buttonText() const {
 QList<MiscFunctionItem> MiscFunctionItem::load(const QString& storageUsed, const QString& version) {
     return {
         {"restoreDeleted", "Button", "Restore Deleted", "Restore", "Channels & Article Items", {}},
-        {"reviewUs", "Button", "Review Us", {}, "On Apple AppStore", {}},
+        {"reviewUs", "Button", "Review Us", {}, "On our web site, in your browser", {}},
         {"aboutUs", "Button", "About", {}, {}, {}},
         {"clearCache", "Button", "Clear Cache", {}, "Delete All downloaded files", {}},
         {{}, "Information", "Storage Space Used", {}, "%@", storageUsed},

@@ -307,7 +307,13 @@ void SettingViewController::onMiscFunction(const QString& function) {
         QString site = gVars.sites().stringBaseUrl;
         while (site.endsWith('/'))
             site.chop(1);
-        gVars.platform().urls->openUrl(QUrl(site + "/quillory/redirectReview.php"));
+        // A desktop without a browser opens nothing: say so, as sharing does.
+        if (!gVars.platform().urls->openUrl(QUrl(site + "/quillory/redirectReview.php")))
+            gVars.platform().alerts->show(
+                AlertView::make(LocalizedFormat("Review Failed!"),
+                                LocalizedFormat("Error Description：%@",
+                                                localized("The browser could not be opened.")),
+                                LocalizedFormat("OK")));
     } else if (function == "aboutUs" && makeAboutScreen) {
         dropUnused(aboutView);
         auto* about = static_cast<AboutViewController*>(makeAboutScreen(this));

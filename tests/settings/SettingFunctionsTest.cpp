@@ -91,6 +91,18 @@ TEST_P(SettingFunctionsTest, ReviewOpensTheReviewPageOfTheSite) {
     ASSERT_EQ(env.urls().opened.size(), 1u);
     EXPECT_EQ(env.urls().opened[0].toString(),
               g->sites().stringBaseUrl + "/quillory/redirectReview.php");
+    EXPECT_EQ(env.alerts().last(), nullptr) << "nothing to say when the page opens";
+}
+
+// Without a browser the click must not pass in silence.
+TEST_P(SettingFunctionsTest, AReviewPageThatCannotOpenSaysSo) {
+    env.urls().programsFound = false;
+    button(1)->click();
+    EXPECT_TRUE(env.urls().opened.empty());
+    ASSERT_NE(env.alerts().last(), nullptr);
+    EXPECT_EQ(env.alerts().last()->title, "Review Failed!");
+    EXPECT_EQ(env.alerts().last()->message,
+              QString::fromUtf8("Error Description：The browser could not be opened."));
 }
 
 TEST_P(SettingFunctionsTest, AboutPushesTheAboutPage) {

@@ -153,8 +153,8 @@ TEST(MiscFunctionItemTest, SixRowsInOrderWithTheirButtonsAndValues) {
     EXPECT_EQ(functions,
               (QStringList{"restoreDeleted", "reviewUs", "aboutUs", "clearCache", "", ""}));
     EXPECT_EQ(buttons, (QStringList{"Restore", "Review Us", "About", "Clear Cache", "-", "-"}));
-    EXPECT_EQ(details, (QStringList{"Channels & Article Items", "On Apple AppStore", "",
-                                    "Delete All downloaded files", "12.35MB", "1.0.0"}));
+    EXPECT_EQ(details, (QStringList{"Channels & Article Items", "On our web site, in your browser",
+                                    "", "Delete All downloaded files", "12.35MB", "1.0.0"}));
 }
 
 } // namespace
