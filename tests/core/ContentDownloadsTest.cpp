@@ -1,5 +1,6 @@
 #include "ContentServerFixture.h"
 #include "core/OperationQueue.h"
+#include "core/PageLanguage.h"
 #include "core/RSSClient.h"
 #include "support/AudioFiles.h"
 
@@ -520,4 +521,15 @@ TEST_F(ContentDownloadsTest, RequestsInFlightEndQuietlyWhenTheClientsGoAway) {
     settle(100);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(cacheFolder().isEmpty());
+}
+
+// Download-all stores an article page with the language its address asked for.
+TEST_F(ContentDownloadsTest, APageOfDownloadAllKeepsTheLanguageItWasAskedFor) {
+    writeMedia("media/2024/lang1.html", page("lang1"));
+    MediaDownloadEntry entry;
+    entry.guid = "lang1";
+    entry.html = mainSite + "/media/2024/lang1.html?guid=lang1&language=zh-hant";
+    download({entry}, 1);
+    ASSERT_TRUE(isCached("lang1.html"));
+    EXPECT_EQ(cached("lang1.html"), page("lang1") + PageLanguage::mark("zh-hant"));
 }
