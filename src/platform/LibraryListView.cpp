@@ -79,10 +79,17 @@ void LibraryListView::focusInEvent(QFocusEvent* event) {
     QListView::focusInEvent(event);
     if (event->reason() == Qt::MouseFocusReason || !model() || !selectionModel())
         return;
+    // A row that cannot be chosen (the home list's publishers, drawn by the
+    // buttons over it) is no place for the keyboard.
+    const auto choosable = [this](const QModelIndex& index) {
+        return index.isValid() && !isRowHidden(index.row()) &&
+               (model()->flags(index) & Qt::ItemIsSelectable);
+    };
     QModelIndex current = currentIndex();
-    for (int row = 0; !current.isValid() && row < model()->rowCount(rootIndex()); ++row)
-        if (!isRowHidden(row))
-            current = model()->index(row, 0, rootIndex());
+    for (int row = 0; !choosable(current) && row < model()->rowCount(rootIndex()); ++row)
+        current = model()->index(row, 0, rootIndex());
+    if (!choosable(current))
+        return;
     if (current.isValid() && !selectionModel()->isSelected(current))
         selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
 }

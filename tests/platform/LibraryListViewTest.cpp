@@ -7,27 +7,51 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+namespace {
+
+// Rows whose first one cannot be chosen, as the home list's publishers row.
+class HeadedRows : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.row() == 0 ? Qt::ItemIsEnabled : QStringListModel::flags(index);
+    }
+};
+
+// A list under a control that holds the focus first, in an active window.
+class LibraryListViewTest : public ::testing::Test {
+protected:
+    void show(QAbstractItemModel* rows) {
+        auto* layout = new QVBoxLayout(&window);
+        before = new QWidget(&window);
+        before->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(before);
+        list = new LibraryListView(pull, &window);
+        list->setModel(rows);
+        layout->addWidget(list);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+    }
+    bool currentShows() const { return list->selectionModel()->isSelected(list->currentIndex()); }
+
+    QWidget window;
+    PullToRefresh pull;
+    QWidget* before = nullptr;
+    LibraryListView* list = nullptr;
+};
+
+} // namespace
+
 // A list that takes the keyboard's focus shows where it is at once, from its
 // first row, and the first Down goes to the second.
-TEST(LibraryListView, TheFocusShowsItsRowFromTheFirst) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    PullToRefresh pull;
-    auto* before = new QWidget(&window);
-    before->setFocusPolicy(Qt::StrongFocus);
-    layout->addWidget(before);
-    auto* list = new LibraryListView(pull, &window);
+TEST_F(LibraryListViewTest, TheFocusShowsItsRowFromTheFirst) {
     QStringListModel rows({"first", "second", "third"});
-    list->setModel(&rows);
-    layout->addWidget(list);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    before->setFocus();
-
+    show(&rows);
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), 0);
-    EXPECT_TRUE(list->selectionModel()->isSelected(list->currentIndex())) << "shown, not hidden";
+    EXPECT_TRUE(currentShows()) << "shown, not hidden";
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(list->currentIndex().row(), 1);
 
@@ -35,5 +59,14 @@ TEST(LibraryListView, TheFocusShowsItsRowFromTheFirst) {
     before->setFocus(Qt::TabFocusReason);
     list->setFocus(Qt::BacktabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), 1);
-    EXPECT_TRUE(list->selectionModel()->isSelected(list->currentIndex()));
+    EXPECT_TRUE(currentShows());
+}
+
+// A row that cannot be chosen is passed over.
+TEST_F(LibraryListViewTest, TheFocusStartsOnTheFirstRowThatCanBeChosen) {
+    HeadedRows rows({"publishers", "first article", "second article"});
+    show(&rows);
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    EXPECT_TRUE(currentShows());
 }
