@@ -1,6 +1,9 @@
 // The channel refresh as the application runs it (a JSON items reply parsed
-// and merged into the library database file) against a baseline that inserts
-// the same rows with one prepared statement in one transaction. Then the
+// and merged into the library database file), in its two parts, each against
+// a floor doing the same work: parsing the reply (ours: JSON into the feed's
+// items; floor: QJsonDocument into plain rows of the same fields), the
+// database (ours: the merge of the parsed items; floor: the plain rows through
+// one prepared statement in one transaction), and both together. Then the
 // usual refresh: a reply of 200 items of which 190 are stored already,
 // merged into a library of 10k and 100k items, against the same rows given
 // to one prepared "insert or ignore"; both take the reply parsed before the
@@ -62,7 +65,8 @@ void emptyItems(SQLite::Database& db) {
     db.exec("delete from Items");
 }
 
-void BM_RefreshMerge(benchmark::State& state) {
+// Times `refresh` (the reply, the library) from an empty library each time.
+template <typename Refresh> void timeWholeRefresh(benchmark::State& state, Refresh refresh) {
     const int count = int(state.range(0));
     const QByteArray reply = itemsReply(count);
     LibraryFixture library;
@@ -70,12 +74,18 @@ void BM_RefreshMerge(benchmark::State& state) {
         state.PauseTiming();
         emptyItems(library.db());
         state.ResumeTiming();
-        const std::optional<FeedItem> feed = parsedFeed(reply);
-        const int stored =
-            ItemUpsert::storeChannelItems(library.db(), feed->items, QString("1"), "10", count);
-        benchmark::DoNotOptimize(stored);
+        refresh(reply, library.db());
     }
     state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_RefreshMerge(benchmark::State& state) {
+    const int count = int(state.range(0));
+    timeWholeRefresh(state, [count](const QByteArray& reply, SQLite::Database& db) {
+        const std::optional<FeedItem> feed = parsedFeed(reply);
+        benchmark::DoNotOptimize(
+            ItemUpsert::storeChannelItems(db, feed->items, QString("1"), "10", count));
+    });
 }
 
 // The merge alone, on a reply parsed in advance: how much of the refresh is
@@ -139,6 +149,28 @@ void insertPlain(SQLite::Database& db, const std::vector<PlainRow>& rows) {
         insert.reset();
     }
     transaction.commit();
+}
+
+// The parsing alone: ours, and the floor's JSON into plain rows.
+void BM_ParseReply(benchmark::State& state) {
+    const QByteArray reply = itemsReply(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parsedFeed(reply));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_BaselineParse(benchmark::State& state) {
+    const QByteArray reply = itemsReply(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainRows(reply));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The floor of the whole refresh: the reply parsed into plain rows, inserted.
+void BM_BaselineRefresh(benchmark::State& state) {
+    timeWholeRefresh(state, [](const QByteArray& reply, SQLite::Database& db) {
+        insertPlain(db, plainRows(reply));
+    });
 }
 
 void BM_BaselineInsert(benchmark::State& state) {
@@ -237,6 +269,9 @@ BENCHMARK(BM_UsualRefreshFloor)
 BENCHMARK(BM_RefreshMerge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeParsed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineInsert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseReply)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineRefresh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then each merge against its baseline: the median
 // when repetitions were asked for, else the single run.
@@ -263,22 +298,24 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* size : {"1000", "10000"}) {
-        const auto parsed = reporter.times.find(std::string("BM_MergeParsed/") + size);
-        const auto merge = reporter.times.find(std::string("BM_RefreshMerge/") + size);
-        const auto base = reporter.times.find(std::string("BM_BaselineInsert/") + size);
-        if (merge == reporter.times.end() || base == reporter.times.end() ||
-            base->second.real <= 0 || base->second.cpu <= 0)
-            continue;
-        const auto& m = merge->second;
-        const auto& b = base->second;
-        std::printf("%s items: merge %.2f ms (cpu %.2f), baseline %.2f ms (cpu %.2f), "
+    // Each part against the floor that does the same work.
+    const auto ratio = [&](const char* size, const char* part, const char* oursName,
+                           const char* floorName) {
+        const auto ours = reporter.times.find(std::string(oursName) + "/" + size);
+        const auto floor = reporter.times.find(std::string(floorName) + "/" + size);
+        if (ours == reporter.times.end() || floor == reporter.times.end() ||
+            floor->second.real <= 0 || floor->second.cpu <= 0)
+            return;
+        const auto& o = ours->second;
+        const auto& f = floor->second;
+        std::printf("%s items, %s: ours %.2f ms (cpu %.2f), floor %.2f ms (cpu %.2f), "
                     "ratio %.2f (cpu %.2f; aim: at most 3)\n",
-                    size, m.real, m.cpu, b.real, b.cpu, m.real / b.real, m.cpu / b.cpu);
-        if (parsed != reporter.times.end())
-            std::printf("%s items: the database part alone (reply parsed before) %.2f ms, "
-                        "ratio %.2f\n",
-                        size, parsed->second.real, parsed->second.real / b.real);
+                    size, part, o.real, o.cpu, f.real, f.cpu, o.real / f.real, o.cpu / f.cpu);
+    };
+    for (const char* size : {"1000", "10000"}) {
+        ratio(size, "parsing the reply", "BM_ParseReply", "BM_BaselineParse");
+        ratio(size, "the database", "BM_MergeParsed", "BM_BaselineInsert");
+        ratio(size, "both", "BM_RefreshMerge", "BM_BaselineRefresh");
     }
     for (const char* size : {"10000", "100000"})
         BenchFigures::printRatio(std::string("usual refresh (200 items, 190 stored) into ") + size +
