@@ -8,31 +8,15 @@
 //
 //   ArticleSoakBench [articles=300] [warm-up=30] [play-ms=500]
 
-#include "SampleServer.h"
-#include "app/AppDelegate.h"
-#include "browse/FeedViewController.h"
-#include "browse/HomeViewController.h"
-#include "core/GlobalVariables.h"
-#include "platform/MediaBackend.h"
-#include "platform/NavigationController.h"
-#include "platform/Platform.h"
-#include "platform/SilentAudioSink.h"
-#include "platform/SystemClock.h"
+#include "BenchApplication.h"
 #include "reader/ArticlePlayer.h"
-#include "reader/ArticleSchemes.h"
 #include "reader/ArticleViewController.h"
 #include "reader/ArticleWebView.h"
 #include "reader/PlayerBarController.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -49,22 +33,6 @@ double residentKb() {
 double heapKb() {
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd) / 1024;
-}
-
-// Runs the event loop until `done` holds or `ms` pass; answers `done`.
-bool runUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
-void runFor(int ms) {
-    runUntil([] { return false; }, ms);
 }
 
 // Lets deferred deletions and the posts they cause run.
@@ -91,52 +59,18 @@ Sample sample(int articles) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    const int articles = argc > 1 ? std::atoi(argv[1]) : 300;
-    const int warmUp = argc > 2 ? std::atoi(argv[2]) : 30;
-    const int playMs = argc > 3 ? std::atoi(argv[3]) : 500;
-    ArticleSchemes::registerBeforeApplication();
-    MediaBackend::chooseBeforeUse();
+    BenchApplication::prepare();
+    const int articles = int(BenchApplication::argument(argc, argv, 1, 300));
+    const int warmUp = int(BenchApplication::argument(argc, argv, 2, 30));
+    const int playMs = int(BenchApplication::argument(argc, argv, 3, 500));
     QApplication app(argc, argv);
-
-    QTemporaryDir dir;
-    SampleServer server;
-    if (server.start() <= 0) {
-        std::fprintf(stderr, "the sample server did not start\n");
+    BenchApplication application;
+    if (!application.start())
         return 1;
-    }
-    DeviceInfo device = DeviceInfo::fromSystem();
-    device.homePath = dir.path();
-    device.documentsPath = dir.filePath("Documents");
-    device.cachesPath = dir.filePath("Library/Caches");
-    device.idiom = DeviceIdiom::Tablet;
-    QDir().mkpath(device.documentsPath);
-    QDir().mkpath(device.cachesPath);
-    std::unique_ptr<Platform> platform = Platform::recording(device);
-    platform->clock = std::make_unique<SystemClock>();
-    Platform* p = platform.get();
-    platform->makeAudioSink = [p] { return std::make_unique<SilentAudioSink>(*p->clock); };
-    GlobalVariables gVars(*platform);
-    gVars.setSites({server.baseUrl()});
-    gVars.startUp();
-    GlobalVariables::setInstance(&gVars);
-
+    FeedViewController* feed = application.feed;
+    NavigationController* nav = application.nav;
     int rc = 0;
     {
-        AppDelegate delegate(gVars);
-        delegate.didFinishLaunching();
-        HomeViewController* home = delegate.homeView();
-        NavigationController* nav = home->navigationController();
-        delegate.applicationDidBecomeActive();
-        home->doRefresh();
-        // A tablet shows the newest articles in the pane beside the publishers.
-        FeedViewController* feed = home->feedViewController();
-        if (!feed || !runUntil([feed] { return feed->items().size() >= 5; }, 30000)) {
-            std::fprintf(stderr, "the home list did not fill\n");
-            GlobalVariables::setInstance(nullptr);
-            return 1;
-        }
         const int rows = int(feed->items().size());
         std::printf("%d articles in the home list; %d opened after %d of warm-up, each played "
                     "%d ms\n",
@@ -186,7 +120,5 @@ int main(int argc, char** argv) {
                     (end.heap - start.heap) / std::max(1, articles), failures);
         rc = failures > articles / 10 ? 1 : 0;
     }
-    GlobalVariables::setInstance(nullptr);
-    server.stop();
     return rc;
 }

@@ -176,6 +176,12 @@ function getCurrentTime() {
     return pageTime;
 }
 
+// What sectionAt() counts with, for the application to tell when the
+// recording reaches another paragraph.
+function getSectionStarts() {
+    return articleSections.map(function (section) { return section.start; }).join(',');
+}
+
 function setScrollSpeed(speed) {
     var value = parseFloat(speed);
     if (!isNaN(value) && value >= 0) scrollSpeed = value;

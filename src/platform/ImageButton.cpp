@@ -25,6 +25,8 @@ void ImageButton::setTitle(const QString& title) {
 }
 
 void ImageButton::setAccessibleLabel(const QString& name) {
+    if (m_accessibleLabel == name)
+        return;
     m_accessibleLabel = name;
     refresh();
 }
@@ -34,14 +36,18 @@ void ImageButton::setShortcutKeys(const QList<QKeySequence>& keys) {
     refresh();
 }
 
+// Only what changed is set again: a new icon repaints the button and a new
+// name is announced to screen readers, each time.
 void ImageButton::refresh() {
     const QIcon icon = Images::icon(m_imageName);
-    setIcon(icon);
+    if (icon.cacheKey() != this->icon().cacheKey())
+        setIcon(icon);
     setText(ButtonText::escaped(!icon.isNull() || !m_title.isEmpty() ? m_title : m_imageName));
     const QString name = !m_accessibleLabel.isEmpty() ? m_accessibleLabel
                          : !m_title.isEmpty()         ? m_title
                                                       : m_imageName;
-    setAccessibleName(name);
+    if (accessibleName() != name)
+        setAccessibleName(name);
     if ((m_title.isEmpty() || !m_keys.isEmpty()) && !name.isEmpty())
         ToolTipText::set(this, KeyShortcuts::toolTip(name, m_keys));
 }

@@ -23,6 +23,8 @@ public:
     static QString updateCurrentTimeAfterRotation(double seconds);
     // Answer: the page's position in seconds, as a number.
     static QString getCurrentTime() { return "getCurrentTime()"; }
+    // Answer: the start of each followed paragraph in seconds, joined by ",".
+    static QString getSectionStarts() { return "getSectionStarts()"; }
     static QString setScrollSpeed(int speed);
     static QString seek(double seconds);
     static QString displayTranslation(bool on);

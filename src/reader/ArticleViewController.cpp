@@ -90,6 +90,10 @@ void ArticleViewController::installPlayerBarHooks() {
                    ? m_articleView1->evaluateScript(ArticlePageScript::getCurrentTime()).toFloat()
                    : 0.0f;
     };
+    h.showPageTime = [this](float seconds) {
+        if (m_articleView1)
+            m_articleView1->showPlayingTime(seconds);
+    };
     h.setForceGoto = [this] {
         if (m_articleView1)
             m_articleView1->setForceGoto();

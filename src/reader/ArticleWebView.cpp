@@ -105,6 +105,8 @@ void ArticleWebView::loadArticleHtml(const QString& html, const QString& guid) {
     m_doubleClicksSent = 0;
     m_doubleClickPending = false;
     m_doubleClickTimer->stop();
+    m_sectionStarts.reset();
+    m_shownSection = -1;
     load(m_pageUrl);
 }
 
@@ -123,6 +125,20 @@ void ArticleWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     const QStringList scripts = std::exchange(m_pendingScripts, {});
     for (const QString& script : scripts)
         m_page->runJavaScript(script);
+    QPointer<ArticleWebView> self(this);
+    const quint64 serial = m_loadSerial;
+    m_page->runJavaScript(ArticlePageScript::getSectionStarts(), [self, serial](const QVariant& v) {
+        if (!self || serial != self->m_loadSerial)
+            return;
+        std::vector<double> starts;
+        for (const QString& part : v.toString().split(',', Qt::SkipEmptyParts)) {
+            bool number = false;
+            const double start = part.toDouble(&number);
+            if (number)
+                starts.push_back(start);
+        }
+        self->m_sectionStarts = std::move(starts);
+    });
     emit articlePageLoaded();
 }
 
@@ -194,7 +210,24 @@ QString ArticleWebView::evaluateScript(const QString& script, int timeoutMs) {
 }
 
 void ArticleWebView::setForceGoto() {
+    m_shownSection = -1;
     runScript(ArticlePageScript::forceGoto());
+}
+
+void ArticleWebView::showPlayingTime(float seconds) {
+    if (m_sectionStarts) {
+        // As the page's sectionAt() counts.
+        int section = 0;
+        for (double start : *m_sectionStarts) {
+            if (start > double(seconds) + 0.05)
+                break;
+            ++section;
+        }
+        if (section == m_shownSection)
+            return;
+        m_shownSection = section;
+    }
+    runScript(ArticlePageScript::updateCurrentTime(seconds));
 }
 
 bool ArticleWebView::event(QEvent* event) {

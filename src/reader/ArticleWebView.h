@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class ArticleDictionary;
 class ArticleSchemeHandler;
@@ -82,6 +83,11 @@ public:
     // Before play starts and after the translation is switched: the page
     // goes to the current paragraph again at the next position update.
     void setForceGoto();
+    // The playing position: "updateCurrentTime" runs in the page only when
+    // the position reaches another paragraph than the one last shown (or
+    // after setForceGoto()), since every script run draws the page again.
+    // Until the page told its paragraphs, every position is sent.
+    void showPlayingTime(float seconds);
 
     void setBridgeHandler(BridgeHandler handler) { m_bridgeHandler = std::move(handler); }
     // Takes a web address that the page's main frame was sent to right after
@@ -184,6 +190,10 @@ private:
     bool m_pageLoading = false;
     QStringList m_pendingScripts;
     bool m_evaluating = false;
+    // The page's paragraph starts once it told them, and the paragraph
+    // (from 1, 0 before the first) last sent to it, -1 for none.
+    std::optional<std::vector<double>> m_sectionStarts;
+    int m_shownSection = -1;
 
     bool m_mousePressed = false;
     bool m_doubleClicked = false;

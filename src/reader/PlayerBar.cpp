@@ -18,6 +18,7 @@
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QTransform>
 #include <QVariantAnimation>
 #include <cmath>
@@ -235,6 +236,21 @@ QSize PlayerBar::minimumSizeHint() const {
     return {0, kBarHeight + m_timersRow};
 }
 
+// While a recording plays the value moves four times a second; the knob is
+// drawn again only when that moves it by a pixel (or reaches an end).
+void PlayerBar::setSliderValue(int value) {
+    const int current = m_slider->value();
+    if (value == current)
+        return;
+    const int span = m_slider->width();
+    const auto pixel = [span](int v) {
+        return QStyle::sliderPositionFromValue(0, kSliderSteps, v, std::max(1, span));
+    };
+    if (span > 0 && pixel(value) == pixel(current) && value != 0 && value != kSliderSteps)
+        return;
+    m_slider->setValue(value);
+}
+
 double PlayerBar::sliderValue() const {
     return double(m_slider->value()) / kSliderSteps;
 }
@@ -258,8 +274,7 @@ void PlayerBar::apply(const PlayerBarState& state) {
     m_totalPlayTime->setText(state.totalPlayTime.isEmpty() ? "00:00" : state.totalPlayTime);
     m_slider->setEnabled(state.sliderEnabled);
     if (!m_slider->isSliderDown())
-        m_slider->setValue(
-            int(std::lround(std::clamp(state.sliderValue, 0.0, 1.0) * kSliderSteps)));
+        setSliderValue(int(std::lround(std::clamp(state.sliderValue, 0.0, 1.0) * kSliderSteps)));
     if (state.sliderOpacity < 1.0) {
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_slider->graphicsEffect());
         if (!effect) {

@@ -69,6 +69,7 @@ private:
     // A toggle button shows the state's check mark, without acting.
     void showChecked(const QString& id);
     double sliderValue() const;
+    void setSliderValue(int value);
 
     PlayerBarState m_state;
     QMap<QString, ImageButton*> m_buttons;

@@ -399,8 +399,11 @@ void PlayerBarController::updateProgress(float seconds) {
         if (m_player)
             m_player->seekToTime(m_currentTime);
     }
-    if (hooks.runScript && m_currentTime > 3) {
-        runScript(ArticlePageScript::updateCurrentTime(m_currentTime));
+    if ((hooks.showPageTime || hooks.runScript) && m_currentTime > 3) {
+        if (hooks.showPageTime)
+            hooks.showPageTime(m_currentTime);
+        else
+            runScript(ArticlePageScript::updateCurrentTime(m_currentTime));
         if (!m_localAudio && m_player && m_player->isLocalPlayer()) {
             m_localAudio = true;
             runScript(ArticlePageScript::setScrollSpeed(10));

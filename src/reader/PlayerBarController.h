@@ -40,6 +40,9 @@ public:
         std::function<void(const QString& script)> runScript;
         // The page's "getCurrentTime()", in seconds.
         std::function<float()> pageCurrentTime;
+        // Shows the playing position in the page; without it the page is
+        // given "updateCurrentTime" through runScript at every report.
+        std::function<void(float seconds)> showPageTime;
         std::function<void()> setForceGoto;
         std::function<void()> stopRadioPlayer;
         std::function<bool()> jumpToNextArticle;

@@ -170,6 +170,37 @@ TEST_F(ArticleWebViewTest, PageFollowsThePositionParagraphByParagraph) {
     EXPECT_EQ(calls.size(), 3u);
 }
 
+// Four reports a second through a recording reach the page only when they
+// enter another paragraph: each script run makes the engine draw the page.
+TEST_F(ArticleWebViewTest, PlayingPositionReachesThePageOnlyAtParagraphChanges) {
+    // The page notes each position it is given.
+    const QString noteRuns = "var runs = [];"
+                             "var shownBefore = updateCurrentTime;"
+                             "updateCurrentTime = function (s) { runs.push(s); shownBefore(s); };"
+                             "'counting'";
+    ASSERT_TRUE(load(articleHtml()));
+    ASSERT_EQ(eval(noteRuns), "counting");
+    for (int quarter = 1; quarter <= 48; ++quarter)
+        view->showPlayingTime(float(quarter) / 4);
+    EXPECT_EQ(eval("runs.join(',')"), "0.25,5,10.5");
+    EXPECT_EQ(eval("lastSection"), "3");
+    ASSERT_TRUE(waitForCalls(2)) << "the pause requests at each new paragraph";
+    EXPECT_EQ(calls[0].section(), 2);
+    EXPECT_EQ(calls[1].section(), 3);
+
+    // After a forced go-to the paragraph is shown again at the next report.
+    view->setForceGoto();
+    view->showPlayingTime(12.25f);
+    view->showPlayingTime(12.5f);
+    EXPECT_EQ(eval("runs.join(',')"), "0.25,5,10.5,12.25");
+
+    // A new page starts over.
+    ASSERT_TRUE(load(articleHtml()));
+    ASSERT_EQ(eval(noteRuns), "counting");
+    view->showPlayingTime(12.5f);
+    EXPECT_EQ(eval("runs.join(',')"), "12.5");
+}
+
 TEST_F(ArticleWebViewTest, TranslationSwitchShowsAndHidesTheBlocks) {
     ArticleTemplate::Fields off = fields();
     off.translationOn = false;
