@@ -6,9 +6,18 @@
 #include "platform/Images.h"
 #include "platform/Timer.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace {
+// Every list draws its rows at most this high (52 or 60).
 const QSizeF kThumbnailSize(60, 60);
+
+double screenPixelRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
 }
+} // namespace
 
 ThumbnailLoader::Source ThumbnailLoader::sourceOf(const QString& address,
                                                   const QString& defaultImage) {
@@ -22,7 +31,8 @@ ThumbnailLoader::Source ThumbnailLoader::sourceOf(const QString& address,
 }
 
 ThumbnailLoader::ThumbnailLoader(Clock& clock, PictureClient& pictures, QObject* parent)
-    : QObject(parent), m_clock(clock), m_pictures(pictures), m_fadeTimer(new Timer(clock, this)) {
+    : QObject(parent), m_clock(clock), m_pictures(pictures), m_pixelRatio(screenPixelRatio()),
+      m_fadeTimer(new Timer(clock, this)) {
     m_fadeTimer->setInterval(40);
     connect(m_fadeTimer, &Timer::timeout, this, &ThumbnailLoader::fadeTick);
 }
@@ -45,9 +55,13 @@ void ThumbnailLoader::fadeTick() {
         m_fadeTimer->stop();
 }
 
-QImage ThumbnailLoader::resourceImage(const QString& name) {
+QImage ThumbnailLoader::shown(const QImage& picture) const {
+    return ImageCrop::drawn(picture, kThumbnailSize, m_pixelRatio);
+}
+
+QImage ThumbnailLoader::resourceImage(const QString& name) const {
     const QString path = Images::filePath(name);
-    return path.isEmpty() ? QImage() : ImageCrop::crop(QImage(path), kThumbnailSize);
+    return path.isEmpty() ? QImage() : shown(QImage(path));
 }
 
 ThumbnailLoader::Thumbnail ThumbnailLoader::thumbnail(const QString& address,
@@ -83,7 +97,7 @@ ThumbnailLoader::Thumbnail ThumbnailLoader::thumbnail(const QString& address,
                 onCompleteLoadImageFile(address, fileName);
             });
         if (!cached.isNull())
-            entry.image = ImageCrop::crop(cached, kThumbnailSize); // shown at once, no fade
+            entry.image = shown(cached); // shown at once, no fade
     }
     if (entry.image.isNull())
         return defaultThumbnail();
@@ -104,7 +118,7 @@ void ThumbnailLoader::onCompleteLoadImageFile(const QString& address, const QStr
         return;
     Entry& entry = m_entries[address];
     const bool firstTime = entry.image.isNull();
-    entry.image = ImageCrop::crop(image, kThumbnailSize);
+    entry.image = shown(image);
     entry.fadeStart = firstTime ? m_clock.currentMSecsSinceEpoch() : -1;
     if (firstTime && !m_fadeTimer->isActive())
         m_fadeTimer->start();

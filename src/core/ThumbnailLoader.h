@@ -33,7 +33,7 @@ public:
     ~ThumbnailLoader() override;
 
     struct Thumbnail {
-        QImage image;         // already cropped; null: show nothing
+        QImage image;         // already cropped and scaled to the cell; null: show nothing
         double opacity = 1.0; // below 1 while fading in
     };
     // The thumbnail to draw now; starts the fetch on first use.
@@ -53,11 +53,15 @@ private:
         qint64 fadeStart = -1;   // -1: no fade
         qint64 requestedAt = -1; // the clock's time of the last request; -1: none
     };
-    static QImage resourceImage(const QString& name);
+    // The picture as the rows draw it: cropped and scaled to the cell's
+    // pixels on the screen, so a list holds no picture at its full size.
+    QImage shown(const QImage& picture) const;
+    QImage resourceImage(const QString& name) const;
     void fadeTick();
 
     Clock& m_clock;
     PictureClient& m_pictures;
+    double m_pixelRatio;
     QHash<QString, Entry> m_entries;
     QHash<QString, QImage> m_resources;
     Timer* m_fadeTimer;

@@ -30,3 +30,31 @@ TEST(ImageCrop, CutsTheCentredSquareUnlessTheSizeIsThePictures) {
     EXPECT_EQ(ImageCrop::crop(square, QSizeF(60, 60)).cacheKey(), square.cacheKey());
     EXPECT_EQ(ImageCrop::crop(wide, QSizeF(120, 80)).cacheKey(), wide.cacheKey());
 }
+
+// What a cell keeps of a picture: the crop, scaled down smoothly to the
+// cell's pixels on the screen; never scaled up.
+TEST(ImageCrop, KeepsTheCropAtTheSizeTheCellDrawsIt) {
+    struct Case {
+        QSize picture;
+        double pixelRatio;
+        QSize kept;
+        bool scaled;
+    };
+    const Case cases[] = {
+        {{640, 360}, 1.0, {60, 60}, true},  {{640, 360}, 2.0, {120, 120}, true},
+        {{640, 360}, 1.25, {75, 75}, true}, {{120, 80}, 1.0, {60, 60}, true},
+        {{100, 60}, 2.0, {60, 60}, false},  {{50, 50}, 1.0, {50, 50}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.picture.width() << "x" << c.picture.height() << " at " << c.pixelRatio);
+        const QImage picture = numbered(c.picture.width(), c.picture.height(), true);
+        const QImage cut = ImageCrop::crop(picture, QSizeF(60, 60));
+        const QImage kept = ImageCrop::drawn(picture, QSizeF(60, 60), c.pixelRatio);
+        EXPECT_EQ(kept.size(), c.kept);
+        EXPECT_EQ(kept, c.scaled ? cut.scaled(c.kept, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                 : cut);
+    }
+    const QImage drawnSize = numbered(60, 60, true);
+    EXPECT_EQ(ImageCrop::drawn(drawnSize, QSizeF(60, 60), 1.0).cacheKey(), drawnSize.cacheKey());
+}

@@ -7,11 +7,21 @@
 #include "SampleServer.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The pixels of a row's 60-point thumbnail on this screen.
+QSize drawnSize() {
+    const int side = qCeil(60 * QGuiApplication::primaryScreen()->devicePixelRatio());
+    return {side, side};
+}
 
 TEST(ThumbnailLoader, OnlyPlainHttpAddressesAreFetched) {
     using S = ThumbnailLoader::Source;
@@ -41,7 +51,7 @@ TEST(ThumbnailLoader, APictureFadesInOnceItHasArrived) {
 
     ThumbnailLoader::Thumbnail shown = loader.thumbnail(address, QString());
     ASSERT_FALSE(shown.image.isNull());
-    EXPECT_EQ(shown.image.width(), shown.image.height());
+    EXPECT_EQ(shown.image.size(), drawnSize()) << "not the picture's own size";
     EXPECT_DOUBLE_EQ(shown.opacity, 0.0);
     env.clock().advance(250);
     EXPECT_DOUBLE_EQ(loader.thumbnail(address, QString()).opacity, 0.5);
@@ -55,6 +65,34 @@ TEST(ThumbnailLoader, APictureFadesInOnceItHasArrived) {
     const ThumbnailLoader::Thumbnail cached = again.thumbnail(address, QString());
     EXPECT_FALSE(cached.image.isNull());
     EXPECT_DOUBLE_EQ(cached.opacity, 1.0);
+}
+
+// A cached picture is kept at the size the rows draw it: a large one scaled
+// down, one already at that size as it is.
+TEST(ThumbnailLoader, KeepsCachedPicturesAtTheSizeTheRowsDrawThem) {
+    TestEnvironment env;
+    GlobalVariables& g = env.startGlobals();
+    const auto picture = [](QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QPainter painter(&image);
+        painter.setPen(Qt::yellow);
+        for (int x = 0; x < size.width(); x += 7)
+            painter.drawLine(x, 0, size.width() - x, size.height());
+        return image;
+    };
+    const QImage large = picture({640, 360});
+    const QImage small = picture(drawnSize());
+    ASSERT_TRUE(large.save(g.device().stringCachesPath + "thumbs-large.png"));
+    ASSERT_TRUE(small.save(g.device().stringCachesPath + "thumbs-small.png"));
+
+    ThumbnailLoader loader(g.clock(), g.contentClients().pictures());
+    const QImage shownLarge = loader.thumbnail("http://127.0.0.1:9/thumbs-large.png", {}).image;
+    EXPECT_EQ(shownLarge.size(), drawnSize());
+    EXPECT_EQ(shownLarge, large.copy(140, 0, 360, 360)
+                              .scaled(drawnSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage shownSmall = loader.thumbnail("http://127.0.0.1:9/thumbs-small.png", {}).image;
+    EXPECT_EQ(shownSmall.convertToFormat(QImage::Format_RGB32), small);
 }
 
 // A picture that failed to arrive is asked for again (not on every drawing,
