@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <utility>
 
 namespace {
 constexpr int kHeaderHeight = 48;
@@ -75,22 +76,55 @@ void LibraryListView::resizeEvent(QResizeEvent* event) {
     updateHeader();
 }
 
+bool LibraryListView::choosable(const QModelIndex& index) const {
+    // A row that cannot be chosen (the home list's publishers, drawn by the
+    // buttons over it) is no place for the keyboard.
+    return index.isValid() && !isRowHidden(index.row()) &&
+           (model()->flags(index) & Qt::ItemIsSelectable);
+}
+
+QModelIndex LibraryListView::choosableFrom(QModelIndex index) const {
+    for (int row = 0; !choosable(index) && row < model()->rowCount(rootIndex()); ++row)
+        index = model()->index(row, 0, rootIndex());
+    return choosable(index) ? index : QModelIndex();
+}
+
 void LibraryListView::focusInEvent(QFocusEvent* event) {
     QListView::focusInEvent(event);
     if (event->reason() == Qt::MouseFocusReason || !model() || !selectionModel())
         return;
-    // A row that cannot be chosen (the home list's publishers, drawn by the
-    // buttons over it) is no place for the keyboard.
-    const auto choosable = [this](const QModelIndex& index) {
-        return index.isValid() && !isRowHidden(index.row()) &&
-               (model()->flags(index) & Qt::ItemIsSelectable);
-    };
-    QModelIndex current = currentIndex();
-    for (int row = 0; !choosable(current) && row < model()->rowCount(rootIndex()); ++row)
-        current = model()->index(row, 0, rootIndex());
-    if (!choosable(current))
-        return;
+    const QModelIndex current = choosableFrom(currentIndex());
     if (current.isValid() && !selectionModel()->isSelected(current))
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+}
+
+void LibraryListView::setModel(QAbstractItemModel* rows) {
+    for (const QMetaObject::Connection& connection : std::as_const(m_resetWatch))
+        disconnect(connection);
+    m_resetWatch.clear();
+    QListView::setModel(rows);
+    if (!rows)
+        return;
+    // Only a row the keyboard shows is kept: another list in the same place
+    // starts at its first row.
+    m_resetWatch << connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const bool shown = selectionModel() && selectionModel()->isSelected(currentIndex());
+        m_rowBeforeReset = shown || hasFocus() ? currentIndex().row() : -1;
+    });
+    // Made after the base's own, so this runs once the selection has been cleared.
+    m_resetWatch << connect(rows, &QAbstractItemModel::modelReset, this,
+                            &LibraryListView::keepRowAfterReset);
+}
+
+void LibraryListView::keepRowAfterReset() {
+    const int before = std::exchange(m_rowBeforeReset, -1);
+    const int count = model()->rowCount(rootIndex());
+    // A list holding the focus that had no rows yet starts at its first.
+    if ((before < 0 && !hasFocus()) || count == 0 || !selectionModel())
+        return;
+    const QModelIndex current =
+        choosableFrom(model()->index(qBound(0, before, count - 1), 0, rootIndex()));
+    if (current.isValid())
         selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -104,6 +138,13 @@ void LibraryListView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F5:
         if (m_pullEnabled)
             emit refreshRequested();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The base lets the key go on to the window, which would press the
+        // button that the screen opened by this row has just given the focus.
+        if (current.isValid())
+            emit activated(current);
         return;
     default:
         QListView::keyPressEvent(event);

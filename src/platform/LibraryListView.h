@@ -25,6 +25,10 @@ public:
     std::function<bool(const QModelIndex& index, const QPoint& inRow)> hitsDeleteControl;
     // A list without a refresh: pulling shows nothing and F5 does nothing.
     void setPullEnabled(bool enabled) { m_pullEnabled = enabled; }
+    // A reload of the rows (a reset of the model) keeps the row the keyboard
+    // shows, by its place, and a list holding the focus shows one: Return
+    // opens it at once.
+    void setModel(QAbstractItemModel* model) override;
 
 signals:
     void rowOpened(int row);
@@ -45,6 +49,10 @@ protected:
 
 private:
     bool atTop() const;
+    bool choosable(const QModelIndex& index) const;
+    // `index` when it can be chosen, else the first row that can, or none.
+    QModelIndex choosableFrom(QModelIndex index) const;
+    void keepRowAfterReset();
     void updateHeader();
 
     PullToRefresh& m_pull;
@@ -56,4 +64,6 @@ private:
     bool m_pullEnabled = true;
     QPoint m_releasePos;
     class QTimer* m_wheelRelease;
+    int m_rowBeforeReset = -1;
+    QList<QMetaObject::Connection> m_resetWatch;
 };

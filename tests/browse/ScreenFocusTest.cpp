@@ -6,6 +6,7 @@
 #include "platform/BarButtonItem.h"
 #include "platform/FocusChain.h"
 #include "platform/ImageButton.h"
+#include "platform/LibraryListView.h"
 #include "platform/ScreenAction.h"
 #include "platform/ScreenMenu.h"
 #include "platform/Window.h"
@@ -20,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -309,6 +311,37 @@ TEST_P(ScreenFocusTest, TheRadioScreenHasItsKeysAndMenu) {
     QTest::keyClick(window(), Qt::Key_Space);
     EXPECT_EQ(played.count(), 1);
     home->popViewController(false);
+}
+
+// Back from an article opened with the keyboard, the list shows the row it
+// was opened from and Return opens it again at once.
+TEST_P(ScreenFocusTest, BackFromAnArticleReturnOpensItAgain) {
+    enterWithItems();
+    channels->didSelectRow(0);
+    LibraryListView* list = feed->table();
+    ASSERT_GT(feed->model()->rowCount(), 1);
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    const QString second = feed->model()->rowAt(1).guid;
+    for (const QKeySequence& back :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        SCOPED_TRACE(back.toString().toStdString());
+        QTest::keyClick(focus(), Qt::Key_Return);
+        auto* article = qobject_cast<ArticleViewController*>(feed->articleView.data());
+        ASSERT_NE(article, nullptr);
+        ASSERT_EQ(navigation()->topViewController(), article);
+        EXPECT_EQ(article->stringGuid(), second);
+        QTest::keySequence(window(), back);
+        ASSERT_NE(navigation()->topViewController(), article);
+        EXPECT_EQ(focus(), list);
+        EXPECT_EQ(list->currentIndex().row(), 1);
+        EXPECT_TRUE(list->selectionModel()->isSelected(list->currentIndex()));
+    }
+    QTest::keyClick(focus(), Qt::Key_Return);
+    auto* article = qobject_cast<ArticleViewController*>(feed->articleView.data());
+    ASSERT_NE(article, nullptr);
+    EXPECT_EQ(navigation()->topViewController(), article);
+    EXPECT_EQ(article->stringGuid(), second);
 }
 
 // Escape gives the home search up: its text goes and the newest come back,

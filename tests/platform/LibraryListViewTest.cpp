@@ -2,6 +2,7 @@
 #include "platform/PullToRefresh.h"
 
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -68,5 +69,56 @@ TEST_F(LibraryListViewTest, TheFocusStartsOnTheFirstRowThatCanBeChosen) {
     show(&rows);
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentIndex().row(), 1);
+    EXPECT_TRUE(currentShows());
+}
+
+// Rows read again (a screen coming back reloads its list) keep the row the
+// keyboard shows, by its place, so that Return opens it at once; a list the
+// keyboard has not shown a row of starts at its first row.
+TEST_F(LibraryListViewTest, AReloadKeepsTheRowTheKeyboardShows) {
+    struct Case {
+        const char* name;
+        QStringList after;
+        bool focused;
+        int opened;
+    };
+    const Case cases[] = {
+        {"the same rows, focused", {"a", "b", "c"}, true, 2},
+        {"fewer rows, focused", {"a", "b"}, true, 1},
+        {"the same rows, focus elsewhere", {"a", "b", "c"}, false, 2},
+    };
+    QStringListModel rows;
+    show(&rows);
+    QSignalSpy opened(list, &LibraryListView::rowOpened);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.setStringList({"a", "b", "c"});
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentIndex().row(), 2);
+        if (!c.focused)
+            before->setFocus(Qt::TabFocusReason);
+        rows.setStringList(c.after);
+        if (!c.focused)
+            list->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(list->currentIndex().row(), c.opened);
+        EXPECT_TRUE(currentShows());
+        opened.clear();
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_EQ(opened.count(), 1);
+        EXPECT_EQ(opened.at(0).at(0).toInt(), c.opened);
+        before->setFocus(Qt::TabFocusReason);
+        list->selectionModel()->clear();
+    }
+
+    // Never shown: the first row, also when the rows come while the list
+    // holds the focus.
+    rows.setStringList({"x", "y"});
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    rows.setStringList({});
+    rows.setStringList({"x", "y"});
+    EXPECT_EQ(list->currentIndex().row(), 0);
     EXPECT_TRUE(currentShows());
 }
