@@ -233,7 +233,7 @@ void CategoryViewController::searchBarCancelButtonClicked() {
 void CategoryViewController::searchBarSearchButtonClicked() {
     if (!m_searchBox)
         return;
-    m_searchBox->clearFocus();
+    // The field keeps the focus until an answer with rows takes it.
     const QString text = m_searchBox->text();
     if (gVars.stringNetwork() == "NO") {
         showText(localized("No Network, Searching on device..."), 3);
@@ -270,7 +270,7 @@ void CategoryViewController::onDoSearch(const std::optional<ItemRowList>& result
         showText(localized("Search completed!"));
     m_feedViewController->showSearchResult(
         *result, LocalizedFormat("Result for %@", m_searchBox ? m_searchBox->text() : QString()),
-        navigationController());
+        navigationController(), m_searchBox);
 }
 
 void CategoryViewController::reloadTableViewDataSource() {

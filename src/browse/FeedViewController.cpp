@@ -17,6 +17,7 @@
 #include "platform/NavigationItem.h"
 #include "platform/PullToRefresh.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -75,21 +76,27 @@ void FeedViewController::setItems(const ItemRowList& items) {
 }
 
 void FeedViewController::showSearchResult(const ItemRowList& items, const QString& title,
-                                          NavigationController* nav) {
+                                          NavigationController* nav, QWidget* field) {
     setItems(items);
+    // A new answer starts at its first row, wherever the last one was left.
+    if (m_table && m_table->selectionModel())
+        m_table->selectionModel()->clear();
+    const bool takeFocus = field && field->hasFocus() && !items.isEmpty();
     // A result is no channel's: one that found nothing lists nothing, not
     // the channel opened before under the search's title.
     stringChannelId.clear();
     stringSectionTitle = title;
     if (isTablet()) {
         reloadData();
-        return;
+    } else {
+        setTitle(title);
+        reloadData();
+        // A second answer refills the list that is already shown.
+        if (nav && !nav->viewControllers().contains(this))
+            nav->pushViewController(this);
     }
-    setTitle(title);
-    reloadData();
-    // A second answer refills the list that is already shown.
-    if (nav && !nav->viewControllers().contains(this))
-        nav->pushViewController(this);
+    if (takeFocus && m_table && m_table->isVisible())
+        m_table->setFocus(Qt::OtherFocusReason);
 }
 
 void FeedViewController::reloadData() {

@@ -55,8 +55,10 @@ public:
     void reloadData();
     // Shows a search's answer under `title`: in its pane on a tablet, else
     // pushed onto `nav` (a second answer refills the list already shown).
-    void showSearchResult(const ItemRowList& items, const QString& title,
-                          NavigationController* nav);
+    // An answer with rows takes the focus from `field`, the search field,
+    // while it holds it, on its first row.
+    void showSearchResult(const ItemRowList& items, const QString& title, NavigationController* nav,
+                          QWidget* field = nullptr);
     // Opens the row's article (a tap, Return, or the accessory button).
     void didSelectRow(int row);
     // Deletes the row's item (context menu and Delete key).

@@ -472,7 +472,7 @@ void HomeViewController::searchBarCancelButtonClicked() {
 void HomeViewController::searchBarSearchButtonClicked() {
     if (!m_searchBox)
         return;
-    m_searchBox->clearFocus();
+    // The field keeps the focus until an answer with rows takes it.
     // Nothing to look for: the newest articles, not an empty "Result for ".
     if (m_searchBox->text().trimmed().isEmpty()) {
         updateIpadHomeArticles();
@@ -483,7 +483,7 @@ void HomeViewController::searchBarSearchButtonClicked() {
 
 void HomeViewController::onDoSearch(const ItemRowList& items, const QString& title) {
     m_feedViewController->stopDownloadQueue();
-    m_feedViewController->showSearchResult(items, title, navigationController());
+    m_feedViewController->showSearchResult(items, title, navigationController(), m_searchBox);
 }
 
 void HomeViewController::reloadTableViewDataSource() {

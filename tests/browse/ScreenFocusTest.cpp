@@ -1,4 +1,5 @@
 #include "BrowseScreenFixture.h"
+#include "browse/FeedViewController.h"
 #include "browse/HomeViewController.h"
 #include "browse/RSSTabBarController.h"
 #include "core/ScreenFactory.h"
@@ -342,6 +343,54 @@ TEST_P(ScreenFocusTest, BackFromAnArticleReturnOpensItAgain) {
     ASSERT_NE(article, nullptr);
     EXPECT_EQ(navigation()->topViewController(), article);
     EXPECT_EQ(article->stringGuid(), second);
+}
+
+// A home search run with Return leaves the focus where it shows: on the
+// answer's first row when it has rows, else in the field; Tab goes on from
+// there.
+TEST_P(ScreenFocusTest, AfterAHomeSearchTheFocusShowsAndTabGoesOnFromIt) {
+    closeInstruction();
+    rows->addItem("101", "sleep-offline", "2024-01-03 00:00:00", "Sleep well offline");
+    // The field stays when the home screen comes back from a phone's answer.
+    g->setSettingItemValue("general", "showSearchBar", "", 1);
+    HomeViewController* home = delegate->homeView();
+    home->addSearchBar();
+    QLineEdit* field = home->searchBox();
+    ASSERT_NE(field, nullptr);
+    QCoreApplication::processEvents(); // the field shows
+    FeedViewController* answer = home->feedViewController();
+    struct Case {
+        const char* text;
+        bool online;
+        bool rows;
+    };
+    for (const Case& c : {Case{"the", true, true}, Case{"Sleep well", false, true},
+                          Case{"no such words", false, false}}) {
+        SCOPED_TRACE(c.text);
+        g->setStringNetwork(c.online ? "WIFI" : "NO");
+        if (!tablet() && home->navigationController()->topViewController() != home)
+            home->navigationController()->popToRootViewController(false);
+        field->setFocus(Qt::TabFocusReason);
+        field->clear();
+        QTest::keyClicks(field, c.text);
+        const QString title = QString("Result for ") + c.text;
+        QTest::keyClick(field, Qt::Key_Return);
+        if (!c.rows) {
+            EXPECT_EQ(focus(), field);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return answer->stringSectionTitle == title; }));
+        ASSERT_GT(answer->model()->rowCount(), 0);
+        LibraryListView* list = answer->table();
+        EXPECT_EQ(focus(), list) << nameOf(focus()).toStdString();
+        EXPECT_EQ(list->currentIndex().row(), 0);
+        EXPECT_TRUE(list->selectionModel()->isSelected(list->currentIndex()));
+        const QList<QWidget*> stops = FocusChain::chain(window());
+        const qsizetype at = stops.indexOf(list);
+        ASSERT_GE(at, 0);
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_EQ(focus(), stops[(at + 1) % stops.size()]) << nameOf(focus()).toStdString();
+    }
 }
 
 // Escape gives the home search up: its text goes and the newest come back,
