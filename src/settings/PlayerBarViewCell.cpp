@@ -93,9 +93,23 @@ void PlayerBarViewCell::placeSlots() {
 }
 
 void PlayerBarViewCell::setShade(double grey) {
+    m_shade = QColor::fromRgbF(float(grey), float(grey), float(grey));
+    updateStyle();
+}
+
+void PlayerBarViewCell::setCurrent(bool current) {
+    m_current = current;
+    updateStyle();
+}
+
+void PlayerBarViewCell::updateStyle() {
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QString("PlayerBarViewCell { background-color: %1; }")
-                      .arg(QColor::fromRgbF(float(grey), float(grey), float(grey)).name()));
+    QString style = "PlayerBarViewCell {";
+    if (m_shade.isValid())
+        style += QString(" background-color: %1;").arg(m_shade.name());
+    if (m_current)
+        style += QString(" border: 3px solid %1;").arg(palette().color(QPalette::Highlight).name());
+    setStyleSheet(style + " }");
 }
 
 void PlayerBarViewCell::setChecked(bool checked) {

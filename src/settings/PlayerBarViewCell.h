@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMap>
 #include <QRect>
 #include <QVariantMap>
@@ -25,6 +26,9 @@ public:
     void setChecked(bool checked);
     // The row's background: grey at this level (0 black, 1 white).
     void setShade(double grey);
+    // The list's current row: framed in the highlight colour, since the
+    // cell covers the list's own drawing of it.
+    void setCurrent(bool current);
     bool isChecked() const;
 
     // Button name -> image name, for the eleven buttons.
@@ -40,9 +44,12 @@ protected:
 
 private:
     void placeSlots();
+    void updateStyle();
 
     QLabel* m_indexLabel = nullptr;
     QLabel* m_tick = nullptr;
     QMap<QString, QLabel*> m_allPlayerButtons;
     QStringList m_shown;
+    QColor m_shade;
+    bool m_current = false;
 };

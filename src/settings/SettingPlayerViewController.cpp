@@ -13,6 +13,18 @@ PlayerBarViewCell* SettingPlayerViewController::cellAt(int row) {
     return item ? qobject_cast<PlayerBarViewCell*>(list->itemWidget(item)) : nullptr;
 }
 
+void SettingPlayerViewController::viewDidLoad() {
+    connect(table(), &QListWidget::currentRowChanged, this,
+            &SettingPlayerViewController::showCurrentRow);
+    SettingListViewController::viewDidLoad();
+}
+
+void SettingPlayerViewController::showCurrentRow() {
+    for (int row = 0; row < table()->count(); ++row)
+        if (PlayerBarViewCell* cell = cellAt(row))
+            cell->setCurrent(row == table()->currentRow());
+}
+
 void SettingPlayerViewController::fillRow(QListWidgetItem* row, int number, bool checked) {
     QVariantMap copy = settingItem().item(gVars.settings().userSettings);
     copy.insert("value", qint64(number));

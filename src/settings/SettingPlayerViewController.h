@@ -14,5 +14,10 @@ public:
     PlayerBarViewCell* cellAt(int row);
 
 protected:
+    void viewDidLoad() override;
     void fillRow(QListWidgetItem* row, int number, bool checked) override;
+
+private:
+    // The cells cover the list's own drawing of its current row.
+    void showCurrentRow();
 };

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QTest>
 
 namespace {
 
@@ -139,6 +140,38 @@ TEST_P(SettingEditorsTest, PlayerBarListWithFewerLayoutsAndABadValue) {
     EXPECT_EQ(list->cellAt(0)->shownButtons(), (QStringList{"play", "next"}));
     // Names that are no button leave their slots empty; at most seven slots.
     EXPECT_EQ(list->cellAt(1)->shownButtons().size(), 7);
+}
+
+// The keyboard's row shows as it moves, drawn over the row's own shade;
+// Return chooses the row shown.
+TEST_P(SettingEditorsTest, PlayerBarListShowsTheKeyboardsRow) {
+    auto* list = qobject_cast<SettingPlayerViewController*>(open("playerBar"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->table()->count(), 4);
+    // Rows whose left edge is not drawn in their own grey.
+    const auto markedCells = [list] {
+        QList<int> rows;
+        for (int i = 0; i < list->table()->count(); ++i) {
+            PlayerBarViewCell* cell = list->cellAt(i);
+            const double grey = i % 2 ? 0.5 : 0.7;
+            const QRgb shade = QColor::fromRgbF(float(grey), float(grey), float(grey)).rgb();
+            if (cell->grab().toImage().pixel(1, cell->height() / 2) != shade)
+                rows << i;
+        }
+        return rows;
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->table()->clearFocus();
+    list->table()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(markedCells(), QList<int>{0});
+    for (int row = 1; row <= 3; ++row) {
+        QTest::keyClick(list->table(), Qt::Key_Down);
+        EXPECT_EQ(markedCells(), QList<int>{row});
+    }
+    QTest::keyClick(list->table(), Qt::Key_Return);
+    EXPECT_EQ(checkedCells(list), QList<int>{3});
+    EXPECT_EQ(markedCells(), QList<int>{3}) << "the rows drawn anew";
 }
 
 TEST(PlayerBarViewCellTest, SlotsFollowTheCellWidth) {
