@@ -11,7 +11,6 @@
 #include "platform/ObservingEvent.h"
 #include "platform/TabBarItem.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,12 +22,12 @@ constexpr const char* kRefreshingKey = "onRefreshingVocabulary";
 } // namespace
 
 VocabularyViewController::VocabularyViewController(QObject* parent)
-    : ViewController(parent), gVars(*GlobalVariables::getInstance()) {
+    : ViewController(parent), gVars(*GlobalVariables::getInstance()),
+      m_follower(DictionarySetup::fromGlobals(gVars)) {
     setTitle(localized("My Vocabulary"));
     tabBarItem()->setTitle(localized("Vocabulary"));
     tabBarItem()->setImageName("vocabulary");
-    m_setup = DictionarySetup::fromGlobals(gVars);
-    m_translator = std::make_unique<Translator>(m_setup);
+    m_translator = std::make_unique<Translator>(m_follower.setup());
     m_model = new VocabularyListModel(
         gVars.vocabularyStore(),
         [this](const QString& word) -> std::optional<VocabularyListModel::Lookup> {
@@ -129,25 +128,15 @@ void VocabularyViewController::onEventChanged(const QString& key, const QString&
 }
 
 void VocabularyViewController::followDictionary() {
-    const DictionarySetup now = DictionarySetup::fromGlobals(gVars);
-    if (now.translationLanguage != m_setup.translationLanguage ||
-        now.quilloryUrl != m_setup.quilloryUrl || now.documentPath != m_setup.documentPath ||
-        now.resourcesPath != m_setup.resourcesPath) {
-        m_setup = now;
-        m_translator = std::make_unique<Translator>(m_setup);
-        if (translatorChanged)
-            translatorChanged();
-    }
-    // A handle stays on the file it opened: a file put in its place since
-    // (another screen downloaded the dictionary) is opened anew.
-    const QFileInfo file(m_translator->dictionaryPath());
-    const QDateTime modified = file.exists() ? file.lastModified() : QDateTime();
-    const qint64 size = file.exists() ? file.size() : -1;
-    if (modified != m_fileModified || size != m_fileSize)
-        m_translator->closeDictionary();
-    m_translator->checkDictionary();
-    m_fileModified = modified;
-    m_fileSize = size;
+    const bool remade = m_follower.follow(DictionarySetup::fromGlobals(gVars),
+                                          {[this](const DictionarySetup& setup) {
+                                               m_translator = std::make_unique<Translator>(setup);
+                                           },
+                                           [this] { return m_translator->dictionaryPath(); },
+                                           [this] { m_translator->closeDictionary(); },
+                                           [this] { m_translator->checkDictionary(); }});
+    if (remade && translatorChanged)
+        translatorChanged();
 }
 
 void VocabularyViewController::viewWillAppear(bool animated) {

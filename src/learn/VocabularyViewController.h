@@ -3,7 +3,6 @@
 #include "core/dictionary/DictionarySetup.h"
 #include "platform/ViewController.h"
 
-#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -65,10 +64,7 @@ private:
 
     GlobalVariables& gVars;
     std::unique_ptr<Translator> m_translator;
-    DictionarySetup m_setup; // what m_translator was made from
-    // The dictionary file as the translator last opened it.
-    QDateTime m_fileModified;
-    qint64 m_fileSize = -1;
+    DictionaryFollower m_follower;
     VocabularyListModel* m_model = nullptr;
     VocabularyListView* m_list = nullptr;
     QVBoxLayout* m_index = nullptr;

@@ -29,10 +29,11 @@ bool ArticlePageSource::isForAnotherLanguage(const GlobalVariables& gVars, const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // The language is recorded at the page's end.
+    // The language is recorded at the page's end; pages stored by earlier
+    // builds record none and may be any language's.
     file.seek(std::max<qint64>(0, file.size() - 256));
     const std::optional<QString> language = PageLanguage::of(file.readAll());
-    return language && *language != gVars.sites().stringTranslationLanguage;
+    return !language || *language != gVars.sites().stringTranslationLanguage;
 }
 
 QString ArticlePageSource::loadingPagePath(const GlobalVariables& gVars) {

@@ -24,7 +24,7 @@ public:
     // "<guid>.html" in the cache folder; empty for a guid that could leave it.
     static QString cachedPagePath(const GlobalVariables& gVars, const QString& guid);
     // The page stored at `path` records a translation language other than
-    // the current one; a page that records none counts as the current one's.
+    // the current one, or none at all (stored by an earlier build).
     static bool isForAnotherLanguage(const GlobalVariables& gVars, const QString& path);
     static QString loadingPagePath(const GlobalVariables& gVars);
 

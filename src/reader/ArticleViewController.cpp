@@ -185,7 +185,8 @@ void ArticleViewController::viewDidLoad() {
             if (m_social)
                 m_social->showSocial(request);
         };
-    m_articleView1->setUpDictionary(DictionarySetup::fromGlobals(gVars));
+    m_dictionaryFollower.emplace(DictionarySetup::fromGlobals(gVars));
+    m_articleView1->setUpDictionary(m_dictionaryFollower->setup());
     m_articleView1->setPhoneIdiom(gVars.platform().device.idiom == DeviceIdiom::Phone);
     setUpWordDownloads(hooks);
     m_articleView1->setLookupHooks(std::move(hooks));
@@ -216,15 +217,7 @@ void ArticleViewController::setUpWordDownloads(ArticleLookupHooks& hooks) {
         if (web)
             web->dismissPopover();
     };
-    if (ArticleDictionary* dictionary = m_articleView1->dictionary()) {
-        WordDownloads::Dictionary owned;
-        owned.language = dictionary->stringLanguage;
-        owned.path = dictionary->stringDictionary;
-        owned.downloadUrl = dictionary->stringDictionaryDownloadUrl;
-        owned.close = [dictionary] { dictionary->closeDictionary(); };
-        owned.checkDictionary = [dictionary] { return dictionary->checkDictionary(); };
-        m_wordDownloads->setDictionary(std::move(owned));
-    }
+    handDictionaryToDownloads();
     WordDownloads* downloads = m_wordDownloads;
     if (!hooks.playSound)
         hooks.playSound = [downloads](const QString& word) { downloads->playWordSound(word); };
@@ -234,6 +227,41 @@ void ArticleViewController::setUpWordDownloads(ArticleLookupHooks& hooks) {
         };
     if (!hooks.isDownloading)
         hooks.isDownloading = [downloads] { return downloads->hasDownloadOverlay(); };
+}
+
+void ArticleViewController::handDictionaryToDownloads() {
+    WordDownloads::Dictionary owned;
+    if (ArticleDictionary* dictionary = m_articleView1->dictionary()) {
+        owned.language = dictionary->stringLanguage;
+        owned.path = dictionary->stringDictionary;
+        owned.downloadUrl = dictionary->stringDictionaryDownloadUrl;
+    }
+    // Asked at the call: the dictionary is made anew when the settings change.
+    QPointer<ArticleWebView> web = m_articleView1;
+    owned.close = [web] {
+        if (web && web->dictionary())
+            web->dictionary()->closeDictionary();
+    };
+    owned.checkDictionary = [web] {
+        return web && web->dictionary() && web->dictionary()->checkDictionary();
+    };
+    m_wordDownloads->setDictionary(std::move(owned));
+}
+
+void ArticleViewController::followDictionary() {
+    if (!m_dictionaryFollower || !m_articleView1)
+        return;
+    ArticleWebView* web = m_articleView1;
+    m_dictionaryFollower->follow(
+        DictionarySetup::fromGlobals(gVars),
+        {[this, web](const DictionarySetup& setup) {
+             web->dismissPopover();
+             web->setUpDictionary(setup);
+             handDictionaryToDownloads();
+         },
+         [web] { return web->dictionary() ? web->dictionary()->stringDictionary : QString(); },
+         [web] { web->dictionary()->closeDictionary(); },
+         [web] { web->dictionary()->checkDictionary(); }});
 }
 
 bool ArticleViewController::eventFilter(QObject* watched, QEvent* event) {
@@ -253,6 +281,7 @@ void ArticleViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     const bool fromSettings = isSettingPageActive();
     m_controller->viewWillAppear();
+    followDictionary();
     if (fromSettings)
         return;
     gVars.updateDisableIdleTimer();
@@ -295,6 +324,7 @@ void ArticleViewController::viewDidDisappear(bool animated) {
 
 void ArticleViewController::loadArticle() {
     view(); // the page needs its web view
+    followDictionary();
     const quint64 serial = ++m_loadSerial;
     stringChannelName = ArticlePageSource::channelTitle(gVars, stringChannelId);
     setTitle(m_item.title);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ItemRow.h"
+#include "core/dictionary/DictionarySetup.h"
 #include "platform/ViewController.h"
 #include "reader/ArticleAudioAddress.h"
 #include "reader/ArticleLookupHooks.h"
@@ -170,6 +171,11 @@ protected:
 
 private:
     void setUpWordDownloads(ArticleLookupHooks& hooks);
+    // The word lookup follows the current translation language and
+    // Dictionary switch (a change made from the settings screen over this
+    // one reaches it when it shows again and with each article).
+    void followDictionary();
+    void handDictionaryToDownloads();
     QWidget* hudView();
     bool isNavigationBarHidden() const;
     void setNavigationBarHidden(bool hidden);
@@ -200,8 +206,9 @@ private:
     quint64 m_loadSerial = 0;
 
     QPointer<ArticleWebView> m_articleView1;
-    WordDownloads* m_wordDownloads = nullptr;     // a child of this screen
-    WordSoundPlayer* m_wordSoundPlayer = nullptr; // a child of this screen
+    WordDownloads* m_wordDownloads = nullptr;               // a child of this screen
+    std::optional<DictionaryFollower> m_dictionaryFollower; // made with the view
+    WordSoundPlayer* m_wordSoundPlayer = nullptr;           // a child of this screen
     QPointer<QWidget> m_footerView;
     QPointer<QWidget> m_backBar;
     QPointer<QPushButton> m_backView;

@@ -5,6 +5,7 @@
 #include "core/ContentNetwork.h"
 #include "core/GlobalVariables.h"
 #include "core/ItemRow.h"
+#include "core/PageLanguage.h"
 #include "core/library/ItemUpsert.h"
 #include "platform/NavigationController.h"
 #include "platform/Window.h"
@@ -117,7 +118,14 @@ protected:
         html += "<!-- " + QString(2048, 'x') + " --></body></html>";
         return html.toUtf8();
     }
-    void cachePage(const QString& guid, const QByteArray& html) { cacheFile(guid + ".html", html); }
+    // A page stored for the current translation language unless `html`
+    // records one; cacheFile stores it as it is.
+    void cachePage(const QString& guid, const QByteArray& html) {
+        cacheFile(guid + ".html",
+                  PageLanguage::of(html)
+                      ? html
+                      : html + PageLanguage::mark(g->sites().stringTranslationLanguage));
+    }
     void cacheFile(const QString& name, const QByteArray& bytes) {
         QFile file(QDir(env.caches()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -11,6 +11,7 @@
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
 #include "platform/ProgressHud.h"
+#include "reader/ArticleDictionary.h"
 #include "reader/ArticlePageSource.h"
 
 #include <QApplication>
@@ -215,46 +216,53 @@ TEST_F(ArticleScreenTest, AnUncachedPageShowsTheLoadingPageThenTheServersPage) {
 
 // A stored page keeps the language it was made for: after a change of the
 // translation language it is fetched again while online, and still opens
-// from the store offline or when the fetch fails.
+// from the store offline or when the fetch fails. A page stored by an earlier
+// build records no language and may be any one's: it is fetched again too.
 TEST_F(ArticleScreenTest, APageStoredForAnotherLanguageIsFetchedAgainWhileOnline) {
     g->sites().stringTranslationLanguage = "ja";
     const QString stored = QDir(env.caches()).filePath("se-health-sleep.html");
-    cachePage("se-health-sleep",
-              articlePage("se-health-sleep", "Stored for Chinese") + PageLanguage::mark("zh-hans"));
-    open("se-health-sleep", sampleItem("se-health-sleep"));
-    ASSERT_TRUE(waitForPage(kSleepText));
-    EXPECT_EQ(server.requestCount("/quillory/feeds.php"), 1);
-    const auto request = server.lastRequest("/quillory/feeds.php");
-    ASSERT_TRUE(request);
-    EXPECT_TRUE(QString::fromStdString(request->target).contains("&language=ja&"));
-    QFile file(stored);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(PageLanguage::of(file.readAll()), "ja");
-    file.close();
+    for (const QByteArray& mark : {PageLanguage::mark("zh-hans"), QByteArray()}) {
+        SCOPED_TRACE(mark.isEmpty() ? "no mark" : "marked for Chinese");
+        const int before = server.requestCount("/quillory/feeds.php");
+        cacheFile("se-health-sleep.html", articlePage("se-health-sleep", "Stored before") + mark);
+        open("se-health-sleep", sampleItem("se-health-sleep"));
+        ASSERT_TRUE(waitForPage(kSleepText));
+        EXPECT_EQ(server.requestCount("/quillory/feeds.php"), before + 1);
+        const auto request = server.lastRequest("/quillory/feeds.php");
+        ASSERT_TRUE(request);
+        EXPECT_TRUE(QString::fromStdString(request->target).contains("&language=ja&"));
+        QFile file(stored);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(PageLanguage::of(file.readAll()), "ja");
+        file.close();
 
-    // Made for this language now: it opens from the store.
-    screen.reset();
-    open("se-health-sleep", sampleItem("se-health-sleep"));
-    ASSERT_TRUE(waitForPage(kSleepText));
-    EXPECT_EQ(server.requestCount("/quillory/feeds.php"), 1);
+        // Made for this language now: it opens from the store.
+        screen.reset();
+        open("se-health-sleep", sampleItem("se-health-sleep"));
+        ASSERT_TRUE(waitForPage(kSleepText));
+        EXPECT_EQ(server.requestCount("/quillory/feeds.php"), before + 1);
+        screen.reset();
+    }
 }
 
 TEST_F(ArticleScreenTest, APageStoredForAnotherLanguageOpensFromTheStoreOfflineOrOnAFailure) {
     g->sites().stringTranslationLanguage = "ja";
-    for (const bool offline : {true, false}) {
-        SCOPED_TRACE(offline ? "offline" : "the server has no such page");
-        g->setStringNetwork(offline ? "NO" : "WIFI");
-        const QByteArray page =
-            articlePage("no-such-article", "Stored for Chinese") + PageLanguage::mark("zh-hans");
-        cachePage("no-such-article", page);
-        const int before = server.requestCount("/quillory/feeds.php");
-        open("no-such-article", sampleItem("no-such-article"));
-        ASSERT_TRUE(waitForPage("Stored for Chinese"));
-        EXPECT_EQ(server.requestCount("/quillory/feeds.php"), before + (offline ? 0 : 1));
-        QFile file(QDir(env.caches()).filePath("no-such-article.html"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), page);
-        screen.reset();
+    for (const QByteArray& mark : {PageLanguage::mark("zh-hans"), QByteArray()}) {
+        for (const bool offline : {true, false}) {
+            SCOPED_TRACE(mark.isEmpty() ? "no mark" : "marked for Chinese");
+            SCOPED_TRACE(offline ? "offline" : "the server has no such page");
+            g->setStringNetwork(offline ? "NO" : "WIFI");
+            const QByteArray page = articlePage("no-such-article", "Stored before") + mark;
+            cacheFile("no-such-article.html", page);
+            const int before = server.requestCount("/quillory/feeds.php");
+            open("no-such-article", sampleItem("no-such-article"));
+            ASSERT_TRUE(waitForPage("Stored before"));
+            EXPECT_EQ(server.requestCount("/quillory/feeds.php"), before + (offline ? 0 : 1));
+            QFile file(QDir(env.caches()).filePath("no-such-article.html"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), page);
+            screen.reset();
+        }
     }
 }
 
@@ -504,6 +512,46 @@ TEST_F(ArticleScreenTest, ReturningFromSettingsDoesNotReloadThePage) {
     nav->popViewController();
     EXPECT_TRUE(QTest::qWaitFor([&] { return loads.count() == 1; }, kWaitMs))
         << "any other return shows the page again";
+}
+
+// A change of the translation language or of the Dictionary switch made on
+// the settings screen over an article reaches the article's word lookup on
+// the way back, and a change made elsewhere reaches the next article shown.
+TEST_F(ArticleScreenTest, TheWordLookupFollowsTheSettingsChangedOverTheArticle) {
+    g->sites().stringTranslationLanguage = "ja";
+    g->setSettingItemValue("general", "builtInDictionary", "", 0);
+    const ItemRow a = sampleItem("se-health-sleep");
+    const ItemRow b = sampleItem("se-health-walking");
+    for (const ItemRow& row : {a, b})
+        cachePage(row.guid, articlePage(row.guid, "text of " + row.guid));
+    ArticleViewController& article = open(a.guid, a, {a, b});
+    ASSERT_TRUE(waitForPage("text of se-health-sleep"));
+    ArticleWebView* web = article.articleView1();
+    EXPECT_FALSE(web->hasDictionary());
+
+    article.openSettingsScreen = [&article] { return new ViewController(&article); };
+    const auto overSettings = [&](const std::function<void()>& change) {
+        article.playerBarController().settingButtonPressed();
+        ASSERT_NE(nav->topViewController(), &article);
+        change();
+        nav->popViewController();
+        ASSERT_EQ(nav->topViewController(), &article);
+    };
+    overSettings([&] { g->setSettingItemValue("general", "builtInDictionary", "", 1); });
+    ASSERT_TRUE(web->hasDictionary()) << "the Dictionary switch";
+    EXPECT_TRUE(web->dictionary()->stringDictionary.endsWith("/ja.sqlite"));
+
+    overSettings([&] { g->sites().stringTranslationLanguage = "zh-hant"; });
+    ASSERT_TRUE(web->hasDictionary());
+    EXPECT_TRUE(web->dictionary()->stringDictionary.endsWith("/zh-hans.sqlite"))
+        << web->dictionary()->stringDictionary.toStdString();
+    EXPECT_TRUE(web->dictionary()->bOnlineTranslation);
+
+    g->sites().stringTranslationLanguage = "ja";
+    ASSERT_TRUE(article.jumpToNextArticle());
+    ASSERT_TRUE(web->hasDictionary());
+    EXPECT_TRUE(web->dictionary()->stringDictionary.endsWith("/ja.sqlite"));
+    EXPECT_FALSE(web->dictionary()->bOnlineTranslation);
 }
 
 // A double tap toggles the navigation bar, and the back overlay shows exactly
