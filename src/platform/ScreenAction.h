@@ -29,6 +29,7 @@ public:
     // An action of a control that may hide by itself (a button that fades
     // out after a while) stays enabled while its control is hidden.
     void setWorksWhileHidden(bool works) { m_worksWhileHidden = works; }
+    bool worksWhileHidden() const { return m_worksWhileHidden; }
     // The same path as the control or its keys, while enabled.
     void trigger() const;
 

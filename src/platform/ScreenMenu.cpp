@@ -19,17 +19,38 @@ QList<ScreenAction*> ScreenMenu::actions(QWidget* window) {
     const QList<QWidget*> order = FocusChain::readingOrder(window);
     for (qsizetype i = 0; i < order.size(); ++i)
         place.insert(order[i], i);
+    // After everything shown under `parent`.
+    auto afterAllOf = [&](const QWidget* parent) {
+        qsizetype last = place.value(parent, order.size());
+        for (qsizetype i = last + 1; i < order.size() && parent->isAncestorOf(order[i]); ++i)
+            last = i;
+        return double(last) + 0.5;
+    };
     auto placeOf = [&](const ScreenAction* action) {
         if (action->owner() == window)
-            return order.size(); // the window's own actions come last
-        if (const QWidget* control = action->control(); control && control->isVisible())
-            return place.value(control, order.size());
-        // A hidden control's action goes after what its owner shows.
-        qsizetype last = place.value(action->owner(), order.size());
-        for (qsizetype i = last + 1; i < order.size() && action->owner()->isAncestorOf(order[i]);
-             ++i)
-            last = i;
-        return last;
+            return double(order.size()); // the window's own actions come last
+        const QWidget* control = action->control();
+        if (control && control->isVisible())
+            return double(place.value(control, order.size()));
+        // A control faded out keeps its place among the siblings shown, so
+        // that the menu reads the same before and after the fade.
+        const QWidget* parent =
+            control && action->worksWhileHidden() ? control->parentWidget() : nullptr;
+        if (parent && parent->isVisible() && place.contains(parent)) {
+            const QRect at = control->geometry();
+            for (qsizetype i = place.value(parent) + 1;
+                 i < order.size() && parent->isAncestorOf(order[i]); ++i) {
+                const QRect other = order[i]->geometry();
+                const bool sameRow =
+                    other.top() <= at.center().y() && other.bottom() >= at.center().y();
+                if (order[i]->parentWidget() == parent &&
+                    (sameRow ? other.left() > at.left() : other.top() > at.center().y()))
+                    return double(i) - 0.5;
+            }
+            return afterAllOf(parent);
+        }
+        // Else after what its owner shows.
+        return afterAllOf(action->owner());
     };
     for (ScreenAction* action : window->findChildren<ScreenAction*>())
         if (action->isListed(window))

@@ -273,7 +273,9 @@ TEST_P(ScreenFocusTest, ActionsOfAFadedBarStayInTheMenu) {
     ArticleViewController* article = openArticle();
     ASSERT_NE(article, nullptr);
     QAbstractButton* setting = article->playerBar()->button("setting");
+    const std::string shown = menu();
     setting->hide(); // where its fade ends
+    EXPECT_EQ(menu(), shown) << "the same order whether the button shows or has faded";
     ScreenAction* settings = nullptr;
     for (ScreenAction* action : ScreenMenu::actions(window()))
         if (action->text() == "Settings")
