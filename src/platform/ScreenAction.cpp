@@ -2,6 +2,8 @@
 
 #include "platform/FocusChain.h"
 
+#include <QAbstractButton>
+
 ScreenAction::ScreenAction(QWidget* owner, QWidget* control, std::function<QString()> text,
                            QList<QKeySequence> keys, std::function<void()> run,
                            std::function<bool()> available)
@@ -21,6 +23,15 @@ bool ScreenAction::isEnabled() const {
     const QWidget* shown = control();
     return shown && (shown->isVisible() || m_worksWhileHidden) && shown->isEnabled() &&
            (!m_available || m_available());
+}
+
+bool ScreenAction::isCheckable() const {
+    const auto* button = qobject_cast<const QAbstractButton*>(control());
+    return button && button->isCheckable();
+}
+
+bool ScreenAction::isChecked() const {
+    return isCheckable() && static_cast<const QAbstractButton*>(control())->isChecked();
 }
 
 void ScreenAction::trigger() const {

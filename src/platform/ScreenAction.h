@@ -11,7 +11,8 @@
 // listed in the window's menu with its keys. It belongs to `owner`, whose
 // keys run it: it is listed while the owner is shown and not covered, and
 // enabled while its control (the owner when none is given) is shown and
-// enabled and `available`, if set, agrees. A child of the owner.
+// enabled and `available`, if set, agrees; a checkable button's action is
+// checked as its button. A child of the owner.
 class ScreenAction : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
     const QList<QKeySequence>& keys() const { return m_keys; }
     bool isListed(const QWidget* window) const;
     bool isEnabled() const;
+    bool isCheckable() const;
+    bool isChecked() const;
     // An action of a control that may hide by itself (a button that fades
     // out after a while) stays enabled while its control is hidden.
     void setWorksWhileHidden(bool works) { m_worksWhileHidden = works; }

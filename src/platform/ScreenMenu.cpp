@@ -79,6 +79,8 @@ void ScreenMenu::fill(QMenu* menu, QWidget* window) {
         entry->setShortcuts(action->keys());
         entry->setShortcutContext(Qt::WidgetShortcut);
         entry->setEnabled(action->isEnabled());
+        entry->setCheckable(action->isCheckable());
+        entry->setChecked(action->isChecked());
         QObject::connect(entry, &QAction::triggered, menu,
                          [guard = QPointer<ScreenAction>(action)] {
                              if (guard)

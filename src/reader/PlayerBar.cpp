@@ -73,7 +73,8 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
                 showChecked(id);
             });
         } else {
-            connect(button, &QAbstractButton::clicked, this, [this, id] { emit buttonPressed(id); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, id] { emit buttonPressed(id); });
         }
         m_buttons.insert(id, button);
     }
@@ -172,44 +173,37 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
 
 void PlayerBar::addKeys() {
     // The bar owns the keys, so that they work whichever control has the
-    // focus; the window's menu lists them under the buttons they press.
-    for (const QString& id : {QStringLiteral("play"), QStringLiteral("rewind5")})
-        KeyShortcuts::offer(
-            this, m_buttons[id], [this, id] { return PlayerBarNames::name(id, m_state); },
+    // focus; the window's menu lists every button the bar can show, with its
+    // keys, in the order of the buttons' table (those shown take their
+    // slots' order there).
+    for (const QString& id : PlayerBarLayout::buttonIds()) {
+        ImageButton* button = m_buttons[id];
+        // The next article only where the layout offers it.
+        auto offered = [this, id] {
+            return m_state.isEnabled(id) && (id != "next" || m_state.layout.contains(id));
+        };
+        ScreenAction* action = KeyShortcuts::offer(
+            this, button, [this, id] { return PlayerBarNames::name(id, m_state); },
             PlayerBarNames::keys(id),
-            [this, id] {
-                if (m_state.isEnabled(id))
+            [this, id, button, offered] {
+                if (!offered())
+                    return;
+                // A toggle flips as its click flips it, so that it shows the decision.
+                if (button->isCheckable())
+                    button->click();
+                else
                     emit buttonPressed(id);
             },
-            [this, id] { return m_state.isEnabled(id); });
-    // Only where the bar offers the next article.
-    auto nextOffered = [this] {
-        return m_state.layout.contains("next") && m_state.isEnabled("next");
-    };
-    KeyShortcuts::offer(
-        this, m_buttons["next"], [this] { return PlayerBarNames::name("next", m_state); },
-        PlayerBarNames::keys("next"),
-        [this, nextOffered] {
-            if (nextOffered())
-                emit buttonPressed("next");
-        },
-        nextOffered);
+            offered);
+        // The article is starred from the keys and the menu, whether or not
+        // the layout shows the button.
+        if (id == "favorite")
+            action->setWorksWhileHidden(true);
+    }
     KeyShortcuts::add(this, {QKeySequence(Qt::Key_Right)}, [this] {
         if (m_slider->isEnabled())
             m_slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     });
-    ImageButton* favorite = m_buttons["favorite"];
-    // The article is starred from the keys and the menu, whether or not the
-    // layout shows the button.
-    KeyShortcuts::offer(
-        this, favorite, [this] { return PlayerBarNames::name("favorite", m_state); },
-        PlayerBarNames::keys("favorite"),
-        [this, favorite] {
-            if (m_state.isEnabled("favorite"))
-                favorite->click();
-        },
-        [this] { return m_state.isEnabled("favorite"); })
-        ->setWorksWhileHidden(true);
     ImageButton* setting = m_buttons["setting"];
     // The button fades out after a while; its action stays.
     KeyShortcuts::offer(

@@ -60,7 +60,8 @@ protected:
 
 private:
     // Space plays and pauses, Left rewinds 5 seconds, Right steps the slider
-    // on, Ctrl+Down opens the next article.
+    // on, Ctrl+Down opens the next article, Ctrl+D stars it; the window's
+    // menu lists each button the bar can show.
     void addKeys();
     void placeButtons();
     void placeTopRow();

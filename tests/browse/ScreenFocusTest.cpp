@@ -15,6 +15,8 @@
 #include "reader/ArticleViewController.h"
 #include "reader/ArticleWebView.h"
 #include "reader/PlayerBar.h"
+#include "reader/PlayerBarController.h"
+#include "reader/PlayerBarLayout.h"
 #include "settings/InstructionViewController.h"
 
 #include "browse/ItemListModel.h"
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -108,6 +111,14 @@ protected:
         return texts.join(", ").toStdString();
     }
 
+    // The menu's entry named `text`, or none.
+    ScreenAction* entry(const QString& text) const {
+        for (ScreenAction* action : ScreenMenu::actions(window()))
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
     static std::string publishers() {
         return "VOA Special English, VOA Standard English, PBS News, Share";
     }
@@ -160,9 +171,12 @@ TEST_P(ScreenFocusTest, TabFollowsEveryScreenAndTheFocusFollowsTheScreenShown) {
     // a phone), then the page, then the player bar row by row.
     const std::string page = "Article, Playing position, Settings, Add to favorites, Play, Repeat";
     EXPECT_EQ(chain(), tablet() ? "Health Report, Menu, " + page : "Back, " + page);
-    // No next article here: the bar's layout does not hold it.
-    EXPECT_EQ(menu(), "Back, Settings, Add to favorites, Play, Rewind 5 seconds (off), "
-                      "Next article (off), Quit");
+    // Every button of the bar, those shown in their slots' order and the
+    // others after them, off; no next article here: the layout does not hold it.
+    EXPECT_EQ(menu(), "Back, Settings, Add to favorites, Start of loop (off), End of loop (off), "
+                      "Play, Play video (off), Repeat, Rewind 5 seconds (off), "
+                      "Show translation (off), Next article (off), Rewind 10 seconds (off), "
+                      "Rewind 20 seconds (off), Quit");
 
     navigation()->popViewController(false);
     EXPECT_EQ(focus(), list);
@@ -175,12 +189,6 @@ TEST_P(ScreenFocusTest, MenuEntriesRunTheirButtonsPaths) {
     instruction->buttonInstruction()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    auto entry = [this](const QString& text) -> ScreenAction* {
-        for (ScreenAction* action : ScreenMenu::actions(window()))
-            if (action->text() == text)
-                return action;
-        return nullptr;
-    };
     ASSERT_NE(entry("Find"), nullptr);
     entry("Find")->trigger();
     QCoreApplication::processEvents();
@@ -233,12 +241,6 @@ TEST_P(ScreenFocusTest, TheFavoriteStoresWhicheverWayItIsPressed) {
             QTest::keyClick(focus(), key, modifiers);
         };
     };
-    auto entry = [this](const QString& text) -> ScreenAction* {
-        for (ScreenAction* action : ScreenMenu::actions(window()))
-            if (action->text() == text)
-                return action;
-        return nullptr;
-    };
     const std::vector<std::pair<std::string, std::function<void()>>> ways{
         {"click", [&] { favorite->click(); }},
         {"Return", focused(Qt::Key_Return, Qt::NoModifier)},
@@ -266,6 +268,77 @@ TEST_P(ScreenFocusTest, TheFavoriteStoresWhicheverWayItIsPressed) {
     // Its keys are named where a sighted user looks for them.
     EXPECT_TRUE(favorite->toolTip().contains(
         QKeySequence(Qt::CTRL | Qt::Key_D).toString(QKeySequence::NativeText)));
+}
+
+// Every button the article's player bar can show is an entry of its menu:
+// named as the button, on only while the button is shown and on, checked as
+// a toggle is, the buttons shown in their slots' order; the favorite entry
+// is checked on an article that is a favorite.
+TEST_P(ScreenFocusTest, TheArticleMenuHoldsEveryButtonOfItsBar) {
+    ArticleViewController* article = openArticle();
+    ASSERT_NE(article, nullptr);
+    PlayerBar* bar = article->playerBar();
+    QStringList ids = PlayerBarLayout::buttonIds();
+    ids << "setting";
+    // Buttons whose action stays while they are hidden (see ActionsOfAFadedBarStayInTheMenu).
+    const QStringList workHidden{"favorite", "setting"};
+    // Two layouts that show each of the eleven buttons between them.
+    for (int layout : {0, 7}) {
+        SCOPED_TRACE(layout);
+        g->setSettingItemValue("general", "playerBar", QString(), layout);
+        article->playerBarController().layoutPlayerBar();
+        const QList<ScreenAction*> entries = ScreenMenu::actions(window());
+        QStringList shownInMenuOrder;
+        for (ScreenAction* entry : entries)
+            for (const QString& id : PlayerBarLayout::buttonIds())
+                if (entry->control() == bar->button(id) && bar->button(id)->isVisible())
+                    shownInMenuOrder << id;
+        EXPECT_EQ(shownInMenuOrder.join(",").toStdString(),
+                  article->playerBarController().state().layout.join(",").toStdString());
+        for (const QString& id : ids) {
+            SCOPED_TRACE(id.toStdString());
+            ImageButton* button = bar->button(id);
+            const auto entry = std::find_if(entries.begin(), entries.end(), [&](ScreenAction* a) {
+                return a->control() == button;
+            });
+            ASSERT_NE(entry, entries.end());
+            EXPECT_EQ((*entry)->text(), button->accessibleName());
+            EXPECT_EQ((*entry)->isEnabled(),
+                      button->isEnabled() && (button->isVisible() || workHidden.contains(id)));
+            EXPECT_EQ((*entry)->isCheckable(), button->isCheckable());
+            EXPECT_EQ((*entry)->isChecked(), button->isChecked());
+        }
+    }
+    // An entry runs its button's path: Repeat counts the repeats.
+    g->setSettingItemValue("general", "playerBar", QString(), 0);
+    article->playerBarController().layoutPlayerBar();
+    ASSERT_NE(entry("Repeat"), nullptr);
+    ASSERT_TRUE(entry("Repeat")->isEnabled());
+    entry("Repeat")->trigger();
+    EXPECT_EQ(bar->button("replay")->accessibleName(), "Repeat once");
+
+    // Starred, the article opens again with its favorite entry checked, in
+    // the menu that F10 opens too.
+    ASSERT_FALSE(bar->button("favorite")->isChecked());
+    bar->button("favorite")->click();
+    navigation()->popViewController(false);
+    feed->didSelectRow(0);
+    article = qobject_cast<ArticleViewController*>(feed->articleView.data());
+    ASSERT_NE(article, nullptr);
+    ASSERT_TRUE(article->playerBar()->button("favorite")->isChecked());
+    ASSERT_NE(entry("Add to favorites"), nullptr);
+    EXPECT_TRUE(entry("Add to favorites")->isChecked());
+    window()->openScreenMenu();
+    QAction* shown = nullptr;
+    for (QMenu* menu : window()->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (menu->isVisible() && action->text() == "Add to favorites")
+                shown = action;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isCheckable());
+    EXPECT_TRUE(shown->isChecked());
+    for (QMenu* menu : window()->findChildren<QMenu*>())
+        menu->close();
 }
 
 // Bars that fade out after a while keep their actions in the menu.
