@@ -170,16 +170,21 @@ protected:
         EXPECT_EQ(readFile(r.setAsidePath), content);
         EXPECT_FALSE(QFile::exists(path));
     }
+
+    // A file the application wrote is read back as it was, with nothing set aside.
+    void expectSavedAndReadBack(const QVariantMap& mine) {
+        ASSERT_TRUE(SettingsStore::save(path, mine));
+        const SettingsStore::LoadResult r = SettingsStore::load(path, defaults);
+        ASSERT_TRUE(r.settings.has_value());
+        EXPECT_EQ(*r.settings, mine);
+        EXPECT_FALSE(r.firstStart);
+        EXPECT_TRUE(r.setAsidePath.isEmpty());
+    }
 };
 
 TEST_F(SettingsStoreFile, ReadsAnExistingFile) {
     const QVariantMap mine{{"general", QVariantList{item("text", "mine")}}};
-    ASSERT_TRUE(SettingsStore::save(path, mine));
-    const SettingsStore::LoadResult r = SettingsStore::load(path, defaults);
-    ASSERT_TRUE(r.settings.has_value());
-    EXPECT_EQ(*r.settings, mine);
-    EXPECT_FALSE(r.firstStart);
-    EXPECT_TRUE(r.setAsidePath.isEmpty());
+    expectSavedAndReadBack(mine);
 }
 
 TEST_F(SettingsStoreFile, MissingFileIsAFirstStartOnTheDefaults) {
@@ -266,10 +271,5 @@ TEST_F(SettingsStoreFile, EveryTypeTheApplicationWritesIsKept) {
         {"system", QVariantList{item("currentVersion", "1.2.2")}},
         {"followed", QVariantMap{{"voaSE", true}}},
         {"somethingElse", QVariantList{qint64(1)}}};
-    ASSERT_TRUE(SettingsStore::save(path, mine));
-    const SettingsStore::LoadResult r = SettingsStore::load(path, defaults);
-    ASSERT_TRUE(r.settings.has_value());
-    EXPECT_EQ(*r.settings, mine);
-    EXPECT_FALSE(r.firstStart);
-    EXPECT_TRUE(r.setAsidePath.isEmpty());
+    expectSavedAndReadBack(mine);
 }
