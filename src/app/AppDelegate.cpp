@@ -216,10 +216,9 @@ void AppDelegate::buildTabBar() {
             &AppDelegate::placeActivityIndicator);
 }
 
-// The shared indicator also stands in for the phone's status-bar network
-// indicator, which showed on every screen: it goes to the bar in sight, the
-// home screen's or the selected tab's (the phone left it on the channel
-// list's bar).
+// The shared indicator is the network indicator of the window: it goes to
+// the bar in sight, the home screen's or the selected tab's, so that it shows
+// on every screen.
 void AppDelegate::placeActivityIndicator() {
     if (!gVars.activityIndicator() || !m_window)
         return;

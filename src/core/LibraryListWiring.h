@@ -37,7 +37,7 @@ public:
                 [screen] { screen->doneLoadingTableViewData(); }};
     }
 
-    // Shows `model` in `table` with a FeedViewCell of the phone's row heights
+    // Shows `model` in `table` with a FeedViewCell of the idiom's row heights
     // (60 on a tablet, 52 on a phone) reading `cellRole`, odd rows in `oddRows`.
     static FeedViewCell* showRows(LibraryListView& table, QAbstractItemModel* model,
                                   ThumbnailLoader& thumbnails, int cellRole, bool tablet,

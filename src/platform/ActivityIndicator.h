@@ -7,7 +7,7 @@ class QTimer;
 
 // The small 20 x 20 spinner shown in the current navigation bar. It spins
 // while a screen has started it (isAnimating) or while the network is busy
-// (setNetworkActive, the phone's status-bar network indicator), and is hidden
+// (setNetworkActive, the network indicator of the window), and is hidden
 // otherwise. Screen readers meet it as "Loading", an animation whose busy
 // state follows the spinning.
 class ActivityIndicator : public QWidget {

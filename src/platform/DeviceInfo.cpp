@@ -34,7 +34,7 @@ QString loadOrCreateIdentifier(const QString& folder) {
 
 } // namespace
 
-QString DeviceInfo::phoneLanguageCode(const QString& localeName) {
+QString DeviceInfo::languageCode(const QString& localeName) {
     QString name = localeName;
     name.replace(u'-', u'_');
     const QStringList parts = name.split(u'_', Qt::SkipEmptyParts);
@@ -69,7 +69,7 @@ DeviceInfo DeviceInfo::fromSystem() {
     info.localizedModel = info.model;
     const QStringList languages = QLocale::system().uiLanguages();
     info.preferredLanguage =
-        phoneLanguageCode(languages.isEmpty() ? QLocale::system().name() : languages.first());
+        languageCode(languages.isEmpty() ? QLocale::system().name() : languages.first());
     info.timeZoneOffsetSeconds =
         QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::currentDateTime());
     info.bundleVersion = QUILLORY_VERSION;

@@ -11,7 +11,7 @@ struct DeviceInfo {
     QString systemVersion; // e.g. "12"
     QString model;         // raw model name; may contain blanks
     QString localizedModel;
-    QString preferredLanguage; // first preferred language, phone form (zh-Hans)
+    QString preferredLanguage; // first preferred language, as languageCode() gives it
     int timeZoneOffsetSeconds = 0;
     DeviceIdiom idiom = DeviceIdiom::Tablet;
 
@@ -30,7 +30,7 @@ struct DeviceInfo {
     static DeviceInfo fromSystem();
     // share/quillory beside an installed program, else the source tree's resources.
     static QString installedResourcesPath();
-    // Maps a locale name to the phone's language form: zh_CN -> zh-Hans,
-    // zh_TW / zh_HK -> zh-Hant, en_US -> en.
-    static QString phoneLanguageCode(const QString& localeName);
+    // Maps a locale name to the language code the settings compare with:
+    // zh_CN -> zh-Hans, zh_TW / zh_HK -> zh-Hant, en_US -> en.
+    static QString languageCode(const QString& localeName);
 };

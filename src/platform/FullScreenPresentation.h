@@ -5,10 +5,10 @@
 
 class ViewController;
 
-// The phone's full-screen modal presentation: `presented`'s view becomes a
+// A full-screen modal presentation: `presented`'s view becomes a
 // full-screen window over the application, which takes no input meanwhile.
 // The screens it covers (everything in the window of `presenting`) disappear
-// and, after dismiss(), appear again, with the hooks in the phone's order:
+// and, after dismiss(), appear again, with the hooks in the usual order:
 // will-disappear (covered), will-appear (presented), then did-disappear,
 // did-appear; dismissal the other way round. Closing the window dismisses.
 //

@@ -85,7 +85,8 @@ QMessageBox* MessageBoxAlertPresenter::makeBox(const AlertViewPtr& alert, QWidge
     for (QAbstractButton* button : buttons)
         button->setAccessibleName(button->text());
     // Closing the box means cancel; an alert with several buttons and no
-    // cancel button can only be answered with a button, as on the phone.
+    // cancel button can only be answered with a button: no choice is made
+    // for the user.
     if (escape || buttons.size() == 1)
         box->setEscapeButton(escape ? escape : buttons.first());
     box->setDefaultButton(qobject_cast<QPushButton*>(buttons.last()));

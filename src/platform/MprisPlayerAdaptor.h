@@ -6,8 +6,8 @@
 
 class MprisService;
 
-// org.mpris.MediaPlayer2.Player: each control becomes the phone's
-// remote-control subtype (Play 100, Pause 101, Stop 102, PlayPause 103,
+// org.mpris.MediaPlayer2.Player: each control becomes a RemoteControlEvent
+// subtype (Play 100, Pause 101, Stop 102, PlayPause 103,
 // Next 104, Previous 105) for the screen to interpret. The track, its
 // position and seeks are the service's; opening addresses does nothing.
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {

@@ -10,7 +10,7 @@
 
 // The desktop's media controls and media keys (MPRIS2 on the session bus):
 // offers "org.mpris.MediaPlayer2.quillory" while a screen receives
-// remote-control events and hands each call to it as the phone's event
+// remote-control events and hands each call to it as a RemoteControlEvent
 // subtype. Without a bus, or with the name taken, registering answers false
 // and nothing else happens; deliver() is the same path without a bus.
 // It also shows the playing article (title, publisher, length, picture) and

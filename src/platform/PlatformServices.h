@@ -12,7 +12,7 @@
 // Small platform services whose outcome tests must see. Each has a desktop
 // implementation and a recording one (see Platform).
 
-// Keeps the screen from locking (the phone's idle timer).
+// Keeps the screen from locking (while a recording plays).
 class KeepAwake {
 public:
     virtual ~KeepAwake() = default;

@@ -92,8 +92,8 @@ void ProgressHud::place() {
         return;
     const QSize size = sizeHint().boundedTo(view->size());
     resize(size);
-    // The offset was made for a phone's screen: in a small window it must not
-    // carry the overlay out of its view.
+    // However large the offset, it must not carry the overlay out of a small
+    // window's view.
     const int top = std::clamp((view->height() - size.height()) / 2 + m_yOffset, 0,
                                view->height() - size.height());
     move((view->width() - size.width()) / 2, top);

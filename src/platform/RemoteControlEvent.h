@@ -1,7 +1,7 @@
 #pragma once
 
 // A remote-control event (media keys, headset, the desktop's media controls)
-// with the phone's numbering, which the screens map onto their buttons.
+// with fixed numbers, which the screens map onto their buttons.
 struct RemoteControlEvent {
     enum class Type { Touches = 0, Motion = 1, RemoteControl = 2 };
     enum Subtype {

@@ -8,9 +8,9 @@ class ScreenAction;
 
 // The window's menu: the actions of what the window shows (ScreenAction),
 // in the order of their controls on screen, those of the window itself
-// last, each with its keys. An entry runs the same path as its control and
-// is enabled only while that control is shown and enabled, and checked as
-// it when it is a toggle.
+// last, each with its keys. An entry runs the same path as its control, is
+// enabled as its action is (ScreenAction::isEnabled) and is checked as its
+// control when that is a toggle.
 class ScreenMenu {
 public:
     static constexpr const char* kButtonName = "screenMenuButton";

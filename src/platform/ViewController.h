@@ -13,8 +13,8 @@ class Window;
 
 // A screen: owns one view (made on first use by loadView()) and receives the
 // four appearance hooks. Containers (NavigationController, TabBarController)
-// and the Window fire them on push, pop, tab switch and root swap, in the
-// phone's order: viewWillDisappear (old), viewWillAppear (new), then
+// and the Window fire them on push, pop, tab switch and root swap, in this
+// order: viewWillDisappear (old), viewWillAppear (new), then
 // viewDidDisappear (old), viewDidAppear (new). A container's hooks fire
 // before those of the child it shows. Hooks never fire twice in a row for the
 // same state, and nothing fires for a controller whose container is not on

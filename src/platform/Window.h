@@ -20,7 +20,7 @@ class QVBoxLayout;
 class Window : public QWidget {
     Q_OBJECT
 public:
-    // The phone's page curls (up and down), shown as a cross-fade.
+    // A cross-fade between pages, up or down.
     enum class Transition { None, CurlUp, CurlDown };
     static constexpr int kTransitionMSecs = 500;
     static constexpr QSize kDefaultSize{1024, 768};

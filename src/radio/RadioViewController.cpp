@@ -301,7 +301,7 @@ void RadioViewController::loadStationImage(const QString& address) {
 void RadioViewController::setStationImage(const QImage& image) {
     if (!isViewLoaded())
         return;
-    // 400 x 200 at most, and never wider than a phone-sized window.
+    // 400 x 200 at most, and never wider than the window in the phone idiom.
     const int width = std::min(400, view()->width() - 16);
     const QSize size = image.size().scaled(QSize(width, width / 2), Qt::KeepAspectRatio);
     m_stationImage->setIcon(QIcon(QPixmap::fromImage(image)));

@@ -19,7 +19,8 @@ public:
     // `message` becomes a script string literal, so any text is safe here.
     static QString showLoadingMessage(const QString& message);
     static QString updateCurrentTime(double seconds);
-    // After the device was turned: the page goes to the paragraph again.
+    // After the page turned between tall and wide: the page goes to the
+    // paragraph again.
     static QString updateCurrentTimeAfterRotation(double seconds);
     // Answer: the page's position in seconds, as a number.
     static QString getCurrentTime() { return "getCurrentTime()"; }

@@ -31,8 +31,8 @@ public:
         bool translationOn = true;
     };
 
-    // Status-bar orientations: 1 upright and 2 upside down are portrait,
-    // anything else landscape.
+    // Orientations: 1 upright and 2 upside down are portrait (a window taller
+    // than wide), anything else landscape.
     struct ScriptVariables {
         bool displayTranslation = true;
         bool autoScroll = true;

@@ -197,7 +197,7 @@ void ArticleViewController::viewDidLoad() {
         if (gVars.platform().urls)
             gVars.platform().urls->openUrl(url);
     });
-    // The desktop's share icon in place of the phone's action button.
+    // The desktop's share icon.
     auto* action = BarButtonItem::withImage(
         "action", [this] { onMoreButtonPressed(); }, this);
     action->setAccessibleName(localized("Share"));

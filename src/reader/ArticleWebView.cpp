@@ -71,7 +71,8 @@ ArticleWebView::ArticleWebView(Clock& clock, const QString& cachesPath,
     setAccessibleName(tr("Article"));
     watchRenderWidget();
 
-    // The phone's double tap, for those who would rather not click.
+    // The same as a double click outside the text, for those who would rather
+    // not click.
     auto* fullPage = new QShortcut(QKeySequence(Qt::Key_F11), this);
     fullPage->setContext(Qt::WidgetWithChildrenShortcut);
     connect(fullPage, &QShortcut::activated, this, [this] {
@@ -400,12 +401,12 @@ void ArticleWebView::onMouseReleased(bool doubleClick) {
     }
     const QString selection = selectedText();
     if (selection.isEmpty()) {
-        // a double click outside the text: the phone's double tap
+        // a double click outside the text hides or shows the bars
         if (doubleClick && m_doubleTapCallBack)
             m_doubleTapCallBack();
         return;
     }
-    // The phone shows its edit menu here, which asks the filter.
+    // The entries the selection's menu offers are asked of the filter here.
     canPerformAction("copy:");
     canPerformAction("showDictionary:");
 }
@@ -517,7 +518,7 @@ void ArticleWebView::dismissPopover() {
 QWidget* ArticleWebView::topmostOverlay() const {
     if (m_popTranslation && m_popTranslation->isVisible())
         return m_popTranslation;
-    // A phone's pages slide over one another: the last one shown is on top.
+    // Pages slide over one another: the last one shown is on top.
     const auto pages = findChildren<ViewController*>(Qt::FindDirectChildrenOnly);
     for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
         if ((*page)->isViewLoaded() && (*page)->view()->isVisible())

@@ -100,8 +100,8 @@ public:
     }
 
     void setLookupHooks(ArticleLookupHooks hooks) { m_hooks = std::move(hooks); }
-    // The phone shows the dictionary page sliding up over the page; a
-    // tablet in a popover at the selection.
+    // The phone idiom shows the dictionary page sliding up over the page;
+    // the tablet idiom in a popover at the selection.
     void setPhoneIdiom(bool phone) { m_phoneIdiom = phone; }
     static constexpr int kSlideUpMs = 600;
 

@@ -26,7 +26,7 @@ public:
     QColor textColor() const;
     void setTextColor(const QColor& color);
     // A soft shadow of the outlined text, cast straight down onto what lies
-    // under the label (the phone's layer shadow with offset 0); radius 0
+    // under the label (a shadow without offset); radius 0
     // casts none.
     void setShadow(const QColor& color, qreal radius);
     qreal shadowRadius() const { return m_shadowRadius; }

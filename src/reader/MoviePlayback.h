@@ -3,8 +3,8 @@
 #include <QObject>
 
 // What the subtitles ask of a playing movie: its playback state and
-// position, and the two reports. The states and finish reasons keep the
-// numbers the phone's movie player uses.
+// position, and the two reports. The states and finish reasons keep fixed
+// numbers.
 class MoviePlayback : public QObject {
     Q_OBJECT
 public:

@@ -114,7 +114,7 @@ void MoviePlayerController::finish(int reason) {
     if (m_finished)
         return;
     m_finished = true;
-    // The phone's player has stopped by the time it reports the end.
+    // The player has stopped by the time it reports the end.
     m_player->stop();
     updateState();
     emit playbackFinished(reason);

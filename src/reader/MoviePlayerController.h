@@ -12,9 +12,9 @@ class QMediaPlayer;
 // The movie player: one video address played by Qt Multimedia (the FFmpeg
 // back end, see MediaBackend) into a video item.
 //
-// Qt 6.4 knows only Stopped, Playing and Paused, so the phone's states map
-// as: Playing and Paused as they are (also while the media stalls for data,
-// as the phone keeps its playback state then), everything else Stopped. Seeks
+// Qt 6.4 knows only Stopped, Playing and Paused, so our states map as:
+// Playing and Paused as they are (also while the media stalls for data, so
+// that a stall does not read as a stop), everything else Stopped. Seeks
 // happen at once and interruptions do not exist here, so Interrupted and the
 // two seeking states are never reported. The end of the media and an error
 // (of the media or of the network) are the two finish reasons.
@@ -33,7 +33,7 @@ public:
     QUrl contentUrl() const { return m_contentUrl; }
     void setVideoOutput(QGraphicsVideoItem* item);
 
-    // Starts playing as soon as it can (the phone's shouldAutoplay).
+    // Starts playing as soon as it can.
     void setShouldAutoplay(bool autoplay);
     bool shouldAutoplay() const { return m_autoplay; }
     void play();

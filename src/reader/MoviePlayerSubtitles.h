@@ -68,7 +68,7 @@ public:
     void updateButtonImage();
     // The next mode, saved, shown at once.
     void translateButtonPressed();
-    // The view's size changes (the phone's turn of the device).
+    // The view's size changes.
     void orientationWillChange();
     void orientationDidChange();
 

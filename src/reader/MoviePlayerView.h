@@ -12,8 +12,8 @@ class QGraphicsVideoItem;
 // (overlay widgets on a video widget are not drawn reliably). Overlay widgets
 // are placed in view coordinates and keep them when the view is resized.
 //
-// A change of the view's size stands for the phone's turn of the device: it
-// reports sizeWillChange() and then, with the video laid out again,
+// A change of the view's size reports sizeWillChange() and then, with the
+// video laid out again,
 // sizeDidChange(). Escape asks to leave (escapePressed()).
 class MoviePlayerView : public QGraphicsView {
     Q_OBJECT

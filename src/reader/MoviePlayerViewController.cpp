@@ -39,7 +39,7 @@ MoviePlayerViewController::MoviePlayerViewController(GlobalVariables& globals,
             &MoviePlayerViewController::updateControls);
     connect(m_player.get(), &MoviePlayerController::durationChanged, this,
             &MoviePlayerViewController::updateControls);
-    // The phone's movie screen goes away by itself when the movie ends.
+    // The movie screen goes away by itself when the movie ends.
     connect(m_player.get(), &MoviePlayback::playbackFinished, this,
             &MoviePlayerViewController::dismiss, Qt::QueuedConnection);
     connect(view, &MoviePlayerView::escapePressed, this, &MoviePlayerViewController::dismiss);

@@ -20,8 +20,9 @@ public:
     static constexpr int kContentHeight = 100;
     static constexpr int kMargin = 6;
     static constexpr int kArrowHeight = 10;
-    // The translation's box: at least as tall as the phone's, growing with a
-    // long translation up to this, and scrolled beyond it.
+    // The translation's box: kMinTranslationHeight tall at least, growing
+    // with a long translation up to kMaxTranslationHeight, and scrolled
+    // beyond it.
     static constexpr int kTranslationTop = 25;
     static constexpr int kMinTranslationHeight = 72;
     // Where the buttons end: the content is never shorter.

@@ -70,7 +70,8 @@ QWidget* InstructionViewController::loadView() {
         auto* text = new QLabel(localized(step.text), view);
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
-        // Wraps into a phone-sized window, but never into a narrow strip.
+        // Wraps into the window of the phone idiom, but never into a narrow
+        // strip.
         text->setMinimumWidth(220);
         steps->addWidget(picture, row, 0, Qt::AlignTop);
         steps->addWidget(text, row, 1);

@@ -89,8 +89,8 @@ TEST_F(AppDelegateFixture, PublisherEntryShowsFourTabsAndComesBack) {
     EXPECT_FALSE(channels->isOnScreen());
 }
 
-// Running requests show on whichever screen is in sight, as the phone's status
-// bar showed them.
+// Running requests show on whichever screen is in sight: the indicator is the
+// window's network indicator.
 TEST_F(AppDelegateFixture, TheBusyIndicatorSitsOnTheBarInSight) {
     ActivityIndicator* indicator = g->activityIndicator();
     ASSERT_NE(indicator, nullptr);

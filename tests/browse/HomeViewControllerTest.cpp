@@ -91,7 +91,8 @@ protected:
             tablet() ? home->feedViewController()->articleView : home->articleView);
     }
 
-    // The guids the home list shows: the phone's table, or the tablet's pane.
+    // The guids the home list shows: the table in the phone idiom, or the
+    // tablet's pane.
     QStringList shownGuids() const {
         QStringList guids;
         if (tablet()) {

@@ -426,7 +426,8 @@ TEST_P(ScreenFocusTest, BackFromAnArticleReturnOpensItAgain) {
 TEST_P(ScreenFocusTest, AfterAHomeSearchTheFocusShowsAndTabGoesOnFromIt) {
     closeInstruction();
     rows->addItem("101", "sleep-offline", "2024-01-03 00:00:00", "Sleep well offline");
-    // The field stays when the home screen comes back from a phone's answer.
+    // The field stays when the home screen comes back from the answer that
+    // the phone idiom pushes.
     g->setSettingItemValue("general", "showSearchBar", "", 1);
     HomeViewController* home = delegate->homeView();
     home->addSearchBar();

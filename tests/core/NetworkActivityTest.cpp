@@ -25,7 +25,7 @@ Heard heard(ActivityIndicator* indicator) {
 } // namespace
 
 // The shared indicator on the window's bar follows the running content
-// requests, as the phone's status bar did.
+// requests, whichever screen is in sight.
 class NetworkActivityTest : public ContentServerTest {
 protected:
     void SetUp() override {

@@ -20,7 +20,7 @@ protected:
 
 } // namespace
 
-TEST_F(FullScreenPresentationTest, TheCoveredScreensDisappearAndComeBackInThePhonesOrder) {
+TEST_F(FullScreenPresentationTest, TheCoveredScreensDisappearAndComeBackInHookOrder) {
     FullScreenPresentation presentation(&article, &movie);
     QSignalSpy dismissed(&presentation, &FullScreenPresentation::dismissed);
     presentation.present();

@@ -54,7 +54,7 @@ TEST_F(NavigationFixture, ShowingTheWindowMakesTheRootAppear) {
     EXPECT_EQ(fresh.take(), QStringList({"root:will-disappear", "root:did-disappear"}));
 }
 
-TEST_F(NavigationFixture, HooksFollowThePhoneOrderOnStackChanges) {
+TEST_F(NavigationFixture, HooksFireWillThenDidOnStackChanges) {
     struct Case {
         const char* name;
         std::function<void()> act;
@@ -308,7 +308,7 @@ TEST_F(TabFixture, TheFirstShowReachesTheSelectedTabOnly) {
                                          "t:did-appear", "n1:did-appear", "a:did-appear"}));
 }
 
-TEST_F(TabFixture, SwitchingTabsFiresBothTabsInThePhoneOrder) {
+TEST_F(TabFixture, SwitchingTabsFiresBothTabsWillThenDid) {
     tabs.setSelectedIndex(1);
     EXPECT_EQ(log.take(),
               QStringList({"nav1:will-disappear", "channels:will-disappear", "nav2:will-appear",
@@ -377,7 +377,7 @@ TEST_F(TabFixture, TabTitlesWithAnAmpersandShowIt) {
 TEST_F(TabFixture, TheTabBarHidesWhileAFlaggedScreenIsPushed) {
     QWidget* bar = tabs.tabBar();
     EXPECT_TRUE(bar->isVisible());
-    // The list sets the flag just around its push, as the phone's lists do.
+    // The list sets the flag just around its push, as our lists do.
     channels.setHidesBottomBarWhenPushed(true);
     nav1.pushViewController(&article);
     channels.setHidesBottomBarWhenPushed(false);

@@ -87,7 +87,7 @@ TEST_F(MoviePlayerTest, ARealMoviePlaysToItsEndOnTheVideoItem) {
     EXPECT_EQ(reasons.size(), 1) << "one report per movie";
 }
 
-TEST_F(MoviePlayerTest, PausingAndPlayingMapOntoThePhonesStates) {
+TEST_F(MoviePlayerTest, PausingAndPlayingReportTheirStates) {
     MoviePlayerView view;
     MoviePlayerController movie(clipUrl());
     movie.setVideoOutput(view.videoItem());

@@ -167,8 +167,9 @@ TEST_F(PlayerBarWidgetTest, KeysOfTheArticleScreenWorkWhileTheBarIsShown) {
 }
 
 // The sleep countdown and the paragraph pause run beside the slider's row,
-// never over the slider, its handle, the time labels or the buttons, at a
-// phone's width as at a desktop's; the bar grows by their row while they run.
+// never over the slider, its handle, the time labels or the buttons, at the
+// phone idiom's width as at a wide window's; the bar grows by their row while
+// they run.
 TEST_F(PlayerBarWidgetTest, TheTimersCoverNoOtherControl) {
     PlayerBarState state = controller->state();
     state.progressBarHidden = false;
@@ -203,8 +204,8 @@ TEST_F(PlayerBarWidgetTest, TheTimersCoverNoOtherControl) {
 }
 
 // A streamed recording shows its download bar along the slider while the
-// sleep timer shows its label: neither covers the other, on a phone's width
-// as on a tablet's.
+// sleep timer shows its label: neither covers the other, at the phone idiom's
+// width as at the tablet idiom's.
 TEST_F(PlayerBarWidgetTest, TheSleepLabelLeavesTheDownloadBarInSight) {
     PlayerBarState state = controller->state();
     state.progressBarHidden = false;
