@@ -38,10 +38,13 @@ FreeDictEntry FreeDictEntry::parse(const QString& article) {
     const QString head = lines.first();
     static const QRegularExpression phonemic("//([^/]+)//");
     static const QRegularExpression phonetic(" /([^/\\[][^/]*)/");
-    if (const auto match = phonemic.match(head); match.hasMatch())
-        entry.phonetic = match.captured(1).trimmed();
-    else if (const auto single = phonetic.match(head); single.hasMatch())
-        entry.phonetic = single.captured(1).trimmed();
+    for (auto it = phonemic.globalMatch(head); it.hasNext();)
+        entry.phonetics << it.next().captured(1).trimmed();
+    if (entry.phonetics.isEmpty())
+        if (const auto single = phonetic.match(head); single.hasMatch())
+            entry.phonetics << single.captured(1).trimmed();
+    entry.phonetics.removeAll(QString());
+    entry.phonetic = entry.phonetics.value(0);
     static const QRegularExpression tag("<([a-z ]+)>\\s*$");
     if (const auto match = tag.match(head); match.hasMatch())
         entry.partOfSpeech = shortPartOfSpeech(match.captured(1));

@@ -8,9 +8,10 @@
 // ("study //ˈstʌdi// <n>") and numbered senses, each a line of translations
 // followed by lines of English explanation.
 struct FreeDictEntry {
-    QString phonetic;     // the first pronunciation, without its slashes
-    QString partOfSpeech; // short form: "n.", "v.", "adj."; empty when unknown
-    QStringList senses;   // translations of each sense, duplicates removed
+    QString phonetic;      // the first pronunciation, without its slashes
+    QStringList phonetics; // all it gives, the first first
+    QString partOfSpeech;  // short form: "n.", "v.", "adj."; empty when unknown
+    QStringList senses;    // translations of each sense, duplicates removed
 
     static FreeDictEntry parse(const QString& article);
     // "n. 学習, 勉強; 書斎": the part of speech, then the senses.

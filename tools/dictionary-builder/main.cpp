@@ -7,26 +7,33 @@
 //                                         npm package's data/all.js), ranked by
 //                                         jieba's word list, with FreeDict's
 //                                         pronunciations
+// and, to either:
+//   --espeak PROGRAM                      eSpeak NG, to choose among FreeDict's
+//                                         pronunciations
+//   --wordnet DIR --english-words FILE…   rows for the English word forms that
+//                                         are no headwords (WordNet's exception
+//                                         lists and sense counts in DIR, word
+//                                         lists of one word a line)
 #include "EnglishChineseTable.h"
 #include "FreeDictEntry.h"
+#include "PhoneticChoice.h"
+#include "WordForms.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QSaveFile>
 #include <QTextStream>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <zlib.h>
 
 namespace {
-struct Row {
-    QString phonetic;
-    QStringList translations;
-    QStringList partsOfSpeech;
-};
-using Rows = QMap<QString, Row>; // by lower-cased word, so rows come out sorted
+using Row = HeadwordRow;
+using Rows = HeadwordRows;
 
 int fail(const QString& message) {
     std::fprintf(stderr, "quillory-dictionary-builder: %s\n", qPrintable(message));
@@ -51,7 +58,7 @@ std::optional<QByteArray> readGzip(const QString& path) {
 }
 
 std::optional<Rows> readFreeDict(const QString& indexPath, const QString& dictPath,
-                                 QString* error) {
+                                 const QString& espeak, QString* error) {
     QFile index(indexPath);
     if (!index.open(QIODevice::ReadOnly | QIODevice::Text)) {
         *error = "cannot read " + indexPath;
@@ -63,6 +70,7 @@ std::optional<Rows> readFreeDict(const QString& indexPath, const QString& dictPa
         return std::nullopt;
     }
     Rows rows;
+    QHash<QString, QStringList> pronunciations;
     QTextStream lines(&index);
     lines.setEncoding(QStringConverter::Utf8);
     while (!lines.atEnd()) {
@@ -76,14 +84,67 @@ std::optional<Rows> readFreeDict(const QString& indexPath, const QString& dictPa
         if (text.isEmpty())
             continue;
         Row& row = rows[line.headword.toLower()];
-        if (row.phonetic.isEmpty())
-            row.phonetic = entry.phonetic;
+        QStringList& candidates = pronunciations[line.headword.toLower()];
+        for (const QString& phonetic : entry.phonetics)
+            if (!candidates.contains(phonetic))
+                candidates << phonetic;
         if (!row.translations.contains(text))
             row.translations << text;
         if (!entry.partOfSpeech.isEmpty())
             row.partsOfSpeech << entry.partOfSpeech;
     }
+    QHash<QString, QString> references;
+    if (!espeak.isEmpty()) {
+        QStringList words;
+        for (auto it = pronunciations.cbegin(); it != pronunciations.cend(); ++it)
+            if (it->size() > 1 && WordForms::isSingleWord(it.key()))
+                words << it.key();
+        words.sort();
+        references = PhoneticChoice::readWithEspeak(espeak, words, error);
+        if (references.isEmpty() && !words.isEmpty())
+            return std::nullopt;
+    }
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+        it->phonetic =
+            PhoneticChoice::choose(pronunciations.value(it.key()), references.value(it.key()));
     return rows;
+}
+
+bool readLines(const QString& path, const std::function<void(QTextStream&)>& read, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    QTextStream lines(&file);
+    lines.setEncoding(QStringConverter::Utf8);
+    read(lines);
+    return true;
+}
+
+std::optional<WordForms> readWordForms(const QString& wordNetDir, const QStringList& wordLists,
+                                       QString* error) {
+    WordForms forms;
+    const QDir dir(wordNetDir);
+    const std::pair<const char*, const char*> lists[] = {
+        {"verb.exc", "v."}, {"noun.exc", "n."}, {"adj.exc", "adj."}, {"adv.exc", "adv."}};
+    for (const auto& [name, partOfSpeech] : lists)
+        if (!readLines(
+                dir.filePath(name),
+                [&forms, pos = QString(partOfSpeech)](QTextStream& lines) {
+                    forms.readExceptions(lines, pos);
+                },
+                error))
+            return std::nullopt;
+    if (!readLines(
+            dir.filePath("cntlist.rev"),
+            [&forms](QTextStream& lines) { forms.readSenseCounts(lines); }, error))
+        return std::nullopt;
+    for (const QString& path : wordLists)
+        if (!readLines(
+                path, [&forms](QTextStream& lines) { forms.readWordList(lines); }, error))
+            return std::nullopt;
+    return forms;
 }
 
 std::optional<Rows> readCedict(const QString& scriptPath, const QString& wordListPath,
@@ -148,31 +209,55 @@ bool writeDictionary(const Rows& rows, const QString& out, QString* error) {
     }
     return true;
 }
+
+// The values after `option` up to the next option.
+QStringList optionValues(const QStringList& args, const QString& option) {
+    QStringList values;
+    for (qsizetype at = args.indexOf(option) + 1; at > 0 && at < args.size(); ++at) {
+        if (args[at].startsWith("--"))
+            break;
+        values << args[at];
+    }
+    return values;
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const qsizetype outAt = args.indexOf("--out");
-    if (outAt < 0 || outAt + 1 >= args.size())
+    const QString out = optionValues(args, "--out").value(0);
+    const QStringList freeDict = optionValues(args, "--freedict");
+    const QStringList cedict = optionValues(args, "--cedict");
+    const QStringList wordList = optionValues(args, "--word-list");
+    const QString wordNet = optionValues(args, "--wordnet").value(0);
+    const QStringList englishWords = optionValues(args, "--english-words");
+    const QString espeak = optionValues(args, "--espeak").value(0);
+    if (out.isEmpty())
         return fail("usage: --freedict INDEX DICT.DZ --out FILE | "
-                    "--cedict ALL.JS --word-list DICT.TXT --freedict INDEX DICT.DZ --out FILE");
-    const QString out = args[outAt + 1];
-    QString error;
-    std::optional<Rows> rows;
-    const qsizetype cedictAt = args.indexOf("--cedict");
-    const qsizetype wordListAt = args.indexOf("--word-list");
-    if (const qsizetype at = args.indexOf("--freedict"); at >= 0 && at + 2 < args.size()) {
-        rows = readFreeDict(args[at + 1], args[at + 2], &error);
-        if (rows && cedictAt >= 0) {
-            if (cedictAt + 1 >= args.size() || wordListAt < 0 || wordListAt + 1 >= args.size())
-                return fail("--cedict needs ALL.JS and --word-list DICT.TXT");
-            rows = readCedict(args[cedictAt + 1], args[wordListAt + 1], *rows, &error);
-        }
-    } else
+                    "--cedict ALL.JS --word-list DICT.TXT --freedict INDEX DICT.DZ --out FILE; "
+                    "either with [--espeak PROGRAM] [--wordnet DIR --english-words FILE...]");
+    if (freeDict.size() < 2)
         return fail("nothing to read: give --freedict");
+    if (!wordNet.isEmpty() && englishWords.isEmpty())
+        return fail("--wordnet needs --english-words FILE");
+    QString error;
+    std::optional<Rows> english = readFreeDict(freeDict[0], freeDict[1], espeak, &error);
+    std::optional<Rows> rows = english;
+    if (rows && args.contains("--cedict")) {
+        if (cedict.isEmpty() || wordList.isEmpty())
+            return fail("--cedict needs ALL.JS and --word-list DICT.TXT");
+        rows = readCedict(cedict[0], wordList[0], *rows, &error);
+    }
     if (!rows)
         return fail(error);
+    if (!wordNet.isEmpty()) {
+        const std::optional<WordForms> forms = readWordForms(wordNet, englishWords, &error);
+        if (!forms)
+            return fail(error);
+        const WordForms::Counts counts = forms->apply(&*rows, *english);
+        std::printf("word forms: %d irregular, %d closed-class, %d derived; %d phrases left out\n",
+                    counts.forms, counts.closedClass, counts.derived, counts.phrasesLeftOut);
+    }
     if (rows->isEmpty())
         return fail("no words read");
     if (!writeDictionary(*rows, out, &error))

@@ -3,15 +3,13 @@
 #include "core/dictionary/DictionaryRow.h"
 
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 class DictionaryDatabase;
 
-// The lookup of one English word in a dictionary: the exact row, then six
-// stem rules, each applied to the word itself and in a fixed order, then the
-// first row that begins with the word. Endings are compared case-sensitively,
-// so "STUDIES" gets no stem. At most eight single-row statements per lookup.
+// The lookup of one English word in a dictionary: the exact row, then the six
+// stem rules of WordStems, then the first row that begins with the word. At
+// most eight single-row statements per lookup.
 class WordLookup {
 public:
     enum class Match { None, Exact, Stem, Prefix };
@@ -29,16 +27,6 @@ public:
     Result lookup(const QString& word);
     // The exact query; nothing for a null word.
     std::optional<DictionaryRow> tryTranslate(const QString& word);
-
-    // The stem rules; each answers a stem or a null string.
-    static QString tryPastTenseAndPlural(const QString& word);
-    static QString tryPastTenseOne(const QString& word);
-    static QString tryPastTenseTwo(const QString& word);
-    static QString tryPlural(const QString& word);
-    static QString tryIngOne(const QString& word);
-    static QString tryIngTwo(const QString& word);
-    // The stems of the six rules in their order, skipping rules that give none.
-    static QStringList stems(const QString& word);
 
 private:
     DictionaryDatabase& m_database;

@@ -1,6 +1,7 @@
 #include "core/dictionary/WordLookup.h"
 
 #include "core/dictionary/DictionaryDatabase.h"
+#include "core/dictionary/WordStems.h"
 #include "support/DictionaryFixture.h"
 
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ TEST(WordLookupStems, EachRuleInItsOrderOnTheWordItself) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        EXPECT_EQ(WordLookup::stems(c.word), c.stems);
+        EXPECT_EQ(WordStems::stems(c.word), c.stems);
     }
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// One row of a dictionary being made: its pronunciation and its senses, one
+// line each in the table (joined by backslash and "n").
+struct HeadwordRow {
+    QString phonetic;
+    QStringList translations;
+    QStringList partsOfSpeech; // FreeDict's short forms: "n.", "v.", "adj."
+};
+// By lower-cased word, so rows come out sorted.
+using HeadwordRows = QMap<QString, HeadwordRow>;
