@@ -103,6 +103,7 @@ TEST(WordForms, FormsGetTheirBaseWordsSenses) {
         {"best", {"adj. 良い"}, ""},             // and gets one where it has none
         {"worse", {"adj. 悪い"}, ""},
         {"into", {"prep. 中"}, ""},       // a closed-class word
+        {"wasn", {"v. だ"}, ""},          // "wasn't" as the page asks it, once "was" has its row
         {"colour", {"n. 色"}, ""},        // British spelling
         {"greater", {"adj. 大きい"}, ""}, // comparative of an adjective
         {"seeing", {"v. 見る"}, ""},      // "-ing" the stem rules miss
@@ -124,7 +125,7 @@ TEST(WordForms, FormsGetTheirBaseWordsSenses) {
         EXPECT_EQ(f.rows.value(c.word).translations, c.lines);
         EXPECT_EQ(f.rows.value(c.word).phonetic, QString::fromUtf8(c.phonetic));
     }
-    EXPECT_EQ(counts.closedClass, 1);
+    EXPECT_EQ(counts.closedClass, 3); // "into", "wasn", "aren"
     EXPECT_EQ(counts.derived, 4);
     EXPECT_EQ(counts.phrasesLeftOut, 1);
 }

@@ -38,6 +38,28 @@ const QList<std::pair<QString, QStringList>>& closedClassWords() {
         {"amongst", {"among"}},
         {"hardly", {"barely", "scarcely"}},
         {"off", {"away"}},
+        {"nay", {"no"}},
+        {"ere", {"before"}},
+        // The stem rules read "does" as "doe", a deer.
+        {"does", {"do"}},
+        // What the page's selection asks of "don't", "isn't": the part
+        // before the apostrophe.
+        {"don", {"do"}},
+        {"didn", {"did"}},
+        {"doesn", {"does"}},
+        {"isn", {"is"}},
+        {"wasn", {"was"}},
+        {"aren", {"are"}},
+        {"weren", {"were"}},
+        {"hasn", {"has"}},
+        {"hadn", {"had"}},
+        {"couldn", {"could"}},
+        {"wouldn", {"would"}},
+        {"shouldn", {"should"}},
+        {"mustn", {"must"}},
+        {"needn", {"need"}},
+        {"shan", {"shall"}},
+        {"ain", {"am", "is"}},
     };
     return words;
 }
