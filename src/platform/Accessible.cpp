@@ -6,7 +6,9 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -211,6 +213,40 @@ private:
     }
 };
 
+// A widget laid over a graphics view's scene: a window to Qt, never shown
+// as one.
+bool isSceneWidget(const QObject* object) {
+    auto* widget = qobject_cast<const QWidget*>(object);
+    return widget && widget->isWindow() && widget->graphicsProxyWidget();
+}
+
+// The application as Qt shows it, without the widgets of a graphics view's
+// scene, which Qt counts as windows of their own: a screen reader met each
+// of them twice, here and under the view that shows them.
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    int childCount() const override { return int(windows().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAccessibleInterface*> list = windows();
+        return index >= 0 && index < list.size() ? list[index] : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return int(windows().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface*> windows() const {
+        QList<QAccessibleInterface*> list;
+        for (int i = 0; i < QAccessibleApplication::childCount(); ++i)
+            if (QAccessibleInterface* window = QAccessibleApplication::child(i);
+                window && !isSceneWidget(window->object()))
+                list << window;
+        return list;
+    }
+};
+
 // The scroll areas that Qt shows through its plain scroll area interface;
 // lists, text editors and MDI areas have interfaces of their own.
 bool isPlainScrollArea(const QWidget* widget) {
@@ -220,7 +256,9 @@ bool isPlainScrollArea(const QWidget* widget) {
            !qobject_cast<const QPlainTextEdit*>(widget) && !qobject_cast<const QMdiArea*>(widget);
 }
 
-QAccessibleInterface* widgetFactory(const QString&, QObject* object) {
+QAccessibleInterface* widgetFactory(const QString& className, QObject* object) {
+    if (object && object == QCoreApplication::instance() && className == "QApplication")
+        return new ApplicationAccessible;
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
@@ -247,6 +285,11 @@ void renewInterface(QWidget* widget) {
 void installFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(widgetFactory);
+        // The application's interface may be Qt's own already.
+        if (QObject* application = QCoreApplication::instance())
+            if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(application);
+                made && !dynamic_cast<ApplicationAccessible*>(made))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         return true;
     }();
     Q_UNUSED(installed);

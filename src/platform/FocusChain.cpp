@@ -1,6 +1,9 @@
 #include "platform/FocusChain.h"
 
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QWidget>
 #include <algorithm>
 
@@ -120,4 +123,16 @@ bool FocusChain::move(QWidget* root, bool next) {
         at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
     stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+QWidget* FocusChain::focusedControl(QWidget* focus) {
+    auto* view = qobject_cast<QGraphicsView*>(focus);
+    QGraphicsItem* item = view && view->scene() ? view->scene()->focusItem() : nullptr;
+    auto* proxy = item && item->isWidget()
+                      ? qobject_cast<QGraphicsProxyWidget*>(static_cast<QGraphicsWidget*>(item))
+                      : nullptr;
+    if (!proxy || !proxy->widget())
+        return focus;
+    QWidget* inner = proxy->widget()->focusWidget();
+    return inner ? inner : proxy->widget();
 }

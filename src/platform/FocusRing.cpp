@@ -1,8 +1,34 @@
 #include "platform/FocusRing.h"
 
+#include "platform/FocusChain.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
+
+namespace {
+
+// The view that shows `widget` when it lives in a graphics scene (a control
+// laid over the video); none for a widget of a window.
+QGraphicsView* viewShowing(const QWidget* widget) {
+    QGraphicsProxyWidget* proxy = widget ? widget->window()->graphicsProxyWidget() : nullptr;
+    if (!proxy || !proxy->scene())
+        return nullptr;
+    const QList<QGraphicsView*> views = proxy->scene()->views();
+    return views.isEmpty() ? nullptr : views.first();
+}
+
+// The window `widget` shows in, through the views of the scenes it lies in.
+QWidget* shownWindow(QWidget* widget) {
+    while (QGraphicsView* view = viewShowing(widget))
+        widget = view;
+    return widget ? widget->window() : nullptr;
+}
+
+} // namespace
 
 FocusRing::FocusRing(QWidget* window) : QWidget(window) {
     setObjectName("focusRing");
@@ -11,7 +37,7 @@ FocusRing::FocusRing(QWidget* window) : QWidget(window) {
     setFocusPolicy(Qt::NoFocus);
     hide();
     connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { follow(now); });
+            [this](QWidget*, QWidget* now) { follow(FocusChain::focusedControl(now)); });
     qApp->installEventFilter(this);
 }
 
@@ -21,13 +47,24 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == window()) {
+        if (widget && shownWindow(widget) == window()) {
             const bool keyboard = event->type() == QEvent::KeyPress;
             if (keyboard != m_keyboard) {
                 m_keyboard = keyboard;
                 place();
             }
         }
+        break;
+    }
+    // The focus moving among the controls of a graphics view's scene, which
+    // the application does not report.
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && viewShowing(widget) && shownWindow(widget) == window())
+            follow(event->type() == QEvent::FocusIn
+                       ? widget
+                       : FocusChain::focusedControl(QApplication::focusWidget()));
         break;
     }
     case QEvent::Move:
@@ -47,24 +84,43 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FocusRing::follow(QWidget* widget) {
-    if (widget && (widget == window() || widget->window() != window()))
+    if (widget && (widget == window() || shownWindow(widget) != window()))
         widget = nullptr;
     m_target = widget;
     m_watched.clear();
-    for (QWidget* w = widget; w && w != window(); w = w->parentWidget())
+    for (QWidget* w = widget; w && w != window();
+         w = w->parentWidget() ? w->parentWidget() : viewShowing(w))
         m_watched << w;
     place();
 }
 
+QRect FocusRing::shownRect(QWidget* target) const {
+    if (!target || !target->isVisible())
+        return {};
+    QGraphicsView* view = viewShowing(target);
+    if (!view) {
+        const QRect shown = target->visibleRegion().boundingRect();
+        return shown.isEmpty() ? QRect()
+                               : QRect(target->mapTo(window(), shown.topLeft()), shown.size());
+    }
+    QGraphicsProxyWidget* proxy = target->window()->graphicsProxyWidget();
+    QWidget* viewport = view->viewport();
+    if (!proxy->isVisible() || viewShowing(viewport))
+        return {};
+    const QRectF inScene = proxy->mapRectToScene(
+        QRectF(target->mapTo(target->window(), QPoint(0, 0)), target->size()));
+    const QRect shown = view->viewportTransform().mapRect(inScene).toAlignedRect().intersected(
+        viewport->visibleRegion().boundingRect());
+    return shown.isEmpty() ? QRect()
+                           : QRect(viewport->mapTo(window(), shown.topLeft()), shown.size());
+}
+
 void FocusRing::place() {
-    QWidget* target = m_target;
-    const QRect shown =
-        target && target->isVisible() ? target->visibleRegion().boundingRect() : QRect();
-    if (!m_keyboard || shown.isEmpty()) {
+    const QRect around = shownRect(m_target);
+    if (!m_keyboard || around.isEmpty()) {
         hide();
         return;
     }
-    const QRect around(target->mapTo(window(), shown.topLeft()), shown.size());
     setGeometry(around.adjusted(-kWidth, -kWidth, kWidth, kWidth).intersected(window()->rect()));
     raise();
     show();

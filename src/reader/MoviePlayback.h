@@ -27,6 +27,9 @@ public:
 signals:
     // playbackState() changed.
     void playbackStateChanged();
+    // The position was moved to another moment (a seek), also while paused;
+    // currentPlaybackTime() tells the new one.
+    void playbackTimeMoved();
     // Playback ended, or failed; once per movie.
     void playbackFinished(int reason);
 };

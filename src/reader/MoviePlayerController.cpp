@@ -82,6 +82,7 @@ void MoviePlayerController::stop() {
 
 void MoviePlayerController::setCurrentPlaybackTime(double seconds) {
     m_player->setPosition(qint64(seconds * 1000));
+    emit playbackTimeMoved();
 }
 
 double MoviePlayerController::currentPlaybackTime() const {

@@ -59,6 +59,8 @@ void MoviePlayerSubtitles::playWithSubtitle(const QString& path,
                 &MoviePlayerSubtitles::playbackStateDidChange);
         connect(&m_player, &MoviePlayback::playbackFinished, this,
                 &MoviePlayerSubtitles::playbackStateDidFinish);
+        connect(&m_player, &MoviePlayback::playbackTimeMoved, this,
+                &MoviePlayerSubtitles::playbackTimeDidMove);
         connect(&m_view, &MoviePlayerView::sizeWillChange, this,
                 &MoviePlayerSubtitles::orientationWillChange);
         connect(&m_view, &MoviePlayerView::sizeDidChange, this,
@@ -96,9 +98,23 @@ void MoviePlayerSubtitles::searchAndShowSubtitle() {
     if (m_lastFounded && found && m_lastFounded->index == found->index && found->kStart > 0)
         return;
     m_lastFounded = found;
-    if (!found || !m_subtitleLabel)
+    if (found)
+        showText(SubtitleMode::text(m_subtitleType, *found));
+}
+
+void MoviePlayerSubtitles::playbackTimeDidMove() {
+    // Also while paused, and also between two lines: the label shows what
+    // playing up to the new moment would show, not the old moment's line.
+    // Before the first start there is no label; the first step shows it.
+    if (!m_subtitleLabel)
         return;
-    const QString text = SubtitleMode::text(m_subtitleType, *found);
+    m_lastFounded = SubtitleDocument::partShownAt(m_parts, float(m_player.currentPlaybackTime()));
+    showText(m_lastFounded ? SubtitleMode::text(m_subtitleType, *m_lastFounded) : QString());
+}
+
+void MoviePlayerSubtitles::showText(const QString& text) {
+    if (!m_subtitleLabel)
+        return;
     m_subtitleLabel->setText(text);
     const QSize view = viewSize();
     const int width = m_subtitleLabel->width();

@@ -65,6 +65,8 @@ public:
     void searchAndShowSubtitle();
     void playbackStateDidChange();
     void playbackStateDidFinish(int reason);
+    // The movie was moved to another moment: its line shows at once.
+    void playbackTimeDidMove();
     void updateButtonImage();
     // The next mode, saved, shown at once.
     void translateButtonPressed();
@@ -82,6 +84,8 @@ public:
 
 private:
     void createLabelAndButton();
+    // Sets the label's text and fits the label round it.
+    void showText(const QString& text);
     void stopTimer();
     int fontSize() const;
     QSize viewSize() const;

@@ -1,10 +1,21 @@
 #include "reader/MoviePlayerView.h"
 
+#include "platform/FocusChain.h"
+
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsVideoItem>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <algorithm>
+
+namespace {
+QGraphicsProxyWidget* proxyOf(QGraphicsItem* item) {
+    if (!item || !item->isWidget())
+        return nullptr;
+    return qobject_cast<QGraphicsProxyWidget*>(static_cast<QGraphicsWidget*>(item));
+}
+} // namespace
 
 MoviePlayerView::MoviePlayerView(QWidget* parent)
     : QGraphicsView(parent), m_scene(new QGraphicsScene(this)),
@@ -16,6 +27,9 @@ MoviePlayerView::MoviePlayerView(QWidget* parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBackgroundBrush(Qt::black);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // The view takes the focus for it (Space, Escape): an unnamed second
+    // stop would only puzzle a screen reader.
+    viewport()->setFocusPolicy(Qt::NoFocus);
     m_videoItem->setAspectRatioMode(Qt::KeepAspectRatio);
     m_videoItem->setZValue(0);
     m_scene->addItem(m_videoItem);
@@ -42,6 +56,12 @@ void MoviePlayerView::resizeEvent(QResizeEvent* event) {
     emit sizeDidChange();
 }
 
+void MoviePlayerView::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    if (!focusWidget())
+        setFocus(Qt::OtherFocusReason);
+}
+
 void MoviePlayerView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         emit escapePressed();
@@ -49,4 +69,57 @@ void MoviePlayerView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QGraphicsView::keyPressEvent(event);
+}
+
+QList<QWidget*> MoviePlayerView::tabStops() const {
+    QList<QGraphicsProxyWidget*> overlays;
+    for (QGraphicsItem* item : m_scene->items(Qt::AscendingOrder))
+        if (QGraphicsProxyWidget* proxy = proxyOf(item);
+            proxy && proxy->isVisible() && proxy->widget())
+            overlays << proxy;
+    std::stable_sort(overlays.begin(), overlays.end(),
+                     [](const QGraphicsProxyWidget* a, const QGraphicsProxyWidget* b) {
+                         const QPointF pa = a->scenePos();
+                         const QPointF pb = b->scenePos();
+                         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+                     });
+    QList<QWidget*> stops;
+    for (const QGraphicsProxyWidget* proxy : std::as_const(overlays)) {
+        QWidget* overlay = proxy->widget();
+        if ((overlay->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && overlay->isEnabled())
+            stops << overlay;
+        stops << FocusChain::chain(overlay);
+    }
+    return stops;
+}
+
+QWidget* MoviePlayerView::focusedControl() const {
+    if (!hasFocus())
+        return nullptr;
+    QWidget* control = FocusChain::focusedControl(const_cast<MoviePlayerView*>(this));
+    return control == this ? nullptr : control;
+}
+
+void MoviePlayerView::moveFocus(bool next) {
+    const QList<QWidget*> stops = tabStops();
+    if (stops.isEmpty())
+        return;
+    const qsizetype at = stops.indexOf(focusedControl());
+    const qsizetype count = stops.size();
+    const qsizetype target =
+        at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool MoviePlayerView::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            moveFocus(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            event->accept();
+            return true;
+        }
+    }
+    return QGraphicsView::event(event);
 }

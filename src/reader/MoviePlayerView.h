@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QList>
 #include <QSize>
 
 class QGraphicsProxyWidget;
@@ -15,6 +16,11 @@ class QGraphicsVideoItem;
 // A change of the view's size reports sizeWillChange() and then, with the
 // video laid out again,
 // sizeDidChange(). Escape asks to leave (escapePressed()).
+//
+// Tab and Shift+Tab walk the controls laid over the video, round the end:
+// the overlays from top to bottom and left to right, and inside each its
+// controls in reading order (FocusChain). The view takes the focus when it
+// shows (so that the keys reach it); its video surface takes none of its own.
 class MoviePlayerView : public QGraphicsView {
     Q_OBJECT
 public:
@@ -24,6 +30,10 @@ public:
     // Lays `widget` over the video (the scene takes it); a higher `z` lies
     // above a lower one.
     QGraphicsProxyWidget* addOverlay(QWidget* widget, qreal z);
+    // The controls Tab stops at, in order.
+    QList<QWidget*> tabStops() const;
+    // The control over the video that holds the focus, or none.
+    QWidget* focusedControl() const;
 
 signals:
     void sizeWillChange(const QSize& oldSize);
@@ -31,11 +41,14 @@ signals:
     void escapePressed();
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void layoutVideo();
+    void moveFocus(bool next);
 
     QGraphicsScene* m_scene;
     QGraphicsVideoItem* m_videoItem;

@@ -1,9 +1,12 @@
 #include "reader/MoviePlayerViewController.h"
 
 #include "core/GlobalVariables.h"
+#include "platform/FocusRing.h"
 #include "platform/FullScreenPresentation.h"
 #include "platform/ImageButton.h"
+#include "platform/KeyShortcuts.h"
 #include "platform/Localization.h"
+#include "platform/MediaSlider.h"
 #include "reader/MoviePlayerController.h"
 #include "reader/MoviePlayerSubtitles.h"
 #include "reader/MoviePlayerView.h"
@@ -11,18 +14,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSlider>
 #include <cmath>
 
 namespace {
 constexpr int kControlsHeight = 40;
 constexpr qreal kControlsZ = 20;
 constexpr int kSliderSteps = 1000;
-
-QString clockText(double seconds) {
-    const qint64 whole = qint64(std::max(0.0, std::floor(seconds)));
-    return QString("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
-}
 } // namespace
 
 MoviePlayerViewController::MoviePlayerViewController(GlobalVariables& globals,
@@ -63,6 +60,8 @@ QWidget* MoviePlayerViewController::loadView() {
     m_view->setAccessibleName(localized("Video"));
     m_view->addOverlay(makeControls(), kControlsZ);
     layoutControls();
+    // Its own window while it shows: the window's ring does not reach it.
+    new FocusRing(m_view);
     return m_view;
 }
 
@@ -88,26 +87,39 @@ QWidget* MoviePlayerViewController::makeControls() {
         else
             m_player->play();
     });
+    // Space plays and pauses wherever the focus is, as on the article screen.
+    KeyShortcuts::attach(m_playButton, {QKeySequence(Qt::Key_Space)});
     layout->addWidget(m_playButton);
 
-    m_elapsed = new QLabel(clockText(0));
+    m_elapsed = new QLabel(MediaSlider::timeText(0));
     m_elapsed->setAccessibleDescription(localized("Elapsed time"));
     layout->addWidget(m_elapsed);
 
-    m_slider = new QSlider(Qt::Horizontal);
+    m_slider = new MediaSlider;
     m_slider->setAccessibleName(localized("Position"));
     m_slider->setRange(0, kSliderSteps);
+    m_slider->setSingleStep(kSliderSteps / 100);
+    m_slider->setPageStep(kSliderSteps / 20);
     connect(m_slider, &QSlider::sliderPressed, this, [this] { m_sliderHeld = true; });
     connect(m_slider, &QSlider::sliderReleased, this, [this] {
         m_sliderHeld = false;
-        m_player->setCurrentPlaybackTime(m_player->duration() * m_slider->value() / kSliderSteps);
+        seekToSlider();
+    });
+    // Each key's step is a whole move, as a drag is.
+    connect(m_slider, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction)
+            seekToSlider();
     });
     layout->addWidget(m_slider, 1);
 
-    m_remaining = new QLabel(clockText(0));
+    m_remaining = new QLabel(MediaSlider::timeText(0));
     m_remaining->setAccessibleDescription(localized("Remaining time"));
     layout->addWidget(m_remaining);
     return m_controls;
+}
+
+void MoviePlayerViewController::seekToSlider() {
+    m_player->setCurrentPlaybackTime(m_slider->secondsAt(m_slider->sliderPosition()));
 }
 
 void MoviePlayerViewController::layoutControls() {
@@ -123,8 +135,9 @@ void MoviePlayerViewController::updateControls() {
     m_playButton->setAccessibleLabel(playing ? localized("Pause") : localized("Play"));
     const double position = m_player->currentPlaybackTime();
     const double length = m_player->duration();
-    m_elapsed->setText(clockText(position));
-    m_remaining->setText("-" + clockText(length - position));
+    m_slider->setDuration(length);
+    m_elapsed->setText(MediaSlider::timeText(position));
+    m_remaining->setText("-" + MediaSlider::timeText(length - position));
     if (!m_sliderHeld && length > 0)
         m_slider->setValue(int(std::lround(position / length * kSliderSteps)));
 }

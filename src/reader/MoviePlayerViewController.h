@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/ImageButton.h"
+#include "platform/MediaSlider.h"
 #include "platform/ViewController.h"
 
 #include <QPointer>
 #include <QPushButton>
-#include <QSlider>
 #include <QUrl>
 #include <memory>
 
@@ -43,7 +43,7 @@ public:
     // Valid once the view is loaded.
     QPushButton* doneButton() const { return m_doneButton; }
     ImageButton* playButton() const { return m_playButton; }
-    QSlider* positionSlider() const { return m_slider; }
+    MediaSlider* positionSlider() const { return m_slider; }
 
     void viewWillDisappear(bool animated) override;
 
@@ -57,6 +57,8 @@ private:
     QWidget* makeControls();
     void updateControls();
     void layoutControls();
+    // Plays from the time the slider's knob stands for.
+    void seekToSlider();
 
     GlobalVariables& gVars;
     // Declared before the subtitles, which are released first.
@@ -67,7 +69,7 @@ private:
     QPointer<QWidget> m_controls;
     QPointer<QPushButton> m_doneButton;
     QPointer<ImageButton> m_playButton;
-    QPointer<QSlider> m_slider;
+    QPointer<MediaSlider> m_slider;
     QPointer<QLabel> m_elapsed;
     QPointer<QLabel> m_remaining;
     bool m_sliderHeld = false;

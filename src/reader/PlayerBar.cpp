@@ -4,6 +4,7 @@
 #include "platform/Images.h"
 #include "platform/KeyShortcuts.h"
 #include "platform/Localization.h"
+#include "platform/MediaSlider.h"
 #include "platform/ScreenAction.h"
 #include "reader/PlayerBarController.h"
 #include "reader/PlayerBarLayout.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPropertyAnimation>
-#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
@@ -35,17 +35,6 @@ QLabel* makeOverlayLabel(const QString& text, QWidget* parent) {
     label->setStyleSheet("background: transparent;");
     return label;
 }
-
-// A click on the slider's track moves the knob there, as on a touch screen.
-class JumpToClickStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == QStyle::SH_Slider_AbsoluteSetButtons)
-            return Qt::LeftButton;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 } // namespace
 
@@ -104,14 +93,11 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
     connect(setting, &QAbstractButton::clicked, this, [this] { emit buttonPressed("setting"); });
     m_buttons.insert("setting", setting);
 
-    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider = new MediaSlider(this);
     m_slider->setObjectName("progressSlider");
     m_slider->setAccessibleName(localized("Playing position"));
     m_slider->setRange(0, kSliderSteps);
     m_slider->setEnabled(false);
-    auto* jumpStyle = new JumpToClickStyle;
-    jumpStyle->setParent(m_slider);
-    m_slider->setStyle(jumpStyle);
     connect(m_slider, &QSlider::sliderPressed, this, [this] { emit sliderTouchDown(); });
     connect(m_slider, &QSlider::sliderMoved, this,
             [this](int value) { emit sliderValueChanged(double(value) / kSliderSteps); });

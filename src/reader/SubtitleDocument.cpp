@@ -88,3 +88,16 @@ std::optional<SubtitlePart> SubtitleDocument::partAt(const QList<SubtitlePart>& 
         return std::nullopt;
     return *found;
 }
+
+std::optional<SubtitlePart> SubtitleDocument::partShownAt(const QList<SubtitlePart>& parts,
+                                                          float seconds) {
+    if (std::optional<SubtitlePart> found = partAt(parts, seconds))
+        return found;
+    const SubtitlePart* ended = nullptr;
+    for (const SubtitlePart& part : parts)
+        if (part.kEnd < seconds && (!ended || part.kEnd >= ended->kEnd))
+            ended = &part;
+    if (!ended)
+        return std::nullopt;
+    return *ended;
+}

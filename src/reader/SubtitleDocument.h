@@ -41,4 +41,7 @@ public:
     // included), the one that starts last (the later index on a tie); none
     // when no span holds it.
     static std::optional<SubtitlePart> partAt(const QList<SubtitlePart>& parts, float seconds);
+    // The part on show at `seconds` after playing up to it: partAt(), else
+    // the part that ended last before it; none before the first part.
+    static std::optional<SubtitlePart> partShownAt(const QList<SubtitlePart>& parts, float seconds);
 };

@@ -28,6 +28,10 @@ public:
         state = s;
         emit playbackStateChanged();
     }
+    void moveTo(double seconds) {
+        position = seconds;
+        emit playbackTimeMoved();
+    }
     void finish(int reason) {
         state = Stopped;
         emit playbackStateChanged();
@@ -270,6 +274,31 @@ TEST_F(MoviePlayerSubtitlesTest, PausingAndPlayingAgainKeepsOneRefreshTimer) {
     movie.state = MoviePlayback::Stopped; // stopped without a report: the next step ends it
     env.clock().advance(MoviePlayerSubtitles::kRefreshMs);
     EXPECT_EQ(env.clock().activeTimerCount(), before);
+}
+
+TEST_F(MoviePlayerSubtitlesTest, AMoveShowsTheLineOfTheNewMomentAtOnceAlsoWhilePaused) {
+    const SampleArticle& article = *server.content().article(kGuid);
+    const QList<ParagraphSlot> timing = ParagraphTiming::paragraphSlots(article.paragraphs);
+    g->setSettingItemValue("system", "videoTranslation", QString(), 1);
+    startWithDocument();
+    movie.moveTo(timing[2].start + 0.5);
+    EXPECT_EQ(subtitles->subtitleLabel(), nullptr) << "nothing is shown before the first start";
+    playAt(timing[1].start + 0.5);
+    EXPECT_EQ(shown(), article.paragraphs[1]);
+
+    movie.setState(MoviePlayback::Paused);
+    const std::pair<double, QString> moves[] = {
+        {timing[0].start + 0.5, article.paragraphs[0]},  // back
+        {timing[2].start + 0.5, article.paragraphs[2]}}; // forward
+    for (const auto& [seconds, line] : moves) {
+        movie.moveTo(seconds);
+        EXPECT_EQ(shown(), line) << seconds;
+        const QRect label = subtitles->subtitleLabel()->geometry();
+        EXPECT_EQ(label.bottom() + 1, view.height() - MoviePlayerSubtitles::kBottomMargin);
+    }
+    movie.moveTo(timing[1].start + 0.5);
+    movie.setState(MoviePlayback::Playing);
+    EXPECT_EQ(shown(), article.paragraphs[1]) << "playing on from there";
 }
 
 TEST_F(MoviePlayerSubtitlesTest, APlaybackErrorShowsTheNetworkErrorAlert) {

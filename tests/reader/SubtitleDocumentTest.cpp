@@ -198,6 +198,22 @@ TEST(SubtitleDocumentTest, OfOverlappingPartsTheOneStartingLastShows) {
     EXPECT_EQ(SubtitleDocument::partAt(parts, 8.5f)->kText, "A");
 }
 
+// After a move to another moment, the line that playing up to it shows.
+TEST(SubtitleDocumentTest, AfterAMoveTheLineOnShowIsTheLastOneReached) {
+    const QList<SubtitlePart> parts = SubtitleDocument::parse(
+        document("00:01:00-00:02:00\n00:04:00-00:05:00\n00:03:00-00:03:50", "A\nB\nC"));
+    const std::pair<float, const char*> cases[] = {
+        {0.5f, nullptr},              // before the first
+        {1.5f, "A"},     {2.5f, "A"}, // between two: the one that ended
+        {3.2f, "C"},     {3.8f, "C"}, // by time, not by index
+        {4.5f, "B"},     {60.0f, "B"}};
+    for (const auto& [seconds, text] : cases) {
+        const std::optional<SubtitlePart> shown = SubtitleDocument::partShownAt(parts, seconds);
+        EXPECT_EQ(shown ? shown->kText : QString("none"), text ? text : "none") << seconds;
+    }
+    EXPECT_FALSE(SubtitleDocument::partShownAt({}, 1.0f).has_value());
+}
+
 // ---- modes ----
 
 TEST(SubtitleModeTest, TheButtonCyclesTheFourModesWithTheirImages) {
