@@ -31,7 +31,7 @@ TEST(BuiltWordForms, CommonFormsAreHeadwordsLedByTheirBaseWord) {
         {"began", "begin", "v."},    {"knew", "know", "v."}, {"told", "tell", "v."},
         {"brought", "bring", "v."},  {"ran", "run", "v."},   {"got", "get", "v."},
         {"children", "child", "n."}, {"men", "man", "n."},   {"women", "woman", "n."},
-        {"into", "in", ""},          {"could", "can", ""},   {"would", "will", ""},
+        {"into", "in", ""},          {"could", "can", "v."}, {"would", "will", "v."},
     };
     for (const char* language : {"ja", "zh-hans"}) {
         SQLite::Database db(std::string(QUILLORY_DICTIONARY_DIR "/") + language + ".sqlite",

@@ -25,7 +25,7 @@ struct Fixture {
     Fixture() {
         read("went go\nsaid say\nare be\nwas be\nground grind\nleft leave\n",
              [&](auto& l) { forms.readExceptions(l, "v."); });
-        read("children child\nleaves leaf leave\nmen man\n",
+        read("children child\nleaves leaf leave\nmen man\nmedia medium\n",
              [&](auto& l) { forms.readExceptions(l, "n."); });
         read("better good well\nbest good\nworse bad\n",
              [&](auto& l) { forms.readExceptions(l, "adj."); });
@@ -51,10 +51,13 @@ struct Fixture {
             {"man", row("mæn", {"n. 男"}, {"n."})},
             {"woman", row("ˈwʊmən", {"n. 女"}, {"n."})},
             {"men", row("mɛn", {}, {})},
+            {"medium", row("ˈmidiəm", {"n. 霊媒"}, {"n."})},
+            {"media", row("ˈmidiə", {"n. メディア"}, {"n."})},
             {"good", row("ɡʊd", {"adj. 良い"}, {"adj."})},
             {"better", row("ˈbɛtəɹ", {"adj. より良い"}, {"adj."})},
             {"bad", row("bæd", {"adj. 悪い"}, {"adj."})},
             {"in", row("ɪn", {"prep. 中"}, {"prep."})},
+            {"can", row("kæn", {"n. 缶", "v. できる"}, {"n.", "v."})},
             {"color", row("ˈkʌləɹ", {"n. 色"}, {"n."})},
             {"great", row("ɡɹeɪt", {"adj. 大きい"}, {"adj."})},
             {"see", row("si", {"v. 見る"}, {"v."})},
@@ -65,12 +68,14 @@ struct Fixture {
             {"made in china", row("", {"中国製"})},
             {"kept man", row("", {"囲われ者"})},
             {"keep", row("kip", {"v. 保つ"}, {"v."})},
+            {"may", row("meɪ", {"n. 五月"}, {"n."})},
+            {"might", row("maɪt", {"可能"}, {})},
             {"stop", row("stɑp", {"v. 止まる"}, {"v."})},
             {"lie", row("laɪ", {"v. 横たわる"}, {"v."})},
             {"lye", row("laɪ", {"n. 灰汁"}, {"n."})},
             {"bare", row("bɛɹ", {"adj. 裸"}, {"adj."})},
         };
-        read("kept keep\nmade make\nstopped stop\nlying lie\n",
+        read("kept keep\nmade make\nstopped stop\nlying lie\nmight may\n",
              [&](auto& l) { forms.readExceptions(l, "v."); });
     }
 };
@@ -96,13 +101,16 @@ TEST(WordForms, FormsGetTheirBaseWordsSenses) {
         {"leaves", {}, ""}, // rule one of the stems gives "leave"
         {"children", {"n. 子供"}, ""},
         {"men", {"n. 男"}, "mɛn"},
+        {"media", {"n. メディア", "n. 霊媒"}, "ˈmidiə"}, // a learned plural of its own leads
         {"kept", {"v. 保つ"}, ""},
+        {"might", {"可能", "n. 五月"}, "maɪt"},  // "may" has no verb senses to lead
         {"stopped", {}, ""},                     // the stem rules reach "stop"
         {"lying", {"v. 横たわる"}, ""},          // they would reach "lye"
         {"better", {"adj. より良い"}, "ˈbɛtəɹ"}, // a comparison keeps its own row
         {"best", {"adj. 良い"}, ""},             // and gets one where it has none
         {"worse", {"adj. 悪い"}, ""},
-        {"into", {"prep. 中"}, ""},       // a closed-class word
+        {"into", {"prep. 中"}, ""},
+        {"could", {"v. できる", "n. 缶"}, ""}, // the verb's senses, not the tin
         {"wasn", {"v. だ"}, ""},          // "wasn't" as the page asks it, once "was" has its row
         {"colour", {"n. 色"}, ""},        // British spelling
         {"greater", {"adj. 大きい"}, ""}, // comparative of an adjective
@@ -125,7 +133,7 @@ TEST(WordForms, FormsGetTheirBaseWordsSenses) {
         EXPECT_EQ(f.rows.value(c.word).translations, c.lines);
         EXPECT_EQ(f.rows.value(c.word).phonetic, QString::fromUtf8(c.phonetic));
     }
-    EXPECT_EQ(counts.closedClass, 3); // "into", "wasn", "aren"
+    EXPECT_EQ(counts.closedClass, 5); // "into", "could", "couldn", "wasn", "aren"
     EXPECT_EQ(counts.derived, 4);
     EXPECT_EQ(counts.phrasesLeftOut, 1);
 }

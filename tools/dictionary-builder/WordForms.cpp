@@ -11,22 +11,29 @@ namespace {
 constexpr int kBasesKept = 2;
 
 // Words of the closed classes the sources may lack, and the words whose
-// senses stand for them, the first that has a row.
-const QList<std::pair<QString, QStringList>>& closedClassWords() {
-    static const QList<std::pair<QString, QStringList>> words{
+// senses stand for them, the first that has a row, its lines of one part of
+// speech first where one is named ("could": "can", v., not the tin).
+struct ClosedClassWord {
+    QString word;
+    QStringList related;
+    QString partOfSpeech = QString();
+};
+
+const QList<ClosedClassWord>& closedClassWords() {
+    static const QList<ClosedClassWord> words{
         {"a", {"an", "one"}},
         {"an", {"one"}},
         {"i", {"me"}},
-        {"its", {"it"}},
+        {"its", {"it"}, "pron."},
         {"whom", {"who"}},
         {"whose", {"who"}},
         {"these", {"this"}},
         {"those", {"that"}},
         {"themselves", {"them"}},
         {"yourselves", {"yourself", "you"}},
-        {"could", {"can"}},
-        {"would", {"will"}},
-        {"ought", {"should", "must"}},
+        {"could", {"can"}, "v."},
+        {"would", {"will"}, "v."},
+        {"ought", {"should", "must"}, "v."},
         {"into", {"in"}},
         {"onto", {"on"}},
         {"upon", {"on"}},
@@ -41,10 +48,10 @@ const QList<std::pair<QString, QStringList>>& closedClassWords() {
         {"nay", {"no"}},
         {"ere", {"before"}},
         // The stem rules read "does" as "doe", a deer.
-        {"does", {"do"}},
+        {"does", {"do"}, "v."},
         // What the page's selection asks of "don't", "isn't": the part
         // before the apostrophe.
-        {"don", {"do"}},
+        {"don", {"do"}, "v."},
         {"didn", {"did"}},
         {"doesn", {"does"}},
         {"isn", {"is"}},
@@ -232,8 +239,24 @@ void WordForms::addIrregularForms(HeadwordRows* rows, const HeadwordRows& source
         QString phonetic;
         if (own != sources.constEnd()) {
             phonetic = own->phonetic;
+            // A Latin or Greek plural with a row of its own is a word of its
+            // own ("media" are no spiritualists, "data" no datums).
+            const bool learnedPlural =
+                std::all_of(bases.begin(), bases.end(),
+                            [](const Base& base) { return base.partOfSpeech == "n."; }) &&
+                (form.endsWith(u'a') || form.endsWith(u'i') || form.endsWith("ae"));
+            // "might": "may" has no verb senses in the Chinese table, only
+            // "五月" (the month) among its others.
+            const QString tag = bases.first().partOfSpeech + " ";
+            const bool baseHasNoneOfItsKind =
+                std::none_of(baseRows.begin(), baseRows.end(), [&tag](const HeadwordRow& row) {
+                    return std::any_of(
+                        row.translations.begin(), row.translations.end(),
+                        [&tag](const QString& line) { return line.startsWith(tag); });
+                });
             const bool wordOfItsOwn =
-                senseCount(form) > 0 && senseCount(form) * 2 >= senseCount(bases.first().word);
+                learnedPlural || baseHasNoneOfItsKind ||
+                (senseCount(form) > 0 && senseCount(form) * 2 >= senseCount(bases.first().word));
             if (wordOfItsOwn)
                 parts.prepend(&own.value());
             else
@@ -245,12 +268,13 @@ void WordForms::addIrregularForms(HeadwordRows* rows, const HeadwordRows& source
 }
 
 void WordForms::addClosedClassWords(HeadwordRows* rows, Counts* counts) const {
-    for (const auto& [word, related] : closedClassWords()) {
-        if (rows->contains(word))
+    for (const ClosedClassWord& closed : closedClassWords()) {
+        if (rows->contains(closed.word))
             continue;
-        for (const QString& source : related) {
+        for (const QString& source : closed.related) {
             if (const auto row = rows->constFind(source); row != rows->constEnd()) {
-                rows->insert(word, joined({&row.value()}, QString()));
+                const HeadwordRow led = ofPartOfSpeechFirst(row.value(), closed.partOfSpeech);
+                rows->insert(closed.word, joined({&led}, QString()));
                 ++counts->closedClass;
                 break;
             }

@@ -34,8 +34,10 @@ public:
     };
 
     // In this order: an irregular form gets its base's senses first, then
-    // its own (its own first only where WordNet counts it as a word more
-    // often than half as often as its base: "ground" of "grind"), the
+    // its own (its own first where it is a Latin or Greek plural with a row
+    // of its own, "media", where its base has no senses of its part of
+    // speech, or where WordNet counts it as a word at least half
+    // as often as its base: "ground" of "grind"), the
     // base's senses of the form's part of speech first ("went": go, v.); a
     // comparison keeps a row of its own ("better"). Closed-class words the
     // sources lack take a related word's senses ("into" those of "in").
