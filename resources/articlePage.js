@@ -14,7 +14,8 @@
 //
 // The application calls initArticlePage, showLoadingMessage,
 // updateCurrentTime, getCurrentTime, setScrollSpeed, seek, hideTranslation,
-// getRectForSelectedText and onEndDragging, reads doubleClicksTaken, and
+// getRectForSelectedText, onEndDragging, setCaretBrowsing and
+// selectWordAtCaret, reads doubleClicksTaken, and
 // sets lastSection, forceGoto and doubleClickInterval. The page calls the application by navigating to
 // jsBridge://audioPlayer/<function>?<key>=<value>?<key>=<value>.
 
@@ -243,4 +244,142 @@ function scrollToSection(number) {
         scrollAnimation = t < 1 ? window.requestAnimationFrame(step) : null;
     }
     scrollAnimation = window.requestAnimationFrame(step);
+}
+
+// Caret browsing: a caret that the arrow keys move through the text (Ctrl
+// by words, Up and Down by lines, Home and End to the line's ends, with
+// Ctrl the page's), Shift with them selecting, so that a word can be chosen
+// without a mouse. The application turns it on and off and hands the page
+// only these keys.
+var caretBrowsing = false;
+var caretSteps = {
+    ArrowLeft: ['backward', 'character', 'word'],
+    ArrowRight: ['forward', 'character', 'word'],
+    ArrowUp: ['backward', 'line', null],
+    ArrowDown: ['forward', 'line', null],
+    Home: ['backward', 'lineboundary', 'documentboundary'],
+    End: ['forward', 'lineboundary', 'documentboundary']
+};
+
+function setCaretBrowsing(on) {
+    caretBrowsing = !!on;
+    var selection = window.getSelection();
+    if (caretBrowsing && (selection.rangeCount === 0 || !nodeInSight(selection.focusNode))) {
+        placeCaretAtReadingPosition();
+    }
+    drawCaret();
+    return caretBrowsing;
+}
+
+function nodeInSight(node) {
+    var element = node && (node.nodeType === 1 ? node : node.parentElement);
+    if (!element || !element.getClientRects().length) return false;
+    var rect = element.getBoundingClientRect();
+    return rect.bottom > 0 && rect.top < window.innerHeight;
+}
+
+// The start of the paragraph being read, or else of the first one in sight.
+function placeCaretAtReadingPosition() {
+    var start = document.querySelector('.section.current');
+    if (!start) {
+        var sections = document.querySelectorAll('.section');
+        for (var i = 0; i < sections.length && !start; i++) {
+            if (nodeInSight(sections[i])) start = sections[i];
+        }
+    }
+    var walker = document.createTreeWalker(start || document.body, NodeFilter.SHOW_TEXT, {
+        acceptNode: function (node) {
+            var shown = node.parentElement && node.parentElement.getClientRects().length > 0;
+            return shown && /\S/.test(node.data) ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP;
+        }
+    });
+    var text = walker.nextNode();
+    var selection = window.getSelection();
+    if (!text) {
+        selection.removeAllRanges();
+        return;
+    }
+    selection.collapse(text, text.data.search(/\S/));
+}
+
+function selectionInText(selection) {
+    return selection.rangeCount > 0 && selection.focusNode &&
+        (selection.focusNode.nodeType === 3 || selection.focusNode.childNodes.length > 0);
+}
+
+// With nothing selected but a caret, the word at the caret is selected;
+// answers the selection.
+function selectWordAtCaret() {
+    var selection = window.getSelection();
+    if (selection.rangeCount > 0 && selection.isCollapsed && selectionInText(selection)) {
+        selection.modify('move', 'forward', 'character');
+        selection.modify('move', 'backward', 'word');
+        selection.modify('extend', 'forward', 'word');
+        if (!/\S/.test(selection.toString())) {
+            // the caret stood after the last word of its line
+            selection.modify('move', 'backward', 'word');
+            selection.modify('extend', 'forward', 'word');
+        }
+        drawCaret();
+    }
+    return selection.toString();
+}
+
+document.addEventListener('keydown', function (event) {
+    var step = caretBrowsing && !event.altKey && !event.metaKey && caretSteps[event.key];
+    if (!step || (event.ctrlKey && !step[2])) return;
+    event.preventDefault();
+    var selection = window.getSelection();
+    if (selection.rangeCount === 0) {
+        placeCaretAtReadingPosition();
+        if (selection.rangeCount === 0) return;
+    }
+    selection.modify(event.shiftKey ? 'extend' : 'move', step[0], event.ctrlKey ? step[2] : step[1]);
+    drawCaret();
+    var caret = caretRect(selection);
+    if (caret && (caret.top < 0 || caret.bottom > window.innerHeight)) {
+        window.scrollBy(0, caret.top < 0 ? caret.top - 20 : caret.bottom - window.innerHeight + 20);
+    }
+}, true);
+
+document.addEventListener('selectionchange', function () {
+    if (caretBrowsing) drawCaret();
+});
+
+// The focus end of the selection, in the view's coordinates.
+function caretRect(selection) {
+    if (selection.rangeCount === 0 || !selection.focusNode) return null;
+    var range = document.createRange();
+    range.setStart(selection.focusNode, selection.focusOffset);
+    range.collapse(true);
+    var rect = range.getClientRects()[0] || range.getBoundingClientRect();
+    if (!rect || rect.height === 0) {
+        var element = selection.focusNode.nodeType === 1 ? selection.focusNode
+                                                         : selection.focusNode.parentElement;
+        if (!element) return null;
+        var box = element.getBoundingClientRect();
+        return { left: box.left, top: box.top, bottom: box.top + 20, height: 20 };
+    }
+    return rect;
+}
+
+// A page draws no caret outside editable text: this one is ours.
+function drawCaret() {
+    var caret = document.getElementById('readingCaret');
+    var selection = window.getSelection();
+    var rect = caretBrowsing && selection.isCollapsed ? caretRect(selection) : null;
+    if (!rect) {
+        if (caret) caret.style.display = 'none';
+        return;
+    }
+    if (!caret) {
+        caret = document.createElement('div');
+        caret.id = 'readingCaret';
+        caret.setAttribute('aria-hidden', 'true');
+        document.body.appendChild(caret);
+    }
+    caret.style.left = (rect.left + window.pageXOffset) + 'px';
+    caret.style.top = (rect.top + window.pageYOffset) + 'px';
+    caret.style.height = rect.height + 'px';
+    caret.style.display = 'block';
 }

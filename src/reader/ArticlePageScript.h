@@ -5,7 +5,8 @@
 // The script texts the application runs in the article page. The page
 // provides the functions initArticlePage, showLoadingMessage,
 // updateCurrentTime, getCurrentTime, setScrollSpeed, seek, hideTranslation,
-// getRectForSelectedText, onEndDragging and the variables displayTranslation,
+// getRectForSelectedText, onEndDragging, setCaretBrowsing, selectWordAtCaret
+// and the variables displayTranslation,
 // autoScroll, smoothScroll, offsetScroll, systemVersion, clientVersion,
 // lastSection, forceGoto, doubleClickInterval, doubleClicksTaken. Numbers are written with "."
 // whatever the locale.
@@ -34,6 +35,15 @@ public:
     static QString getRectForSelectedText() { return "getRectForSelectedText();"; }
     static QString selectedText() { return "window.getSelection().toString()"; }
     static QString onEndDragging() { return "onEndDragging()"; }
+    static QString setCaretBrowsing(bool on) {
+        return QString("typeof setCaretBrowsing === 'function' && setCaretBrowsing(%1)")
+            .arg(on ? "true" : "false");
+    }
+    // With only a caret, selects the word at it. Answer: the selection.
+    static QString selectWordAtCaret() {
+        return "typeof selectWordAtCaret === 'function' ? selectWordAtCaret() : "
+               "window.getSelection().toString()";
+    }
     // Answer: how many double clicks the page has taken in, -1 for a page
     // without the script.
     static QString doubleClicksTaken() {

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/EscapeCloser.h"
 #include "platform/ImageButton.h"
+#include "platform/KeyShortcuts.h"
 #include "platform/Localization.h"
 #include "platform/Timer.h"
 #include "platform/ViewController.h"
@@ -81,6 +82,9 @@ ArticleWebView::ArticleWebView(Clock& clock, const QString& cachesPath,
     });
     new EscapeCloser(
         this, [this] { return topmostOverlay() != nullptr; }, [this] { closeTopmostOverlay(); });
+    KeyShortcuts::offer(
+        this, this, [] { return localized("Caret Browsing"); }, {QKeySequence(Qt::Key_F7)},
+        [this] { setCaretBrowsing(!m_caretBrowsing); });
 }
 
 ArticleWebView::~ArticleWebView() {
@@ -123,6 +127,8 @@ void ArticleWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     m_page->runJavaScript(ArticlePageScript::initArticlePage());
     m_page->runJavaScript(
         ArticlePageScript::setDoubleClickInterval(QApplication::doubleClickInterval()));
+    if (m_caretBrowsing)
+        m_page->runJavaScript(ArticlePageScript::setCaretBrowsing(true));
     const QStringList scripts = std::exchange(m_pendingScripts, {});
     for (const QString& script : scripts)
         m_page->runJavaScript(script);
@@ -273,7 +279,27 @@ bool ArticleWebView::eventFilter(QObject* watched, QEvent* event) {
             m_pressPosition = static_cast<QMouseEvent*>(event)->position();
         }
         break;
+    case QEvent::ShortcutOverride: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isCaretKey(*key) || isLookupKey(*key)) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
     case QEvent::KeyPress:
+        if (isLookupKey(*static_cast<QKeyEvent*>(event))) {
+            // Ours rather than the engine's: its request would come from
+            // inside its own call, where the page cannot be asked.
+            openSelectionLookup(true);
+            return true;
+        }
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && m_popoverView &&
+            m_popoverView->isVisible()) {
+            m_popoverView->focusFirstButton();
+            return true;
+        }
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -328,11 +354,78 @@ void ArticleWebView::endDragging() {
         m_page->runJavaScript(ArticlePageScript::onEndDragging());
 }
 
-void ArticleWebView::contextMenuEvent(QContextMenuEvent* event) {
-    if (QMenu* menu = createSelectionMenu(this)) {
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event->globalPos());
+bool ArticleWebView::isCaretKey(const QKeyEvent& key) const {
+    if (!m_caretBrowsing || (key.modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Ctrl+Down stays the next article
+        return !key.modifiers().testFlag(Qt::ControlModifier);
+    default:
+        return false;
     }
+}
+
+bool ArticleWebView::isLookupKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+void ArticleWebView::contextMenuEvent(QContextMenuEvent* event) {
+    // The engine asks from inside its own call, and a question to the page
+    // waited for right after it goes unanswered (the engine 6.4 holds the
+    // answer back): the lookup asks once the page has answered a first,
+    // unwaited question.
+    const QPoint at = event->globalPos();
+    const bool fromKeys = event->reason() == QContextMenuEvent::Keyboard;
+    const QPointer<ArticleWebView> self(this);
+    m_page->runJavaScript("0", [self, at, fromKeys](const QVariant&) {
+        QTimer::singleShot(1, self, [self, at, fromKeys] {
+            if (self)
+                self->openSelectionLookup(fromKeys, at);
+        });
+    });
+}
+
+void ArticleWebView::openSelectionLookup(bool fromKeys, QPoint globalPos) {
+    if (m_evaluating) {
+        // the page cannot be asked now; ask once the current question is answered
+        QTimer::singleShot(
+            0, this, [this, fromKeys, globalPos] { openSelectionLookup(fromKeys, globalPos); });
+        return;
+    }
+    if (fromKeys && m_caretBrowsing)
+        evaluateScript(ArticlePageScript::selectWordAtCaret());
+    if (fromKeys) {
+        const std::optional<QRect> selection = selectionRect();
+        const bool inSight = selection && rect().contains(selection->bottomLeft());
+        globalPos = mapToGlobal(inSight ? selection->bottomLeft() : rect().center());
+    }
+    const bool popoverWasShown = m_popoverView && m_popoverView->isVisible();
+    QMenu* menu = createSelectionMenu(this);
+    if (!menu) {
+        if (fromKeys && !popoverWasShown && m_popoverView && m_popoverView->isVisible())
+            m_popoverView->focusFirstButton();
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+    if (fromKeys)
+        menu->setActiveAction(menu->actions().constFirst());
+}
+
+void ArticleWebView::setCaretBrowsing(bool on) {
+    m_caretBrowsing = on;
+    if (on)
+        setFocus(Qt::ShortcutFocusReason);
+    runScript(ArticlePageScript::setCaretBrowsing(on));
 }
 
 // ---- word lookup ----
@@ -451,6 +544,10 @@ WordPopover* ArticleWebView::popoverView() const {
 void ArticleWebView::createPopover() {
     QWidget* host = parentWidget() ? parentWidget() : this;
     m_popoverView = new WordPopover(host);
+    // Closed with the focus on it (Escape, the translate button), the
+    // focus goes back to the page it came from.
+    connect(m_popoverView, &WordPopover::closedWithFocus, this,
+            [this] { setFocus(Qt::OtherFocusReason); });
     connect(m_popoverView->buttonPlaySound(), &QPushButton::pressed, this,
             &ArticleWebView::onPlaySoundPressed);
     connect(m_popoverView->buttonSearchDictionary(), &QPushButton::pressed, this,
@@ -573,12 +670,10 @@ void ArticleWebView::onTranslationPressed() {
     m_dictionaryViewController = page;
     QWidget* host = parentWidget() ? parentWidget() : this;
     if (!m_phoneIdiom) {
-        const QStringList parts =
-            evaluateScript(ArticlePageScript::getRectForSelectedText()).split(',');
-        if (parts.size() != 4)
+        const std::optional<QRect> selection = selectionRect();
+        if (!selection)
             return;
-        QRect rect(WordSelection::leadingInt(parts[0]), WordSelection::leadingInt(parts[1]),
-                   WordSelection::leadingInt(parts[2]), WordSelection::leadingInt(parts[3]));
+        QRect rect = *selection;
         rect.moveTopLeft(mapTo(host, rect.topLeft()));
         const bool arrowUp = rect.y() < (rect.height() + host->height()) / 2;
         if (m_popTranslation)
@@ -600,6 +695,15 @@ void ArticleWebView::onTranslationPressed() {
     slide->setStartValue(pageView->geometry());
     slide->setEndValue(QRect(0, shown.y(), shown.width(), shown.height()));
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+std::optional<QRect> ArticleWebView::selectionRect() {
+    const QStringList parts =
+        evaluateScript(ArticlePageScript::getRectForSelectedText()).split(',');
+    if (parts.size() != 4)
+        return std::nullopt;
+    return QRect(WordSelection::leadingInt(parts[0]), WordSelection::leadingInt(parts[1]),
+                 WordSelection::leadingInt(parts[2]), WordSelection::leadingInt(parts[3]));
 }
 
 void ArticleWebView::onPlaySoundPressed() {

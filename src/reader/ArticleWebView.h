@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QUrl>
 #include <QWebEngineView>
@@ -20,6 +21,7 @@ class ArticleDictionary;
 class ArticleSchemeHandler;
 class ArticleWebPage;
 class Clock;
+class QKeyEvent;
 class QMenu;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
@@ -47,6 +49,11 @@ class WordPopover;
 // the word popover over the article screen instead of a menu; the selection's
 // context menu offers only copy, "Vocabulary" and "Share", and only without a
 // dictionary. A press in the page, a scroll and copying hide the popover.
+// The right button, the Menu key and Shift+F10 ask for the same lookup: the
+// popover where the dictionary takes the selection, else the menu. Caret
+// browsing (F7) lets the keys move a caret and select; from the keys the
+// popover takes the focus, Tab goes round its buttons and Escape gives the
+// focus back to the page.
 class ArticleWebView : public QWebEngineView {
     Q_OBJECT
 public:
@@ -118,6 +125,17 @@ public:
     // The selection's menu: copy, "Vocabulary" and "Share" where the filter
     // allows them; nothing when no entry is left or nothing is selected.
     QMenu* createSelectionMenu(QWidget* parent);
+    // The lookup of the selection: the popover where the filter opens it,
+    // else the selection's menu at `globalPos` (from the keys: below the
+    // selection, with its first entry active). From the keys the popover
+    // takes the focus, and a caret alone selects its word first.
+    void openSelectionLookup(bool fromKeys, QPoint globalPos = QPoint());
+
+    // Caret browsing: a caret in the page that the arrow keys (with Ctrl by
+    // words, Shift selecting), Home and End move; while the page has the
+    // focus those keys are its own, not the player's. Kept across pages.
+    void setCaretBrowsing(bool on);
+    bool caretBrowsing() const { return m_caretBrowsing; }
 
     // The popover for the current selection, or hidden when it shows.
     void showDictionary();
@@ -170,6 +188,11 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void watchRenderWidget();
     void endDragging();
+    // A key the page takes while caret browsing, not the window's shortcut.
+    bool isCaretKey(const QKeyEvent& key) const;
+    static bool isLookupKey(const QKeyEvent& key);
+    // The selection's x, y, width and height in the view, as the page tells.
+    std::optional<QRect> selectionRect();
 
     QWebEngineProfile* m_profile = nullptr;
     ArticleSchemeHandler* m_handler = nullptr;
@@ -211,6 +234,7 @@ private:
     // page that scrolls on (following the recording) carries the word away.
     QPointF m_scrollAtPopover;
     bool m_phoneIdiom = false;
+    bool m_caretBrowsing = false;
     QPointer<ViewController> m_dictionaryViewController;
     QPointer<DictionaryPagePopover> m_popTranslation;
 };

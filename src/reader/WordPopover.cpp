@@ -3,6 +3,8 @@
 #include "platform/ImageButton.h"
 #include "platform/Localization.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,7 +30,8 @@ ImageButton* popoverButton(const QString& image, const QString& name, QWidget* p
     button->setGeometry(200, y, 40, 30);
     button->setIconSize(QSize(26, 26));
     button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // reached from the keys; a click leaves the focus in the page
+    button->setFocusPolicy(Qt::TabFocus);
     // glows while pressed; the popover acts on the press itself
     button->setStyleSheet("QPushButton { border: none; background: transparent; }"
                           "QPushButton:pressed { background: rgba(255, 225, 77, 110);"
@@ -70,7 +73,59 @@ WordPopover::WordPopover(QWidget* parent) : QWidget(parent) {
         popoverButton("btnTranslate.png", localized("Dictionary"), m_dictionaryView, 32);
     m_buttonAddVocabulary =
         popoverButton("btnAddVocabulary.png", localized("Vocabulary"), m_dictionaryView, 64);
+    for (QPushButton* button : buttons())
+        button->installEventFilter(this);
     hide();
+}
+
+QList<QPushButton*> WordPopover::buttons() const {
+    return {m_buttonPlaySound, m_buttonSearchDictionary, m_buttonAddVocabulary};
+}
+
+void WordPopover::focusFirstButton() {
+    m_buttonPlaySound->setFocus(Qt::TabFocusReason);
+}
+
+bool WordPopover::hasFocusInside() const {
+    return isAncestorOf(QApplication::focusWidget());
+}
+
+void WordPopover::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (hasFocusInside())
+        emit closedWithFocus();
+}
+
+bool WordPopover::focusNextPrevChild(bool next) {
+    const QList<QPushButton*> list = buttons();
+    const int at = list.indexOf(qobject_cast<QPushButton*>(QApplication::focusWidget()));
+    if (at < 0 || !isVisible())
+        return QWidget::focusNextPrevChild(next);
+    // Tab goes round its own buttons until Escape closes it.
+    const int count = int(list.size());
+    list[(at + (next ? 1 : count - 1)) % count]->setFocus(next ? Qt::TabFocusReason
+                                                               : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool WordPopover::eventFilter(QObject* watched, QEvent* event) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool press =
+        key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!press || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    // The article's Space (play and pause) waits while a button here has the key.
+    event->accept();
+    if (event->type() == QEvent::ShortcutOverride)
+        return true;
+    if (key->key() == Qt::Key_Space)
+        return false; // the button presses itself
+    if (!key->isAutoRepeat())
+        button->animateClick();
+    return true;
 }
 
 void WordPopover::setTranslation(const QString& text) {

@@ -7,12 +7,14 @@
 
 class ImageButton;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 
 // The lookup popover of the article page: a child overlay (it takes no mouse
 // grab) with a dark frame and an arrow that points at the selection. Its
 // content is the word, its translation (both plain text) and the speaker,
-// translate and vocabulary buttons, which act on press.
+// translate and vocabulary buttons, which act on press. The buttons take
+// the focus from Tab (which cycles among them), Space and Return press them.
 class WordPopover : public QWidget {
     Q_OBJECT
 public:
@@ -48,13 +50,25 @@ public:
     // the parent; then shows the popover over its siblings.
     void presentAt(QWidget* view, QPoint anchor, WordSelection::Arrow arrow);
     WordSelection::Arrow arrow() const { return m_arrow; }
+    // The speaker button takes the focus, as a menu opened from the keys.
+    void focusFirstButton();
+    bool hasFocusInside() const;
     // The arrow's tip in the parent's coordinates.
     QPoint arrowTip() const;
 
+signals:
+    // It was hidden while the focus was on one of its buttons.
+    void closedWithFocus();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QList<QPushButton*> buttons() const;
+
     QWidget* m_dictionaryView = nullptr;
     QLabel* m_labEnglish = nullptr;
     QLabel* m_labTranslation = nullptr;

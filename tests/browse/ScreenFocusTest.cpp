@@ -173,7 +173,8 @@ TEST_P(ScreenFocusTest, TabFollowsEveryScreenAndTheFocusFollowsTheScreenShown) {
     EXPECT_EQ(chain(), tablet() ? "Health Report, Menu, " + page : "Back, " + page);
     // Every button of the bar, those shown in their slots' order and the
     // others after them, off; no next article here: the layout does not hold it.
-    EXPECT_EQ(menu(), "Back, Settings, Add to favorites, Start of loop (off), End of loop (off), "
+    EXPECT_EQ(menu(), "Back, Caret Browsing, Settings, Add to favorites, Start of loop (off), "
+                      "End of loop (off), "
                       "Play, Play video (off), Repeat, Rewind 5 seconds (off), "
                       "Show translation (off), Next article (off), Rewind 10 seconds (off), "
                       "Rewind 20 seconds (off), Quit");

@@ -15,7 +15,9 @@
 #include "reader/ArticlePageSource.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QUrlQuery>
 
 namespace {
@@ -848,4 +850,49 @@ TEST_F(ArticleScreenTest, MediaControlsShowTheArticleAndSeekInIt) {
     EXPECT_EQ(controls->position(), 30'000'000);
     controls->seekBy(-10'000'000);
     EXPECT_TRUE(players->calls.last().endsWith("seek 20.0")) << players->calls.last().toStdString();
+}
+
+// On the article screen, with English as the translation language (no
+// dictionary): F7's caret takes the arrows from the player while the page
+// has the focus, the keys select a word, and Shift+F10 opens the
+// selection's menu rather than the screen's.
+TEST_F(ArticleScreenTest, TheKeysSelectAWordInThePageAndOpenItsMenu) {
+    g->sites().stringTranslationLanguage = "en";
+    for (const DeviceIdiom idiom : {DeviceIdiom::Tablet, DeviceIdiom::Phone}) {
+        SCOPED_TRACE(int(idiom));
+        g->platform().device.idiom = idiom;
+        cachePage("se-health-sleep", articlePage("se-health-sleep", "Caret keys study"));
+        ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(waitForPage("Caret keys study"));
+        ArticleWebView* web = article.articleView1();
+        ASSERT_FALSE(web->hasDictionary());
+        QWidget* page = web->focusProxy();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+        ASSERT_TRUE(page->hasFocus());
+        const int position = article.playerBar()->progressSlider()->value();
+        eval("window.scrollTo(0, 0); 1");
+        QTest::keyClick(page, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(page, Qt::Key_Right);
+        QTest::keyClick(page, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(waitForScript("window.getSelection().toString()", " keys"))
+            << eval("window.getSelection().toString()").toStdString();
+        EXPECT_EQ(article.playerBar()->progressSlider()->value(), position);
+
+        QTest::keyClick(page, Qt::Key_F10, Qt::ShiftModifier);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+            kWaitMs));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_EQ(menu->accessibleName(), "Selection");
+        EXPECT_EQ(menu->activeAction()->text(), "Copy");
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kWaitMs));
+        EXPECT_TRUE(page->hasFocus());
+        QTest::keyClick(page, Qt::Key_F7);
+        nav->popViewController();
+        screen.reset();
+    }
 }

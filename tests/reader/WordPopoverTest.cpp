@@ -19,6 +19,7 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +145,22 @@ protected:
                         .arg(top));
     }
     bool popoverShown() const { return view->popoverView() && view->popoverView()->isVisible(); }
+    // The window's own keys, as the article screen's player bar has them.
+    int countShortcut(const QKeySequence& key) {
+        auto* shortcut = new QShortcut(key, &host);
+        auto count = std::make_shared<int>(0);
+        counts.push_back(count);
+        QObject::connect(shortcut, &QShortcut::activated, [count] { ++*count; });
+        return int(counts.size()) - 1;
+    }
+    int fired(int shortcut) const { return *counts[shortcut]; }
+    bool activate() {
+        host.activateWindow();
+        return QTest::qWaitForWindowActive(&host);
+    }
+    QWidget* page() const { return view->focusProxy(); }
+    QMenu* shownMenu() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+    QWidget* focused() const { return QApplication::focusWidget(); }
     QString english() const { return view->popoverView()->labEnglish()->text(); }
     QString translation() const { return view->popoverView()->labTranslation()->text(); }
 
@@ -157,6 +174,7 @@ protected:
     QStringList pages;
     QStringList sounds;
     int taps = 0;
+    std::vector<std::shared_ptr<int>> counts;
 };
 
 TEST_F(WordPopoverTest, ShortSelectionsOpenThePopoverInsteadOfAMenu) {
@@ -591,4 +609,196 @@ TEST_F(WordPopoverTest, ADismissedPopoverStaysClosedWhenAnIconOfThePageIsClicked
     QTest::qWait(100);
     ASSERT_EQ(eval("window.getSelection().toString()"), "hello");
     EXPECT_FALSE(popoverShown());
+}
+
+// The engine's own widget takes the right button and the Menu key; the
+// selection's menu opens from each all the same, and Shift+F10 is not the
+// window's F10.
+TEST_F(WordPopoverTest, TheRightButtonTheMenuKeyAndShiftF10OpenTheSelectionMenu) {
+    ASSERT_TRUE(activate());
+    const int f10 = countShortcut(QKeySequence(Qt::Key_F10));
+    enum class Way { RightButton, MenuKey, ShiftF10 };
+    for (const auto& [language, builtIn] :
+         {std::pair<const char*, bool>{"en", true}, std::pair<const char*, bool>{"ja", false}}) {
+        setUpDictionary(language, builtIn);
+        ASSERT_TRUE(load());
+        for (const Way way : {Way::RightButton, Way::MenuKey, Way::ShiftF10}) {
+            SCOPED_TRACE(std::string(language) + " way " + std::to_string(int(way)));
+            const QStringList r = select("hello").split(',');
+            ASSERT_EQ(r.size(), 4);
+            page()->setFocus();
+            const QPoint onWord(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2);
+            if (way == Way::RightButton)
+                QTest::mouseClick(page(), Qt::RightButton, {}, onWord);
+            else if (way == Way::MenuKey)
+                QTest::keyClick(page(), Qt::Key_Menu);
+            else
+                QTest::keyClick(page(), Qt::Key_F10, Qt::ShiftModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shownMenu() != nullptr; }, kWaitMs));
+            QMenu* menu = shownMenu();
+            QStringList entries;
+            for (QAction* action : menu->actions())
+                entries << action->text();
+            EXPECT_EQ(entries, QStringList({"Copy", "Vocabulary", "Share"}));
+            if (way == Way::RightButton) {
+                EXPECT_TRUE(menu->geometry().contains(view->mapToGlobal(onWord)));
+            } else {
+                // from the keys: below the word, its first entry ready for Return
+                EXPECT_EQ(menu->activeAction(), menu->actions().value(0));
+                EXPECT_GE(menu->y(), view->mapToGlobal(onWord).y());
+            }
+            QTest::keyClick(menu, Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shownMenu() == nullptr; }, kWaitMs));
+        }
+    }
+    // The keys choose an entry: Down to Vocabulary, Return.
+    QTest::keyClick(page(), Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMenu() != nullptr; }, kWaitMs));
+    QTest::keyClick(shownMenu(), Qt::Key_Down);
+    QTest::keyClick(shownMenu(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vocabulary.log.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(vocabulary.log, QStringList({"add hello"}));
+    EXPECT_EQ(fired(f10), 0);
+    // Nothing selected: no menu, and never the engine's page menu.
+    eval("window.getSelection().removeAllRanges()");
+    QTest::keyClick(page(), Qt::Key_Menu);
+    QTest::mouseClick(page(), Qt::RightButton, {}, QPoint(150, 470));
+    QTest::qWait(200);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// F7 gives the page a caret that the arrow keys move and, with Shift,
+// select with; while the page has the focus the player's arrow keys wait.
+TEST_F(WordPopoverTest, CaretBrowsingMovesACaretAndSelectsWithTheKeys) {
+    ASSERT_TRUE(activate());
+    setUpDictionary("en", true);
+    ASSERT_TRUE(load());
+    const int right = countShortcut(QKeySequence(Qt::Key_Right));
+    const int left = countShortcut(QKeySequence(Qt::Key_Left));
+    auto* elsewhere = new QPushButton("Elsewhere", &host);
+    elsewhere->move(10, 560);
+    elsewhere->show();
+    select("New York study", 20, 300);
+    eval("window.getSelection().removeAllRanges()");
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_F7); // from anywhere on the screen
+    EXPECT_TRUE(page()->hasFocus());
+    // The caret starts where the reading is, and shows.
+    const QString caret = "(function(){var s=window.getSelection();"
+                          "return s.isCollapsed+':'+s.focusOffset+':'+"
+                          "document.getElementById('readingCaret').style.display;})()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return eval(caret) == "true:0:block"; }, kWaitMs))
+        << eval(caret).toStdString();
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* selected;
+    } steps[] = {
+        {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, "New"},
+        {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, "New York"},
+        {Qt::Key_Left, Qt::ShiftModifier, "New Yor"},
+        {Qt::Key_Right, Qt::NoModifier, ""},
+        {Qt::Key_Right, Qt::ShiftModifier, "k"},
+        {Qt::Key_Home, Qt::ShiftModifier, "New Yor"},
+        {Qt::Key_End, Qt::ShiftModifier, "k study"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key | step.modifiers).toString().toStdString());
+        QTest::keyClick(page(), step.key, step.modifiers);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return eval("window.getSelection().toString()") == step.selected; }, kWaitMs))
+            << eval("window.getSelection().toString()").toStdString();
+    }
+    EXPECT_EQ(fired(right), 0);
+    EXPECT_EQ(fired(left), 0);
+    // With the focus elsewhere the arrows are the player's again.
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_Right);
+    EXPECT_EQ(fired(right), 1);
+    // A caret alone: the Menu key looks up the word at it.
+    page()->setFocus();
+    QTest::keyClick(page(), Qt::Key_Left);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return eval("window.getSelection().isCollapsed") == "true"; },
+                                kWaitMs));
+    QTest::keyClick(page(), Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMenu() != nullptr; }, kWaitMs));
+    EXPECT_EQ(eval("window.getSelection().toString()"), "York");
+    QTest::keyClick(shownMenu(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMenu() == nullptr; }, kWaitMs));
+
+    // F7 again: no caret, and the arrows go to the player.
+    QTest::keyClick(page(), Qt::Key_F7);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return eval("document.getElementById('readingCaret').style.display") == "none"; },
+        kWaitMs));
+    QTest::keyClick(page(), Qt::Key_Left);
+    EXPECT_EQ(fired(left), 1);
+    // It holds for the next page.
+    QTest::keyClick(page(), Qt::Key_F7);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(eval("typeof caretBrowsing !== 'undefined' && caretBrowsing"), "true");
+}
+
+// The popover from the keys takes the focus; Tab goes round its buttons,
+// Space and Return press them (not the article's Space), Escape closes it
+// and gives the focus back to the page. One opened by the mouse is entered
+// with Tab.
+TEST_F(WordPopoverTest, ThePopoverIsReachedAndWorkedFromTheKeys) {
+    ASSERT_TRUE(activate());
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    const int space = countShortcut(QKeySequence(Qt::Key_Space));
+    select("New York");
+    page()->setFocus();
+    QTest::keyClick(page(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown(); }, kWaitMs));
+    EXPECT_EQ(english(), "New");
+    EXPECT_EQ(shownMenu(), nullptr);
+    WordPopover* popover = view->popoverView();
+    QWidget* pronounce = popover->buttonPlaySound();
+    QWidget* dictionary = popover->buttonSearchDictionary();
+    QWidget* vocabularyButton = popover->buttonAddVocabulary();
+    ASSERT_EQ(focused(), pronounce);
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::NoModifier, dictionary},
+        {Qt::Key_Tab, Qt::NoModifier, vocabularyButton},
+        {Qt::Key_Tab, Qt::NoModifier, pronounce},
+        {Qt::Key_Backtab, Qt::ShiftModifier, vocabularyButton},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(focused(), step.key, step.modifiers);
+        EXPECT_EQ(focused(), step.focus);
+    }
+    QTest::keyClick(vocabularyButton, Qt::Key_Return);
+    EXPECT_EQ(vocabulary.log, QStringList({"add New"}));
+    QTest::keyClick(vocabularyButton, Qt::Key_Space);
+    EXPECT_EQ(vocabulary.log, QStringList({"add New", "remove New"}));
+    QTest::keyClick(vocabularyButton, Qt::Key_Tab);
+    QTest::keyClick(pronounce, Qt::Key_Space);
+    EXPECT_EQ(sounds, QStringList({"New"}));
+    EXPECT_EQ(fired(space), 0);
+    EXPECT_TRUE(popoverShown());
+
+    QTest::keyClick(pronounce, Qt::Key_Escape);
+    EXPECT_FALSE(popoverShown());
+    EXPECT_TRUE(page()->hasFocus());
+
+    // Opened by the mouse the focus stays in the page; Tab enters.
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    EXPECT_TRUE(page()->hasFocus());
+    QTest::keyClick(page(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), pronounce);
+    // The translate button hides it: the focus goes back to the page.
+    QTest::keyClick(pronounce, Qt::Key_Tab);
+    QTest::keyClick(dictionary, Qt::Key_Return);
+    EXPECT_EQ(pages, QStringList({"new"}));
+    EXPECT_FALSE(popoverShown());
+    EXPECT_TRUE(page()->hasFocus());
 }
