@@ -70,12 +70,14 @@ struct Fixture {
             {"keep", row("kip", {"v. 保つ"}, {"v."})},
             {"may", row("meɪ", {"n. 五月"}, {"n."})},
             {"might", row("maɪt", {"可能"}, {})},
+            {"lead", row("lid", {"n. 率いる"}, {"n."})},
+            {"led", row("ˌɛlˌiːˈdiː", {"n. LED"}, {"n."})},
             {"stop", row("stɑp", {"v. 止まる"}, {"v."})},
             {"lie", row("laɪ", {"v. 横たわる"}, {"v."})},
             {"lye", row("laɪ", {"n. 灰汁"}, {"n."})},
             {"bare", row("bɛɹ", {"adj. 裸"}, {"adj."})},
         };
-        read("kept keep\nmade make\nstopped stop\nlying lie\nmight may\n",
+        read("kept keep\nmade make\nstopped stop\nlying lie\nmight may\nled lead\n",
              [&](auto& l) { forms.readExceptions(l, "v."); });
     }
 };
@@ -103,11 +105,12 @@ TEST(WordForms, FormsGetTheirBaseWordsSenses) {
         {"men", {"n. 男"}, "mɛn"},
         {"media", {"n. メディア", "n. 霊媒"}, "ˈmidiə"}, // a learned plural of its own leads
         {"kept", {"v. 保つ"}, ""},
-        {"might", {"可能", "n. 五月"}, "maɪt"},  // "may" has no verb senses to lead
-        {"stopped", {}, ""},                     // the stem rules reach "stop"
-        {"lying", {"v. 横たわる"}, ""},          // they would reach "lye"
-        {"better", {"adj. より良い"}, "ˈbɛtəɹ"}, // a comparison keeps its own row
-        {"best", {"adj. 良い"}, ""},             // and gets one where it has none
+        {"might", {"可能", "n. 五月"}, "maɪt"},         // "may" has no verb senses to lead
+        {"led", {"n. 率いる", "n. LED"}, "ˌɛlˌiːˈdiː"}, // its own senses are a noun's
+        {"stopped", {}, ""},                            // the stem rules reach "stop"
+        {"lying", {"v. 横たわる"}, ""},                 // they would reach "lye"
+        {"better", {"adj. より良い"}, "ˈbɛtəɹ"},        // a comparison keeps its own row
+        {"best", {"adj. 良い"}, ""},                    // and gets one where it has none
         {"worse", {"adj. 悪い"}, ""},
         {"into", {"prep. 中"}, ""},
         {"could", {"v. できる", "n. 缶"}, ""}, // the verb's senses, not the tin

@@ -246,8 +246,16 @@ void WordForms::addIrregularForms(HeadwordRows* rows, const HeadwordRows& source
                             [](const Base& base) { return base.partOfSpeech == "n."; }) &&
                 (form.endsWith(u'a') || form.endsWith(u'i') || form.endsWith("ae"));
             // "might": "may" has no verb senses in the Chinese table, only
-            // "五月" (the month) among its others.
+            // "五月" (the month) among its others; but "led" is no noun
+            // ("LED") for want of a verb sense of "lead".
             const QString tag = bases.first().partOfSpeech + " ";
+            static const QRegularExpression labelled("^[a-z]+\\. ");
+            const bool ownOfAnotherKind =
+                !own->translations.isEmpty() &&
+                std::all_of(own->translations.begin(), own->translations.end(),
+                            [&tag](const QString& line) {
+                                return labelled.match(line).hasMatch() && !line.startsWith(tag);
+                            });
             const bool baseHasNoneOfItsKind =
                 std::none_of(baseRows.begin(), baseRows.end(), [&tag](const HeadwordRow& row) {
                     return std::any_of(
@@ -255,7 +263,7 @@ void WordForms::addIrregularForms(HeadwordRows* rows, const HeadwordRows& source
                         [&tag](const QString& line) { return line.startsWith(tag); });
                 });
             const bool wordOfItsOwn =
-                learnedPlural || baseHasNoneOfItsKind ||
+                learnedPlural || (baseHasNoneOfItsKind && !ownOfAnotherKind) ||
                 (senseCount(form) > 0 && senseCount(form) * 2 >= senseCount(bases.first().word));
             if (wordOfItsOwn)
                 parts.prepend(&own.value());
