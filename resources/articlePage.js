@@ -250,7 +250,8 @@ function scrollToSection(number) {
 // by words, Up and Down by lines, Home and End to the line's ends, with
 // Ctrl the page's), Shift with them selecting, so that a word can be chosen
 // without a mouse. The application turns it on and off and hands the page
-// only these keys.
+// only these keys. Shift with Left, Right, Home or End selects from the
+// paragraph being read also without the caret.
 var caretBrowsing = false;
 var caretSteps = {
     ArrowLeft: ['backward', 'character', 'word'],
@@ -326,8 +327,10 @@ function selectWordAtCaret() {
 }
 
 document.addEventListener('keydown', function (event) {
-    var step = caretBrowsing && !event.altKey && !event.metaKey && caretSteps[event.key];
+    var step = !event.altKey && !event.metaKey && caretSteps[event.key];
     if (!step || (event.ctrlKey && !step[2])) return;
+    // Without the caret, Shift and the keys along a line still select.
+    if (!caretBrowsing && !(event.shiftKey && step[1] !== 'line')) return;
     event.preventDefault();
     var selection = window.getSelection();
     if (selection.rangeCount === 0) {

@@ -680,6 +680,12 @@ TEST_F(WordPopoverTest, CaretBrowsingMovesACaretAndSelectsWithTheKeys) {
     elsewhere->show();
     select("New York study", 20, 300);
     eval("window.getSelection().removeAllRanges()");
+    // Without the caret, Shift and the keys along a line select all the same.
+    page()->setFocus();
+    QTest::keyClick(page(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return eval("window.getSelection().toString()") == "New"; },
+                                kWaitMs));
+    eval("window.getSelection().removeAllRanges()");
     elsewhere->setFocus();
     QTest::keyClick(elsewhere, Qt::Key_F7); // from anywhere on the screen
     EXPECT_TRUE(page()->hasFocus());
