@@ -296,7 +296,7 @@ void ArticleViewController::viewWillAppear(bool animated) {
 void ArticleViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     const bool fromSettings = isSettingPageActive();
-    // A cached recording starts playing here, even while the radio plays.
+    // A cached recording starts playing here, and the radio stops for it.
     m_controller->viewDidAppear();
     if (fromSettings)
         return;

@@ -120,7 +120,7 @@ void PlayerBarController::viewDidAppear() {
             // Whatever the page shows, what plays can be paused.
             m_state.setEnabled("play", true);
             m_localAudio = true;
-            m_player->start();
+            startPlayer();
         }
     }
     m_settingFade->start();
@@ -180,22 +180,19 @@ void PlayerBarController::pressButton(const QString& id) {
 }
 
 void PlayerBarController::playButtonPressed() {
-    call(hooks.stopRadioPlayer);
-    // A radio that played held the desktop's media controls until now.
-    if (m_remoteControl)
-        m_remoteControl->registerService();
     if (!isPlayPressed()) {
         event(true);
         setImage("play", "pause");
         if (!m_player)
             createPlayer();
         call(hooks.setForceGoto);
-        if (ArticlePlayer* player = m_player.get()) {
-            startPlayer();
-            if (player == m_player.get() && !player->isLocalPlayer())
-                runScript(ArticlePageScript::setScrollSpeed(100));
-        }
+        // Also without a player: a press stops the radio whatever it finds.
+        ArticlePlayer* player = m_player.get();
+        startPlayer();
+        if (player && player == m_player.get() && !player->isLocalPlayer())
+            runScript(ArticlePageScript::setScrollSpeed(100));
     } else {
+        stopOtherSound();
         event(false);
         setImage("play", "play");
         if (m_player)
@@ -359,9 +356,13 @@ void PlayerBarController::createPlayer() {
     m_startAt.reset();
 }
 
-// The facade's start, with the overlay that tells a listener that the
-// recording is being fetched before anything can be heard.
+// Every start of the recording comes through here (the start on
+// appearance, Play, the media keys, the next article, a repeat): the live
+// radio stops first, so that two sounds never play at once. Then the
+// facade's start, with the overlay that tells a listener that the recording
+// is being fetched before anything can be heard.
 void PlayerBarController::startPlayer() {
+    stopOtherSound();
     ArticlePlayer* player = m_player.get();
     if (!player)
         return;
@@ -370,6 +371,13 @@ void PlayerBarController::startPlayer() {
         return;
     if (hooks.showHudText)
         hooks.showHudText(localized("Start downloading audio file!"), kStartDownloadingHudSecs);
+}
+
+void PlayerBarController::stopOtherSound() {
+    call(hooks.stopRadioPlayer);
+    // A radio that played held the desktop's media controls until now.
+    if (m_remoteControl)
+        m_remoteControl->registerService();
 }
 
 void PlayerBarController::stopPlayer() {

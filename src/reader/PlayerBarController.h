@@ -44,6 +44,8 @@ public:
         // given "updateCurrentTime" through runScript at every report.
         std::function<void(float seconds)> showPageTime;
         std::function<void()> setForceGoto;
+        // Stops the live radio; called before every start of the recording
+        // and at every press of Play.
         std::function<void()> stopRadioPlayer;
         std::function<bool()> jumpToNextArticle;
         // Moves on only with "general"/"autoPlayNext" on.
@@ -171,6 +173,8 @@ private:
     void syncLoopAndReplay();
     void setSeekControlsEnabled(bool enabled);
     void startPlayer();
+    // Stops the live radio and takes the desktop's media controls back.
+    void stopOtherSound();
     void startSleepTimer();
     void onSleepTimerExpired();
     void markMediaCached();

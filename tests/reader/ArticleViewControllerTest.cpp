@@ -654,17 +654,13 @@ TEST_F(ArticleScreenTest, APlayerIsMadeOnAppearanceForTheAddressOfTheAudioRule) 
     EXPECT_FALSE(article.playerBarController().state().isEnabled("rewind5"));
 }
 
-TEST_F(ArticleScreenTest, ACachedRecordingPlaysOnAppearanceEvenWhileTheRadioPlays) {
+TEST_F(ArticleScreenTest, ACachedRecordingPlaysOnAppearance) {
     const ItemRow row = sampleItem("se-health-sleep");
     cachePage(row.guid, articlePage(row.guid, "cached recording"));
     cacheFile(row.guid + ".mp3", QByteArray(4096, '\0'));
-    FakeRadio radio;
-    g->setRadioPlayer(&radio);
     ArticleViewController& article = open(row.guid, row);
     EXPECT_EQ(players->calls, QStringList{"1 start"});
     EXPECT_EQ(article.playerBarController().image("play"), "pause");
-    EXPECT_TRUE(radio.calls.isEmpty());
-    EXPECT_EQ(g->radioPlayer(), &radio);
     EXPECT_TRUE(social.log.contains("begin event PlayAudio"));
     ASSERT_TRUE(waitForPage("cached recording"));
     EXPECT_TRUE(article.playerBarController().state().progressBarHidden);
@@ -675,7 +671,6 @@ TEST_F(ArticleScreenTest, ACachedRecordingPlaysOnAppearanceEvenWhileTheRadioPlay
     article.setPlayer(nullptr); // what the list does when it comes back
     EXPECT_EQ(players->calls, QStringList({"1 start", "1 stop"}));
     EXPECT_EQ(article.player(), nullptr);
-    g->setRadioPlayer(nullptr);
 }
 
 TEST_F(ArticleScreenTest, PlayStopsTheRadioFirst) {
@@ -689,6 +684,81 @@ TEST_F(ArticleScreenTest, PlayStopsTheRadioFirst) {
               QStringList({"pause", "stopRecording", "shutdown", "setDelegate(none)"}));
     EXPECT_EQ(g->radioPlayer(), nullptr);
     EXPECT_TRUE(players->calls.contains("1 start"));
+}
+
+// Two sounds never play at once: whatever starts the article's recording
+// stops the live radio before the recording starts.
+TEST_F(ArticleScreenTest, EveryStartOfTheRecordingStopsTheRadioFirst) {
+    const ItemRow a = sampleItem("se-health-sleep");
+    const ItemRow b = sampleItem("se-health-walking");
+    for (const ItemRow& row : {a, b})
+        cachePage(row.guid, articlePage(row.guid, "text of " + row.guid));
+    ASSERT_TRUE(g->setSettingItemValue("general", "autoPlayNext", QString(), 1));
+    const QString storedRecording = QDir(env.caches()).filePath(a.guid + ".mp3");
+    struct Case {
+        const char* start;
+        bool recordingStored;
+        // Before the radio plays; the article is open unless `opens`.
+        std::function<void(ArticleViewController&)> arrange;
+        std::function<void(ArticleViewController&)> act;
+        bool opens = false;
+    };
+    const auto press = [](const QString& id) {
+        return
+            [id](ArticleViewController& article) { article.playerBarController().pressButton(id); };
+    };
+    const auto remote = [](int subtype) {
+        return [subtype](ArticleViewController& article) {
+            article.findChild<MprisService*>()->deliver(subtype);
+        };
+    };
+    const auto endOfRecording = [this](ArticleViewController&) { lastPlayer->reportEnd(); };
+    const Case cases[] = {
+        {"opening an article whose recording is stored", true, {}, {}, true},
+        {"Play", false, {}, press("play")},
+        {"Play after a pause", true, press("play"), press("play")},
+        {"the next article", false, {}, press("next")},
+        {"the automatic next article", false, press("play"), endOfRecording},
+        {"a repeat", true,
+         [](ArticleViewController& article) {
+             article.playerBarController().replayButtonPressed();
+         },
+         endOfRecording},
+        {"the media key Play", false, {}, remote(RemoteControlEvent::Play)},
+        {"the media key Play/Pause", false, {}, remote(RemoteControlEvent::TogglePlayPause)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        QFile::remove(storedRecording);
+        if (c.recordingStored)
+            cacheFile(a.guid + ".mp3", QByteArray(4096, '\0'));
+        players->calls.clear();
+        FakeRadio radio(&players->calls);
+        if (c.opens)
+            g->setRadioPlayer(&radio);
+        ArticleViewController& article = open(a.guid, a, {a, b});
+        if (!c.opens) {
+            if (c.arrange)
+                c.arrange(article);
+            g->setRadioPlayer(&radio);
+            players->calls.clear();
+            c.act(article);
+        }
+        EXPECT_EQ(radio.calls,
+                  QStringList({"pause", "stopRecording", "shutdown", "setDelegate(none)"}));
+        EXPECT_EQ(g->radioPlayer(), nullptr);
+        const qsizetype stopped = players->calls.indexOf("radio setDelegate(none)");
+        qsizetype started = -1;
+        for (qsizetype i = 0; i < players->calls.size() && started < 0; ++i)
+            if (players->calls[i].endsWith(" start") && !players->calls[i].startsWith("radio"))
+                started = i;
+        EXPECT_GE(started, 0) << players->calls.join(", ").toStdString();
+        EXPECT_LT(stopped, started) << players->calls.join(", ").toStdString();
+        EXPECT_TRUE(article.playerBarController().isPlayPressed());
+        g->setRadioPlayer(nullptr);
+        nav->popViewController(false);
+        screen.reset();
+    }
 }
 
 TEST_F(ArticleScreenTest, AnArticleWithoutARecordingGetsNoPlayer) {
