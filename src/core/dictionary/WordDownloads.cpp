@@ -164,6 +164,10 @@ QString WordDownloads::failureMessage(Offer offer, std::optional<ArchiveUnpacker
     return QString();
 }
 
+QString WordDownloads::wordSoundFailureMessage(const QString& word) {
+    return LocalizedFormat("The sound of \"%@\" could not be downloaded.", word);
+}
+
 void WordDownloads::reportFailure(Offer offer, std::optional<ArchiveUnpacker::Result> result) {
     // The next request offers the download again.
     m_hudReference = false;
@@ -259,8 +263,11 @@ void WordDownloads::playWordSound(const QString& word) {
     }
     const QString lower = word.toLower();
     const std::optional<QString> name = soundFileName(lower);
-    if (!name)
-        return; // no file name and no address can be made of it
+    if (!name) {
+        // No file name and no address can be made of it: a failed fetch.
+        reportWordSoundFailure(lower);
+        return;
+    }
     const QString file = folder + "/" + *name;
     if (QFileInfo(file).isFile()) {
         playSound(file);
@@ -269,6 +276,7 @@ void WordDownloads::playWordSound(const QString& word) {
     if (bDownloadingSound)
         return;
     bDownloadingSound = true;
+    m_soundWord = lower;
     gVars.contentClients().downloads().downloadFile(
         soundAddress(gVars.sites().stringQuilloryUrl, lower), file, this,
         [this](const std::optional<QString>& path) { onDownloadOnlineSoundCompleted(path); },
@@ -335,6 +343,13 @@ void WordDownloads::onDownloadOnlineSoundCompleted(const std::optional<QString>&
     bDownloadingSound = false;
     if (path)
         playSound(*path);
+    else
+        reportWordSoundFailure(m_soundWord);
+}
+
+void WordDownloads::reportWordSoundFailure(const QString& word) {
+    gVars.platform().alerts->show(AlertView::make(
+        LocalizedFormat("English Speech"), wordSoundFailureMessage(word), LocalizedFormat("OK")));
 }
 
 void WordDownloads::playSound(const QString& filePath) {

@@ -80,7 +80,8 @@ public:
     // when the dictionary is ready, or when it has no archive address.
     void downloadDictionary();
     // The speaker: plays the word's stored sound, fetches it from the server
-    // when the sounds were downloaded, or offers the sound archive.
+    // when the sounds were downloaded, or offers the sound archive. A sound
+    // that cannot be fetched is said in one alert, as a failed archive is.
     void playWordSound(const QString& word);
 
     void alertViewClickedButtonAtIndex(Offer offer, int index);
@@ -107,6 +108,8 @@ public:
     static QString archivePassword(const GlobalVariables& gVars);
     // What the failure alert says: a failed download without a result.
     static QString failureMessage(Offer offer, std::optional<ArchiveUnpacker::Result> result);
+    // What the alert says when one word's sound could not be fetched.
+    static QString wordSoundFailureMessage(const QString& word);
 
 signals:
     // The sound archive was unpacked (or failed to be) and the overlay is gone.
@@ -118,6 +121,7 @@ private:
     void showOffer(Offer offer);
     void finishExpanding(const QString& zipPath, ArchiveUnpacker::Result result);
     void reportFailure(Offer offer, std::optional<ArchiveUnpacker::Result> result);
+    void reportWordSoundFailure(const QString& word);
 
     GlobalVariables& gVars;
     QPointer<QWidget> m_hostView;
@@ -126,5 +130,6 @@ private:
     bool m_hudReference = false;
     bool m_running = false; // a download or unpacking of this owner
     bool m_offerShown[2] = {false, false};
+    QString m_soundWord; // the word whose sound is being fetched
     std::thread m_worker;
 };

@@ -459,4 +459,48 @@ TEST_F(WordDownloadsTest, AFailedSoundDownloadSaysSoAndIsOfferedAgain) {
     EXPECT_EQ(lastAlert()->message, "Download English Speech?");
 }
 
+// The speaker of a word whose sound is not among the downloaded ones: when
+// the sound cannot be fetched, one alert says so as a failed archive
+// download does, and the next press tries again.
+TEST_F(WordDownloadsTest, AWordSoundThatCannotBeFetchedSaysSo) {
+    QDir().mkpath(soundFolder());
+    struct Case {
+        const char* what;
+        const char* word;
+        std::function<void()> arrange;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the server has no sound for it", "Zebra",
+         [&] {
+             ReplyFault missing;
+             missing.status = 404;
+             missing.body = "Not here.";
+             server.setFault("/quillory/sound.php", missing);
+         },
+         "The sound of \"zebra\" could not be downloaded."},
+        {"offline", "zebra", [&] { server.stop(); },
+         "The sound of \"zebra\" could not be downloaded."},
+        {"no address can be made of it",
+         "what?",
+         {},
+         "The sound of \"what?\" could not be downloaded."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.arrange)
+            c.arrange();
+        for (int press = 1; press <= 2; ++press) {
+            const int before = alertCount();
+            downloads->playWordSound(c.word);
+            ASSERT_TRUE(waitFor([&] { return alertCount() == before + 1; }));
+            EXPECT_FALSE(downloads->bDownloadingSound);
+            EXPECT_EQ(lastAlert()->title, "English Speech");
+            EXPECT_EQ(lastAlert()->message, c.message);
+            EXPECT_EQ(lastAlert()->buttonTitles(), QStringList({"OK"}));
+        }
+        EXPECT_TRUE(played.isEmpty());
+    }
+}
+
 } // namespace
