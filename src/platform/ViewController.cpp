@@ -151,6 +151,8 @@ void ViewController::takeFocus() {
     // Not where the stack's own page switch left it: that follows the order
     // the widgets were made in.
     if (!FocusChain::isStop(target, shownIn))
+        target = firstFocusWidget();
+    if (!FocusChain::isStop(target, shownIn))
         target = FocusChain::firstIn(m_view, shownIn);
     if (target)
         target->setFocus(Qt::OtherFocusReason);

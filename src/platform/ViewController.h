@@ -87,6 +87,11 @@ protected:
     // Runs once, right after the view was made.
     virtual void viewDidLoad() {}
 
+    // Where the focus goes when the screen appears and no control of its
+    // own was remembered (or that one can no longer take it): a control of
+    // the view, or none for the view's first control (the default).
+    virtual QWidget* firstFocusWidget() { return nullptr; }
+
     // Containers: the child whose view they show, which shares their appearance.
     virtual ViewController* shownChildViewController() const { return nullptr; }
     // Containers: a child's title or navigation item changed.
@@ -103,7 +108,7 @@ private:
     friend class Window;
     // The screen shown takes the focus when it appears (before its
     // viewDidAppear): where it was when the screen was last covered, else
-    // its first control.
+    // firstFocusWidget(), else its first control.
     void takeFocus();
 
     QPointer<QWidget> m_view;

@@ -206,6 +206,10 @@ void ArticleViewController::viewDidLoad() {
     view()->installEventFilter(this);
 }
 
+QWidget* ArticleViewController::firstFocusWidget() {
+    return m_playerBar ? m_playerBar->focusHome() : nullptr;
+}
+
 void ArticleViewController::setUpWordDownloads(ArticleLookupHooks& hooks) {
     m_wordSoundPlayer = new WordSoundPlayer(gVars, this);
     m_wordDownloads = new WordDownloads(gVars, m_articleView1, this);

@@ -167,6 +167,8 @@ signals:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
+    // The player bar: a keyboard user starts on Play, not on the way back.
+    QWidget* firstFocusWidget() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "reader/PlayerBar.h"
 
+#include "platform/FocusChain.h"
 #include "platform/ImageButton.h"
 #include "platform/Images.h"
 #include "platform/KeyShortcuts.h"
@@ -277,6 +278,47 @@ void PlayerBar::apply(const PlayerBarState& state) {
     placeTopRow();
     if (relayout)
         placeButtons();
+    if (m_focusStandIn && isFocusStop(m_buttons["play"])) {
+        if (window()->focusWidget() == m_focusStandIn)
+            m_buttons["play"]->setFocus(Qt::OtherFocusReason);
+        m_focusStandIn = nullptr;
+    }
+}
+
+bool PlayerBar::isFocusStop(const QWidget* widget) const {
+    return widget && isAncestorOf(widget) && widget->isVisibleTo(this) && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+           !(widget == m_buttons["setting"] && m_settingFaded);
+}
+
+QWidget* PlayerBar::focusHome() {
+    ImageButton* play = m_buttons["play"];
+    if (isFocusStop(play))
+        return play;
+    const QList<QWidget*> order = FocusChain::readingOrder(this);
+    for (QWidget* widget : order)
+        if (isFocusStop(widget)) {
+            m_focusStandIn = widget;
+            return widget;
+        }
+    return nullptr;
+}
+
+bool PlayerBar::passFocusOn(const QWidget* control) {
+    QWidget* home = focusHome();
+    if (!home || home == control)
+        return false;
+    home->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool PlayerBar::focusNextPrevChild(bool next) {
+    // Qt asks this when the focused control hides or turns off, before it
+    // moves the focus on by itself.
+    QWidget* focus = window()->focusWidget();
+    if (focus && isAncestorOf(focus) && !isFocusStop(focus) && passFocusOn(focus))
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void PlayerBar::connectTo(PlayerBarController& controller) {
@@ -362,6 +404,9 @@ void PlayerBar::setSettingButtonFaded(bool faded) {
         setting->show();
         return;
     }
+    // A keyboard user on the shortcut is not left on a control fading away.
+    if (window()->focusWidget() == setting)
+        passFocusOn(setting);
     auto* effect = new QGraphicsOpacityEffect(setting);
     effect->setOpacity(1.0);
     setting->setGraphicsEffect(effect);

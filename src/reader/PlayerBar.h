@@ -44,6 +44,11 @@ public:
     // Turns the button's image once (-5 radians in half a second).
     void spin(const QString& id);
 
+    // Where the keyboard's focus belongs in the bar: Play while it can take
+    // it, else the bar's first control that can (which hands it to Play
+    // once Play can take it, unless the focus moved on meanwhile).
+    QWidget* focusHome();
+
     // The slider's row and the buttons' row, and above them the timers' row
     // while the sleep timer or a paragraph pause runs.
     QSize sizeHint() const override;
@@ -57,6 +62,9 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A control of the bar that hides or turns off while it holds the focus
+    // hands it to focusHome(), not to the screen's first control.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Space plays and pauses, Left rewinds 5 seconds, Right steps the slider
@@ -67,6 +75,9 @@ private:
     void placeTopRow();
     int timersRowHeight() const;
     void setSettingButtonFaded(bool faded);
+    bool isFocusStop(const QWidget* widget) const;
+    // The focus is on `control`, which can no longer hold it.
+    bool passFocusOn(const QWidget* control);
     // A toggle button shows the state's check mark, without acting.
     void showChecked(const QString& id);
     double sliderValue() const;
@@ -83,6 +94,8 @@ private:
     QLabel* m_pauseSeconds;
     QLabel* m_sleepTimerLabel;
     QPointer<QPropertyAnimation> m_fade;
+    // Holds the focus for Play until Play can take it.
+    QPointer<QWidget> m_focusStandIn;
     bool m_settingFaded = false;
     int m_timersRow = 0; // height of the timers' row, 0 while none runs
 };
