@@ -1,5 +1,7 @@
 #include "platform/MediaSlider.h"
 
+#include "platform/Localization.h"
+
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QProxyStyle>
@@ -36,6 +38,13 @@ public:
         if (type == QAccessible::Value)
             return timed() ? MediaSlider::timeText(slider()->secondsAt(slider()->value()))
                            : QString::number(slider()->value());
+        // The time with the length: over AT-SPI the value reaches a screen
+        // reader only as a number, the description as text.
+        if (type == QAccessible::Description && timed() &&
+            slider()->accessibleDescription().isEmpty())
+            return LocalizedFormat("%@ of %@",
+                                   MediaSlider::timeText(slider()->secondsAt(slider()->value())),
+                                   MediaSlider::timeText(slider()->duration()));
         return QAccessibleWidget::text(type);
     }
 

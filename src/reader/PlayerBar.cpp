@@ -127,8 +127,10 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent) {
 
     m_currentPlayTime = new QLabel("00:00", this);
     m_currentPlayTime->setObjectName("currentPlayTime");
+    m_currentPlayTime->setAccessibleDescription(localized("Elapsed"));
     m_totalPlayTime = new QLabel("00:00", this);
     m_totalPlayTime->setObjectName("totalPlayTime");
+    m_totalPlayTime->setAccessibleDescription(localized("Length"));
 
     m_pauseView = new QFrame(this);
     m_pauseView->setObjectName("pauseView");
@@ -254,6 +256,7 @@ void PlayerBar::apply(const PlayerBarState& state) {
     m_currentPlayTime->setText(state.currentPlayTime.isEmpty() ? "00:00" : state.currentPlayTime);
     m_totalPlayTime->setText(state.totalPlayTime.isEmpty() ? "00:00" : state.totalPlayTime);
     m_slider->setEnabled(state.sliderEnabled);
+    m_slider->setDuration(state.lengthSeconds);
     if (!m_slider->isSliderDown())
         setSliderValue(int(std::lround(std::clamp(state.sliderValue, 0.0, 1.0) * kSliderSteps)));
     if (state.sliderOpacity < 1.0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MediaSlider.h"
 #include "reader/PlayerBarState.h"
 
 #include <QMap>
@@ -12,7 +13,6 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPropertyAnimation;
-class QSlider;
 
 // The control strip at the foot of the article screen: seven of the eleven
 // image buttons in the slots of PlayerBarLayout, the position slider with its
@@ -85,7 +85,7 @@ private:
 
     PlayerBarState m_state;
     QMap<QString, ImageButton*> m_buttons;
-    QSlider* m_slider;
+    MediaSlider* m_slider;
     QProgressBar* m_progressBar;
     QLabel* m_currentPlayTime;
     QLabel* m_totalPlayTime;

@@ -398,6 +398,7 @@ void PlayerBarController::updateProgress(float seconds) {
         return;
     m_state.currentPlayTime = timeText(seconds);
     m_state.totalPlayTime = timeText(length);
+    m_state.lengthSeconds = length;
     m_state.sliderValue = double(seconds) / double(length);
     if (m_state.sliderValue >= 1)
         didFinishPlaying();

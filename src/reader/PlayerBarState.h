@@ -18,9 +18,10 @@ struct PlayerBarState {
     QString replayLabel = QStringLiteral("0");
     bool replayLabelHidden = true;
 
-    QString currentPlayTime; // position label
-    QString totalPlayTime;   // length label
-    double sliderValue = 0;  // 0 to 1
+    QString currentPlayTime;  // position label
+    QString totalPlayTime;    // length label
+    double lengthSeconds = 0; // the length that label shows, 0 until known
+    double sliderValue = 0;   // 0 to 1
     bool sliderEnabled = false;
     double sliderOpacity = 1.0;
 

@@ -69,6 +69,7 @@ TEST_F(MediaSliderTest, ScreenReadersReadAndSetTheValueAsATime) {
     EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 200);
     EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), 2);
     EXPECT_EQ(face->text(QAccessible::Value), "1:05");
+    EXPECT_EQ(face->text(QAccessible::Description), "1:05 of 3:20");
 
     // Setting it is a touch at that time, as the player follows a drag.
     QSignalSpy pressed(&slider, &QSlider::sliderPressed);
@@ -80,6 +81,7 @@ TEST_F(MediaSliderTest, ScreenReadersReadAndSetTheValueAsATime) {
     EXPECT_EQ(moved.size(), 1);
     EXPECT_EQ(released.size(), 1);
     EXPECT_EQ(face->text(QAccessible::Value), "2:30");
+    EXPECT_EQ(face->text(QAccessible::Description), "2:30 of 3:20");
     value->setCurrentValue(900.0);
     EXPECT_EQ(slider.value(), kSteps) << "kept on the track";
 

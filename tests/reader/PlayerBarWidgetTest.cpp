@@ -6,6 +6,7 @@
 #include "reader/PlayerBarLayout.h"
 #include "support/LayoutChecks.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSlider>
@@ -225,4 +226,42 @@ TEST_F(PlayerBarWidgetTest, TheSleepLabelLeavesTheDownloadBarInSight) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << "the whole text shows";
         EXPECT_LE(label->geometry().right(), progress->geometry().right());
     }
+}
+
+// A listener hears the position and the length as times, each label saying
+// which it is, and the slider as the position in seconds of the length.
+TEST_F(PlayerBarWidgetTest, TheTimesReadAsTimes) {
+    controller->playButtonPressed();
+    struct Case {
+        float seconds;
+        const char* value;
+        const char* description;
+        const char* elapsed;
+    };
+    const Case cases[] = {{0.5f, "0:00", "0:00 of 1:40", "00:00"},
+                          {23.7f, "0:23", "0:23 of 1:40", "00:23"},
+                          {99, "1:39", "1:39 of 1:40", "01:39"}};
+    for (const Case& c : cases) {
+        current()->reportTime(c.seconds);
+        QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(bar->progressSlider());
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->text(QAccessible::Name), "Playing position");
+        EXPECT_EQ(slider->text(QAccessible::Value), c.value);
+        EXPECT_EQ(slider->text(QAccessible::Description), c.description);
+        ASSERT_NE(slider->valueInterface(), nullptr);
+        EXPECT_NEAR(slider->valueInterface()->currentValue().toDouble(), c.seconds, 0.1);
+        EXPECT_DOUBLE_EQ(slider->valueInterface()->maximumValue().toDouble(), 100);
+        for (QLabel* label : {bar->currentPlayTime(), bar->totalPlayTime()}) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(face->text(QAccessible::Name), label->text());
+        }
+        EXPECT_EQ(bar->currentPlayTime()->text(), c.elapsed);
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bar->currentPlayTime())
+                  ->text(QAccessible::Description),
+              "Elapsed");
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(bar->totalPlayTime())->text(QAccessible::Description),
+        "Length");
 }
