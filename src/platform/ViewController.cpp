@@ -111,6 +111,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
         if (focus && m_view->isAncestorOf(focus))
             m_focusWhenCovered = focus;
     }
+    setCovered(!appearing);
     QPointer<ViewController> self(this);
     if (appearing)
         viewWillAppear(animated);
@@ -139,6 +140,20 @@ void ViewController::endAppearanceTransition() {
         return;
     if (ViewController* child = shownChildViewController())
         child->endAppearanceTransition();
+}
+
+void ViewController::setCovered(bool covered) {
+    if (!m_view || covered == m_disabledWhileCovered)
+        return;
+    // A screen that leaves (covered, or in a hidden tab) takes no input until
+    // it comes back: a screen reader holding one of its controls could
+    // otherwise still press it, hidden as it is. Disabled, its controls
+    // refuse every action; nothing of it is deleted. A view its own screen
+    // disabled stays so.
+    if (covered && !m_view->isEnabledTo(m_view->parentWidget()))
+        return;
+    m_disabledWhileCovered = covered;
+    m_view->setEnabled(!covered);
 }
 
 void ViewController::takeFocus() {

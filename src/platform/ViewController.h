@@ -110,6 +110,8 @@ private:
     // viewDidAppear): where it was when the screen was last covered, else
     // firstFocusWidget(), else its first control.
     void takeFocus();
+    // A screen that disappears takes no input until it appears again.
+    void setCovered(bool covered);
 
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_focusWhenCovered;
@@ -119,6 +121,7 @@ private:
     bool m_hidesBottomBarWhenPushed = false;
     AppearanceState m_state = AppearanceState::Disappeared;
     bool m_animated = false;
+    bool m_disabledWhileCovered = false;
     QPointer<ViewController> m_parentController;
     QPointer<Window> m_window;
 };

@@ -1,3 +1,4 @@
+#include "platform/FullScreenPresentation.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
 #include "platform/TabBarItem.h"
@@ -6,6 +7,7 @@
 #include "support/NavigationWindowFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -453,4 +455,112 @@ TEST(WindowRoot, ATransitionDelaysTheDidHooksUntilItEnds) {
     EXPECT_EQ(log.take(), QStringList({"b:will-disappear", "a:will-appear", "b:did-disappear",
                                        "a:did-appear", "a:will-disappear", "b:will-appear",
                                        "a:did-disappear", "b:did-appear"}));
+}
+
+namespace {
+
+// A screen with one button, as a screen reader reaches it: by its press
+// action, which needs no sight of the button.
+class ButtonScreen : public LoggedController {
+public:
+    ButtonScreen(const QString& name, HookLog& log) : LoggedController(name, log) {
+        button = new QPushButton(name, view());
+    }
+    // Whether a screen reader's press reached the button: a pressed button
+    // shows down at once and is clicked a moment later.
+    bool pressFromOutside() const {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        if (!face || !face->actionInterface())
+            return false;
+        const QStringList actions = face->actionInterface()->actionNames();
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        const bool pressed = button->isDown();
+        EXPECT_EQ(actions.contains(QAccessibleActionInterface::pressAction()), pressed)
+            << "a press that is offered works, and only that";
+        button->setDown(false);
+        return pressed;
+    }
+    QPushButton* button;
+};
+
+} // namespace
+
+// A screen that is covered -- by a pushed screen, another tab, another root
+// of the window, with or without its cross-fade -- keeps its controls, but
+// they take no press from a screen reader holding them; uncovered, they act
+// again, and a view its own screen disabled stays disabled.
+TEST(CoveredScreens, ControlsOfACoveredScreenTakeNoPressUntilItIsBack) {
+    struct Screens {
+        HookLog log;
+        ButtonScreen a{"a", log};
+        ButtonScreen b{"b", log};
+        LoggedNavigation nav{"nav", log};
+        LoggedTabs tabs{"tabs", log};
+        Window window;
+    };
+    using Step = std::function<void(Screens&)>;
+    struct Case {
+        const char* name;
+        Step show, cover, uncover;
+    };
+    const Step aAsRoot = [](Screens& s) { s.window.setRootViewController(&s.a); };
+    const std::vector<Case> cases{
+        {"pushed over",
+         [](Screens& s) {
+             s.nav.pushViewController(&s.a);
+             s.window.setRootViewController(&s.nav);
+         },
+         [](Screens& s) { s.nav.pushViewController(&s.b); },
+         [](Screens& s) { s.nav.popViewController(); }},
+        {"another tab",
+         [](Screens& s) {
+             s.tabs.setViewControllers({&s.a, &s.b});
+             s.window.setRootViewController(&s.tabs);
+         },
+         [](Screens& s) { s.tabs.setSelectedIndex(1); },
+         [](Screens& s) { s.tabs.setSelectedIndex(0); }},
+        {"another root", aAsRoot, [](Screens& s) { s.window.setRootViewController(&s.b); },
+         aAsRoot},
+        {"another root, while it fades", aAsRoot,
+         [](Screens& s) {
+             s.window.setTransitionsEnabled(true);
+             s.window.setRootViewController(&s.b, Window::Transition::CurlUp);
+             ASSERT_TRUE(s.window.isTransitionRunning());
+         },
+         [](Screens& s) {
+             s.window.finishTransition();
+             s.window.setTransitionsEnabled(false);
+             s.window.setRootViewController(&s.a);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screens s;
+        c.show(s);
+        s.window.show();
+        ASSERT_TRUE(s.a.pressFromOutside()) << "shown, it acts";
+
+        c.cover(s);
+        EXPECT_FALSE(s.a.pressFromOutside());
+        EXPECT_TRUE(s.a.button->isVisibleTo(s.a.view())) << "the control itself stays";
+        c.uncover(s);
+        EXPECT_TRUE(s.a.pressFromOutside());
+
+        s.a.view()->setEnabled(false);
+        c.cover(s);
+        c.uncover(s);
+        EXPECT_FALSE(s.a.view()->isEnabled()) << "disabled by its screen, it stays so";
+    }
+}
+
+TEST_F(NavigationFixture, AScreenCoveredByAFullScreenOneTakesNoPress) {
+    ButtonScreen below("below", log);
+    LoggedController movieScreen("movie", log);
+    nav.pushViewController(&below);
+    ASSERT_TRUE(below.pressFromOutside());
+    FullScreenPresentation presentation(&below, &movieScreen);
+    presentation.present();
+    EXPECT_FALSE(below.pressFromOutside());
+    presentation.dismiss();
+    EXPECT_TRUE(below.pressFromOutside());
 }
