@@ -162,7 +162,8 @@ public:
 };
 
 // A plain scroll area (a scrolled page, a graphics view) as Qt 6.4 shows it
-// -- its viewport, then each scroll bar and the corner while they show --
+// -- its viewport, then each scroll bar and the corner while they show, and
+// the popup it opened (Accessible::setPopup) --
 // with every index checked, and after them the widgets shown in a graphics
 // view's scene (the video's controls and subtitles), which Qt leaves out of
 // the tree. Qt's own reads its list of children at the index
@@ -202,6 +203,8 @@ private:
                 list << bar->parentWidget();
         if (QWidget* corner = area->cornerWidget(); corner && corner->isVisible())
             list << corner;
+        if (QWidget* popup = popupOf(area))
+            list << popup;
         if (auto* view = qobject_cast<QGraphicsView*>(area); view && view->scene())
             for (QGraphicsItem* item : view->scene()->items(Qt::AscendingOrder))
                 if (item->isWidget() && item->isVisible())
@@ -325,7 +328,15 @@ void Accessible::setPopup(QWidget* owner, QWidget* popup) {
     if (!owner)
         return;
     owner->setProperty(kPopupProperty, QVariant::fromValue<QObject*>(popup));
-    renewInterface(owner);
+    // The owner never names a popup that went.
+    if (popup)
+        QObject::connect(popup, &QObject::destroyed, owner, [owner, popup] {
+            if (owner->property(kPopupProperty).value<QObject*>() == popup)
+                owner->setProperty(kPopupProperty, QVariant::fromValue<QObject*>(nullptr));
+        });
+    // A scroll area's interface reads its popup whenever it is asked.
+    if (!isPlainScrollArea(owner))
+        renewInterface(owner);
 }
 
 QList<Accessible::Node> Accessible::walk(QWidget* root) {

@@ -36,9 +36,10 @@ public:
     // a segment as a radio button), with its checked state and its press
     // action. An interface made for it before is dropped.
     static void setRole(QAbstractButton* button, QAccessible::Role role);
-    // Makes `popup` (a menu `owner` opens) show in the tree as the last child
-    // of `owner`; Qt leaves popups out of the tree. A button that opens it
-    // shows as a menu button. An interface made for it before is dropped.
+    // Makes `popup` (a menu or a small editor `owner` opens) show in the tree
+    // as the last child of `owner`; Qt leaves popups out of the tree. A button
+    // that opens it shows as a menu button. An interface made for it before
+    // is dropped, except a scroll area's, which follows its popup.
     static void setPopup(QWidget* owner, QWidget* popup);
 
     // One shown object as a screen reader's walk of the accessibility tree

@@ -1,9 +1,9 @@
 #include "settings/SettingListViewController.h"
 
 #include "core/GlobalVariables.h"
+#include "settings/SettingOptionList.h"
 #include "settings/SettingOptions.h"
 
-#include <QListWidget>
 #include <QVBoxLayout>
 
 SettingListViewController::SettingListViewController(GlobalVariables& g,
@@ -15,7 +15,7 @@ SettingListViewController::SettingListViewController(GlobalVariables& g,
     m_optionsTitle = SettingOptions::titles(item);
 }
 
-QListWidget* SettingListViewController::table() {
+SettingOptionList* SettingListViewController::table() {
     view();
     return m_table;
 }
@@ -24,14 +24,19 @@ QWidget* SettingListViewController::loadView() {
     auto* view = new QWidget;
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_table = new QListWidget(view);
+    m_table = new SettingOptionList(view);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setUniformItemSizes(false);
+    // Rows as wide as the list whatever its width was at the first layout:
+    // a row's own widget covers all of it, the selection included.
+    m_table->setResizeMode(QListView::Adjust);
     connect(m_table, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { didSelectRow(m_table->row(item)); });
     connect(m_table, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { didSelectRow(m_table->row(item)); });
+    connect(m_table, &SettingOptionList::rowPressed, this,
+            &SettingListViewController::didSelectRow);
     layout->addWidget(m_table);
     return view;
 }
@@ -51,16 +56,18 @@ std::optional<int> SettingListViewController::checkedRow() const {
 }
 
 void SettingListViewController::reloadData() {
-    QListWidget* list = table();
-    const int current = list->currentRow();
-    list->clear();
+    SettingOptionList* list = table();
     const std::optional<int> checked = checkedRow();
-    for (int row = 0; row < m_options.size(); ++row) {
-        auto* item = new QListWidgetItem(list);
-        fillRow(item, row, checked && *checked == row);
+    // The rows are filled again in place: a row a screen reader holds stays
+    // valid, and a press the list reports never deletes the row it came from.
+    if (list->count() != m_options.size()) {
+        list->clear();
+        for (int row = 0; row < m_options.size(); ++row)
+            new QListWidgetItem(list);
     }
-    if (current >= 0 && current < list->count())
-        list->setCurrentRow(current);
+    for (int row = 0; row < m_options.size(); ++row)
+        fillRow(list->item(row), row, checked && *checked == row);
+    list->showChosen(checked);
 }
 
 void SettingListViewController::didSelectRow(int row) {

@@ -2,8 +2,8 @@
 
 #include "platform/ViewController.h"
 #include "settings/SettingItemRef.h"
+#include "settings/SettingOptionList.h"
 
-#include <QListWidget>
 #include <QPointer>
 #include <QStringList>
 #include <optional>
@@ -11,9 +11,10 @@
 class GlobalVariables;
 class QListWidgetItem;
 
-// A pick-one list over a SettingItem's options. Choosing a row stores its
-// number as the item's value and saves the settings at once; the list stays
-// open (the back button leaves it). A value that names no row leaves every
+// A pick-one list over a SettingItem's options. Choosing a row -- by any way
+// of pressing it -- stores its number as the item's value and saves the
+// settings at once; the list stays open (the back button leaves it). The
+// chosen row is checked and selected; a value that names no row leaves every
 // row unmarked. Subclasses draw the rows.
 class SettingListViewController : public ViewController {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     void setOptions(const QStringList& options) { m_options = options; }
     void setOptionsTitle(const std::optional<QStringList>& titles) { m_optionsTitle = titles; }
 
-    QListWidget* table();
+    SettingOptionList* table();
     // The row the item's value names, or none.
     std::optional<int> checkedRow() const;
     void didSelectRow(int row);
@@ -36,7 +37,8 @@ public:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
-    // Fills `row` of the table (already made) from the options.
+    // Fills `row` of the table from the options: a new row, or one filled
+    // before, when the choice changed.
     virtual void fillRow(QListWidgetItem* row, int number, bool checked) = 0;
 
     GlobalVariables& gVars;
@@ -45,5 +47,5 @@ private:
     SettingItemRef m_settingItem;
     QStringList m_options;
     std::optional<QStringList> m_optionsTitle;
-    QPointer<QListWidget> m_table;
+    QPointer<SettingOptionList> m_table;
 };

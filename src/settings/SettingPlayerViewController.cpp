@@ -1,6 +1,7 @@
 #include "settings/SettingPlayerViewController.h"
 
 #include "core/GlobalVariables.h"
+#include "core/PlayerBarButtonNames.h"
 #include "platform/Localization.h"
 #include "settings/PlayerBarViewCell.h"
 
@@ -28,18 +29,26 @@ void SettingPlayerViewController::showCurrentRow() {
 void SettingPlayerViewController::fillRow(QListWidgetItem* row, int number, bool checked) {
     QVariantMap copy = settingItem().item(gVars.settings().userSettings);
     copy.insert("value", qint64(number));
-    auto* cell = new PlayerBarViewCell(copy);
+    PlayerBarViewCell* cell = cellAt(number);
+    if (cell) {
+        cell->updateCellData(copy);
+    } else {
+        cell = new PlayerBarViewCell(copy);
+        cell->indexLabel()->setText(QString::number(number + 1));
+        cell->setShade(number % 2 ? 0.5 : 0.7);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        row->setSizeHint(QSize(0, PlayerBarViewCell::kCellHeight));
+        row->listWidget()->setItemWidget(row, cell);
+    }
     cell->setChecked(checked);
-    cell->indexLabel()->setText(QString::number(number + 1));
-    cell->setShade(number % 2 ? 0.5 : 0.7);
 
-    const QString name =
-        LocalizedFormat("Layout %d: %@", number + 1, cell->shownButtons().join(", "));
+    // Heard as the bar's own buttons, in their order; a name that is no
+    // button shows nothing and says nothing.
+    QStringList buttons;
+    for (const QString& id : cell->shownButtons())
+        if (const QString name = PlayerBarButtonNames::name(id); !name.isEmpty())
+            buttons << name;
+    const QString name = LocalizedFormat("Layout %d: %@", number + 1, buttons.join(", "));
     row->setData(Qt::AccessibleTextRole, name);
     row->setToolTip(name);
-    // The row shows its own checkmark; screen readers hear it as selected.
-    row->setData(Qt::AccessibleDescriptionRole, checked ? localized("Selected") : QString());
-    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    row->setSizeHint(QSize(0, PlayerBarViewCell::kCellHeight));
-    row->listWidget()->setItemWidget(row, cell);
 }

@@ -60,9 +60,9 @@ void SettingViewCell::updateCellData(const SettingItemRef& item) {
     // Such a row is one stop of Tab: the switch, which Space flips.
     setFocusProxy(m_switchOnly ? m_booleanSwitch : nullptr);
     m_disclosure->setVisible(m_texts.disclosure);
-    const QString name =
-        m_texts.detail.isEmpty() ? m_texts.title : m_texts.title + ", " + m_texts.detail;
-    setAccessibleName(name);
+    // The title names the row and the detail describes it, as for its
+    // switch: a screen reader says each once.
+    setAccessibleName(m_texts.title);
     ToolTipText::set(this, m_texts.detail);
     update();
 }

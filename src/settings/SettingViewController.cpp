@@ -4,6 +4,7 @@
 #include "core/SocialHelper.h"
 #include "core/library/LibraryQueries.h"
 #include "core/library/LibraryRestore.h"
+#include "platform/Accessible.h"
 #include "platform/AlertView.h"
 #include "platform/Localization.h"
 #include "platform/NavigationController.h"
@@ -254,14 +255,18 @@ void SettingViewController::openTimeEditor(int section, int row, const QVariantM
         heading->setAlignment(Qt::AlignCenter);
         heading->setContentsMargins(8, 8, 8, 0);
         connect(m_datePicker, &ViewController::titleChanged, heading,
-                [heading, picker = m_datePicker] {
-                    if (picker)
-                        heading->setText(picker->title());
+                [heading, popup, picker = m_datePicker] {
+                    if (!picker)
+                        return;
+                    heading->setText(picker->title());
+                    popup->setAccessibleName(picker->title());
                 });
         layout->addWidget(heading);
         layout->addWidget(m_datePicker->view());
         popup->resize(kTimeEditorWidth, kTimeEditorHeight);
         m_popTimeSelection = popup;
+        // In the tree under the screen, where a screen reader finds it.
+        Accessible::setPopup(view(), popup);
         popup->show();
         // Above its row, where its arrow points from; below it or over it
         // only where the screen leaves no room above. Placed once shown, when

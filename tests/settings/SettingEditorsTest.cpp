@@ -4,9 +4,11 @@
 #include "settings/SettingSelectViewController.h"
 #include "settings/SettingViewCell.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -30,6 +32,35 @@ protected:
             if (list->cellAt(i)->isChecked())
                 rows << i;
         return rows;
+    }
+
+    // Row `row` of `list` as a screen reader holds it.
+    static QAccessibleInterface* rowFace(QListWidget* list, int row) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+        return face ? face->child(row) : nullptr;
+    }
+
+    // The rows a screen reader hears as checked, and as selected.
+    static std::pair<QList<int>, QList<int>> heardChosen(QListWidget* list) {
+        QList<int> checked, selected;
+        for (int i = 0; i < list->count(); ++i) {
+            QAccessibleInterface* face = rowFace(list, i);
+            if (!face)
+                continue;
+            if (face->state().checked)
+                checked << i;
+            if (face->state().selected)
+                selected << i;
+        }
+        return {checked, selected};
+    }
+
+    // Moves the keyboard's row to `row` with the arrow keys.
+    static void moveKeyboardTo(QListWidget* list, int row) {
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
     }
 
     static QList<int> checkedRows(QListWidget* list) {
@@ -114,7 +145,17 @@ TEST_P(SettingEditorsTest, PlayerBarListPreviewsEachLayoutNumberedFromOne) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->table()->count(), 12);
     EXPECT_EQ(checkedCells(list), QList<int>{3});
-    EXPECT_EQ(list->table()->item(3)->data(Qt::AccessibleDescriptionRole).toString(), "Selected");
+    // Heard as the bar's buttons, the chosen one as selected.
+    QAccessibleInterface* chosen = rowFace(list->table(), 3);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->text(QAccessible::Name),
+              "Layout 4: Add to favorites, Play video, Next article, Play, Rewind 20 seconds, "
+              "Rewind 10 seconds, Rewind 5 seconds");
+    EXPECT_TRUE(chosen->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(rowFace(list->table(), 0)->text(QAccessible::Name),
+              "Layout 1: Add to favorites, Start of loop, End of loop, Play, Play video, Repeat, "
+              "Rewind 5 seconds");
+    EXPECT_EQ(heardChosen(list->table()).second, QList<int>{3});
     EXPECT_EQ(list->cellAt(0)->indexLabel()->text(), "1");
     EXPECT_EQ(list->cellAt(11)->indexLabel()->text(), "12");
     EXPECT_EQ(list->cellAt(3)->shownButtons(), (QStringList{"favorite", "video", "next", "play",
@@ -172,6 +213,97 @@ TEST_P(SettingEditorsTest, PlayerBarListShowsTheKeyboardsRow) {
     QTest::keyClick(list->table(), Qt::Key_Return);
     EXPECT_EQ(checkedCells(list), QList<int>{3});
     EXPECT_EQ(markedCells(), QList<int>{3}) << "the rows drawn anew";
+}
+
+// Every way of pressing a row of an option list chooses it and saves it at
+// once: a click, Return, Enter or Space on the keyboard's row, and a screen
+// reader's action on the row. The chosen row is heard as selected, and as
+// checked where it shows a check box.
+TEST_P(SettingEditorsTest, EveryWayOfPressingARowChoosesAndSavesIt) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    using Press = std::function<void(QListWidget*, int)>;
+    const auto withKey = [](Qt::Key pressed, Qt::KeyboardModifiers modifiers = {}) -> Press {
+        return [=](QListWidget* list, int row) {
+            moveKeyboardTo(list, row);
+            QTest::keyClick(list, pressed, modifiers);
+        };
+    };
+    const std::vector<std::pair<std::string, Press>> ways{
+        {"click",
+         [](QListWidget* list, int row) {
+             list->scrollToItem(list->item(row));
+             const QPoint at = list->visualItemRect(list->item(row)).center();
+             // Where the row draws a widget of its own, the click lands on it.
+             QWidget* target = list->viewport()->childAt(at);
+             if (!target)
+                 target = list->viewport();
+             QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(list->viewport(), at));
+         }},
+        {"Return", withKey(Qt::Key_Return)},
+        {"Enter", withKey(Qt::Key_Enter, Qt::KeypadModifier)},
+        {"Space", withKey(Qt::Key_Space)},
+        {"screen reader's Toggle",
+         [](QListWidget* list, int row) {
+             QAccessibleInterface* face = rowFace(list, row);
+             ASSERT_NE(face, nullptr);
+             ASSERT_NE(face->actionInterface(), nullptr);
+             const QString toggle = QAccessibleActionInterface::toggleAction();
+             ASSERT_TRUE(face->actionInterface()->actionNames().contains(toggle));
+             face->actionInterface()->doAction(toggle);
+         }},
+    };
+    for (const QString key : {"translationLanguage", "sleepTimer", "fontSize", "playerBar"}) {
+        SCOPED_TRACE(key.toStdString());
+        SettingListViewController* editor = open(key);
+        ASSERT_NE(editor, nullptr);
+        QListWidget* list = editor->table();
+        ASSERT_GE(list->count(), 2);
+        for (const auto& [way, press] : ways) {
+            SCOPED_TRACE(way);
+            const int before = item(key).value("value").toInt();
+            const int row = (before + 1) % list->count();
+            press(list, row);
+            EXPECT_EQ(item(key).value("value").toInt(), row);
+            EXPECT_EQ(savedItem(key).value("value").toInt(), row);
+            const auto [checked, selected] = heardChosen(list);
+            EXPECT_EQ(selected, QList<int>{row});
+            // A player-bar row draws its own tick: it is heard as selected.
+            if (key != "playerBar") {
+                EXPECT_EQ(checked, QList<int>{row});
+            }
+            EXPECT_EQ(navigation->topViewController(), editor) << "the list stays open";
+        }
+        navigation->popViewController(false);
+    }
+}
+
+TEST_P(SettingEditorsTest, MovingTheKeyboardsRowChoosesNothing) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    SettingListViewController* editor = open("translationLanguage");
+    ASSERT_NE(editor, nullptr);
+    QListWidget* list = editor->table();
+    const QVariant before = item("translationLanguage").value("value");
+    struct Move {
+        const char* what;
+        std::function<void()> keys;
+        int row;
+    };
+    const std::vector<Move> moves{
+        {"Down", [&] { moveKeyboardTo(list, 1); }, 1},
+        {"End", [&] { QTest::keyClick(list, Qt::Key_End); }, 3},
+        {"Home", [&] { QTest::keyClick(list, Qt::Key_Home); }, 0},
+        {"a typed letter", [&] { QTest::keyClicks(list, "J"); }, 3},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        move.keys();
+        EXPECT_EQ(list->currentRow(), move.row);
+        EXPECT_EQ(item("translationLanguage").value("value"), before);
+        EXPECT_EQ(heardChosen(list).second, QList<int>{before.toInt()})
+            << "the selection stays on the choice";
+    }
 }
 
 TEST(PlayerBarViewCellTest, SlotsFollowTheCellWidth) {

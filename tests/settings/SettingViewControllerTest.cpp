@@ -19,8 +19,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -291,4 +294,77 @@ TEST_P(SettingViewControllerTest, TheKeyboardStartsOnTheRowsAndFollowsThem) {
     const QRect shown = screen->view()->rect();
     const QRect at(stop->mapTo(screen->view(), QPoint(0, 0)), stop->size());
     EXPECT_TRUE(shown.intersects(at));
+}
+
+// Each row says its title as its name and its detail as its description,
+// each once.
+TEST_P(SettingViewControllerTest, RowsSayTheirDetailOnce) {
+    for (int row = 0; row < screen->numberOfRows(0); ++row) {
+        SettingViewCell* cell = screen->settingCell(0, row);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(cell);
+        ASSERT_NE(face, nullptr);
+        const QString key = cell->settingItem().key;
+        EXPECT_EQ(face->text(QAccessible::Name), cell->title()->text()) << key.toStdString();
+        EXPECT_EQ(face->text(QAccessible::Description), cell->detail()->text())
+            << key.toStdString();
+    }
+}
+
+// The pushed option list covers the settings screen: a screen reader that
+// still holds the row that opened it cannot press it again; back on the
+// screen, the row opens its list.
+TEST_P(SettingViewControllerTest, ACoveredRowTakesNoPress) {
+    SettingViewCell* cell = screen->settingCell(0, rowOf("translationLanguage"));
+    ASSERT_NE(cell, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(cell);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    const QString press = QAccessibleActionInterface::pressAction();
+    QSignalSpy pressed(cell, &SettingViewCell::clicked);
+    screen->didSelectRow(0, rowOf("translationLanguage"));
+    ASSERT_EQ(navigation->viewControllers().size(), 2);
+
+    face->actionInterface()->doAction(press);
+    EXPECT_FALSE(cell->isDown());
+    EXPECT_FALSE(face->actionInterface()->actionNames().contains(press));
+    EXPECT_EQ(navigation->viewControllers().size(), 2) << "no second list";
+
+    navigation->popViewController(false);
+    face->actionInterface()->doAction(press);
+    ASSERT_TRUE(pressed.wait());
+    EXPECT_EQ(navigation->viewControllers().size(), 2);
+    EXPECT_NE(qobject_cast<SettingListViewController*>(navigation->topViewController()), nullptr);
+}
+
+// The reminder's time picker is in the tree a screen reader walks from the
+// application, under the title that says the time: pushed in the phone
+// idiom, a popup at its row in the tablet idiom.
+TEST_P(SettingViewControllerTest, TheTimePickerIsInTheTreeUnderItsTitle) {
+    QVariantMap reminder = item("localNotificationTime");
+    reminder.insert("stringValue", "07:05");
+    setItem("localNotificationTime", reminder);
+    screen->didSelectRow(0, rowOf("localNotificationTime"));
+    TimePickerViewController* picker = screen->datePickerViewController();
+    ASSERT_NE(picker, nullptr);
+    // The showing object of `role` (any, when none is given) named `name`,
+    // walked from the application.
+    const auto find = [](const QString& name, std::optional<QAccessible::Role> role = {}) {
+        QObject* found = nullptr;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            for (int i = 0; i < node->childCount() && !found; ++i) {
+                QAccessibleInterface* child = node->child(i);
+                if (!child || !child->isValid() || child->state().invisible)
+                    continue;
+                if (child->text(QAccessible::Name) == name && (!role || child->role() == *role))
+                    found = child->object();
+                walk(child);
+            }
+        };
+        walk(QAccessible::queryAccessibleInterface(qApp));
+        return found;
+    };
+    EXPECT_EQ(find("Reminder time", QAccessible::SpinBox), picker->datePicker());
+    EXPECT_NE(find("Remind me at 07:05"), nullptr);
+    picker->datePicker()->setTime(QTime(21, 30));
+    EXPECT_NE(find("Remind me at 21:30"), nullptr);
 }
