@@ -124,8 +124,7 @@ void SocialHelper::present(QWidget* view, const ShareContent& content) {
 }
 
 void SocialHelper::shareChosen(int shareType, const ShareContent& content) {
-    switch (shareType) {
-    case ShareTypes::Copy:
+    if (shareType == ShareTypes::Copy) {
         if (QClipboard* clipboard = QGuiApplication::clipboard()) {
             clipboard->setText(content.copyText());
             shareSucceeded(shareType);
@@ -133,20 +132,23 @@ void SocialHelper::shareChosen(int shareType, const ShareContent& content) {
             shareFailed(localized("The clipboard is not available."));
         }
         return;
-    case ShareTypes::Mail:
-        if (m_urls.openMailUrl(content.mailAddress()))
-            shareSucceeded(shareType);
-        else
-            shareFailed(localized("The mail program could not be opened."));
-        return;
-    default: {
-        const QUrl address = content.webShareAddress(shareType);
-        if (!address.isEmpty() && m_urls.openUrl(address))
-            shareSucceeded(shareType);
-        else
-            shareFailed(localized("The browser could not be opened."));
     }
-    }
+    // Success only once a program has taken the address.
+    QPointer<SocialHelper> self(this);
+    const bool mail = shareType == ShareTypes::Mail;
+    auto outcome = [self, shareType, mail](bool opened) {
+        if (!self)
+            return;
+        if (opened)
+            self->shareSucceeded(shareType);
+        else
+            self->shareFailed(mail ? localized("The mail program could not be opened.")
+                                   : localized("The browser could not be opened."));
+    };
+    if (mail)
+        m_urls.openMailUrlAndReport(content.mailAddress(), outcome);
+    else
+        m_urls.openUrlAndReport(content.webShareAddress(shareType), outcome);
 }
 
 void SocialHelper::shareFailed(const QString& description) {

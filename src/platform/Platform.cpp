@@ -52,7 +52,7 @@ std::unique_ptr<Platform> Platform::desktop(DeviceInfo device, const QStringList
     Images::setResourcesPath(p->device.resourcesPath);
     p->clock = std::make_unique<SystemClock>();
     p->alerts = std::make_unique<MessageBoxAlertPresenter>();
-    p->urls = std::make_unique<DesktopUrlOpener>();
+    p->urls = std::make_unique<DesktopUrlOpener>(*p->clock);
     p->shares = std::make_unique<DialogShareSheet>();
     p->keepAwake = std::make_unique<ScreenSaverKeepAwake>();
     p->notifications = std::make_unique<DesktopNotificationScheduler>(*p->clock);

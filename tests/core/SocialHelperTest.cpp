@@ -7,6 +7,8 @@
 #include "platform/ShareSheet.h"
 #include "platform/UrlOpener.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "support/WaitFor.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -248,6 +250,53 @@ TEST(SocialHelper, AFailedShareTellsWhyAndCountsNothing) {
               QStringLiteral("Error Description：The browser could not be opened."));
     EXPECT_EQ(alerts.last()->buttonTitles(), QStringList{"OK"});
     EXPECT_TRUE(readLog(config.analyticsLogPath).isEmpty());
+}
+
+TEST(SocialHelper, AShareSucceedsOnlyWhenAProgramTookItsAddress) {
+    // The desktop's launcher starts either way; its answer says whether a
+    // browser or mail program was there.
+    struct Case {
+        int shareType;
+        const char* launcherExit;
+        QString title;
+        QString message;
+    };
+    const Case cases[] = {
+        {ShareTypes::Twitter, "exit 0", "Share Successed!", QString()},
+        {ShareTypes::Twitter, "exit 3", "Share Failed!",
+         QStringLiteral("Error Description：The browser could not be opened.")},
+        {ShareTypes::Facebook, "exit 3", "Share Failed!",
+         QStringLiteral("Error Description：The browser could not be opened.")},
+        {ShareTypes::Mail, "exit 0", "Share Successed!", QString()},
+        {ShareTypes::Mail, "exit 3", "Share Failed!",
+         QStringLiteral("Error Description：The mail program could not be opened.")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString launcher = dir.filePath("xdg-open");
+        ASSERT_TRUE(TestFiles::write(launcher, QByteArray("#!/bin/sh\n") + c.launcherExit + "\n"));
+        QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        SocialHelper::Config config;
+        config.analyticsLogPath = dir.filePath("analytics.log");
+        ManualClock clock;
+        RecordingAlertPresenter alerts;
+        DesktopUrlOpener urls(clock, launcher);
+        RecordingShareSheet sheet;
+        SocialHelper helper(config, alerts, urls, sheet, clock);
+        SocialHelper::setInstance(&helper);
+        SocialHelper::showSocial(nullptr, "Text", "Title", QString(), QString(), "http://x/a", 7,
+                                 15);
+        ASSERT_TRUE(sheet.choose(c.shareType));
+        const bool answered = waitFor([&] { return !alerts.shown.empty(); });
+        SocialHelper::setInstance(nullptr);
+
+        ASSERT_TRUE(answered) << c.shareType << " " << c.launcherExit;
+        EXPECT_EQ(alerts.shown.size(), 1u);
+        EXPECT_EQ(alerts.last()->title, c.title) << c.shareType << " " << c.launcherExit;
+        EXPECT_EQ(alerts.last()->message, c.message) << c.shareType << " " << c.launcherExit;
+        // Only a share that went somewhere is counted.
+        EXPECT_EQ(readLog(config.analyticsLogPath).size(), c.message.isEmpty() ? 1 : 0);
+    }
 }
 
 TEST(SocialHelper, SharingTheApplicationUsesItsLinkTextsAndIcon) {
