@@ -4,6 +4,7 @@
 #include "platform/Localization.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 void ArticleSearchField::followSetting(GlobalVariables& gVars, QLineEdit*& field,
@@ -24,6 +25,9 @@ QLineEdit* ArticleSearchField::insertAtTop(QWidget* column, const QString& objec
     field->setPlaceholderText(localized("Search Articles"));
     field->setAccessibleName(localized("Search Articles"));
     field->setClearButtonEnabled(true);
+    // The field's clear button shows only an image: it reads as what it does.
+    for (QToolButton* clear : field->findChildren<QToolButton*>())
+        clear->setAccessibleName(localized("Clear"));
     static_cast<QVBoxLayout*>(column->layout())->insertWidget(0, field);
     return field;
 }

@@ -11,6 +11,7 @@
 #include "reader/ArticleWebView.h"
 #include "reader/PlayerBar.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 
@@ -107,6 +108,17 @@ TEST_P(ScreensAccessibilityTest, EveryScreenNamesItsControlsRowsAndItself) {
         navigation()->popViewController(false);
     channels->navigationItem()->leftBarButtonItem()->trigger();
     expectScreen(home);
+}
+
+TEST_P(ScreensAccessibilityTest, ASearchFieldWithTextNamesItsClearButton) {
+    delegate->window()->resize(1024, 768);
+    delegate->window()->show();
+    g->setSettingItemValue("general", "showSearchBar", "", 1);
+    enter();
+    ASSERT_NE(channels->searchBox(), nullptr);
+    // The clear button shows once there is something to clear.
+    channels->searchBox()->setText("bees");
+    expectScreen("VOA Special English");
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, ScreensAccessibilityTest, ::testing::Values(false, true),
