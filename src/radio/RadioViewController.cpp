@@ -91,7 +91,8 @@ QWidget* RadioViewController::loadView() {
 
     m_stationImage = new QPushButton(view);
     m_stationImage->setFlat(true);
-    m_stationImage->setAccessibleName(localized("Station"));
+    // Named after the group whose picture it shows, once one shows.
+    m_stationImage->setAccessibleDescription(localized("Station"));
     m_stationImage->setIconSize(QSize(400, 200));
     m_stationImage->setFixedHeight(0);
     connect(m_stationImage, &QPushButton::clicked, this,
@@ -245,7 +246,7 @@ void RadioViewController::didSelectRow(int row) {
         gVars.launchUrl(channel->link);
         return;
     }
-    loadStationImage(channel->image);
+    loadStationImage(channel->image, channel->title);
     m_model->setCurrentRow(row);
     m_playback->selectChannel(channel->id);
     m_model->reload();
@@ -280,27 +281,30 @@ void RadioViewController::loadDefaultStationImage() {
         return;
     if (!GlobalVariables::isAppOption(1) || !gVars.database())
         return;
-    loadStationImage(RadioLibrary::downloadImage(*gVars.database()));
+    loadStationImage(RadioLibrary::downloadImage(*gVars.database()),
+                     RadioLibrary::downloadTitle(*gVars.database()));
     m_stationLink = RadioLibrary::downloadLink(*gVars.database());
 }
 
-void RadioViewController::loadStationImage(const QString& address) {
+void RadioViewController::loadStationImage(const QString& address, const QString& title) {
     if (address.isEmpty())
         return;
     QString wide = address;
     wide.replace(".png", "_400x200.png");
     const QImage cached = gVars.contentClients().pictures().rssLoadImage(
-        wide, QString(), this, [this](const QImage& image, const QString&) {
+        wide, QString(), this, [this, title](const QImage& image, const QString&) {
             if (!image.isNull())
-                setStationImage(image);
+                setStationImage(image, title);
         });
     if (!cached.isNull())
-        setStationImage(cached);
+        setStationImage(cached, title);
 }
 
-void RadioViewController::setStationImage(const QImage& image) {
+void RadioViewController::setStationImage(const QImage& image, const QString& title) {
     if (!isViewLoaded())
         return;
+    // The picture shows the group's name: the button reads as it.
+    m_stationImage->setAccessibleName(localized(title));
     // 400 x 200 at most, and never wider than the window in the phone idiom.
     const int width = std::min(400, view()->width() - 16);
     const QSize size = image.size().scaled(QSize(width, width / 2), Qt::KeepAspectRatio);

@@ -67,8 +67,9 @@ public:
     bool isReloading() const { return m_reloading; }
 
     void loadDefaultStationImage();
-    void loadStationImage(const QString& address);
-    void setStationImage(const QImage& image);
+    // `title`: the group's, whose name the picture shows.
+    void loadStationImage(const QString& address, const QString& title);
+    void setStationImage(const QImage& image, const QString& title);
     void onStationImageButtonPressed();
 
     void viewWillAppear(bool animated) override;

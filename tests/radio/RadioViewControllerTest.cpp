@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -217,3 +218,24 @@ TEST_F(RadioViewControllerTest, WithoutTheSiteItSaysTheStationsCannotBeFetched) 
 }
 
 } // namespace
+
+TEST_F(RadioViewControllerTest, TheBannerReadsAsTheGroupWhosePictureItShows) {
+    QPushButton* banner = screen->stationImageButton();
+    EXPECT_EQ(banner->accessibleDescription(), "Station");
+    // The server's options offer the stand-alone player: its picture shows first.
+    g->setSettingItemValue("system", "myInformation2", {}, qint64(1));
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
+    screen->beginAppearanceTransition(false, false);
+    screen->endAppearanceTransition();
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    ASSERT_TRUE(waitFor([&] { return banner->height() > 0; }, kNetworkWaitMs));
+    EXPECT_EQ(banner->accessibleName(), "Download Stand-alone Radio Player");
+
+    screen->didSelectRow(rowTitled("News Talk"));
+    ASSERT_TRUE(
+        waitFor([&] { return banner->accessibleName() == QString("News Talk"); }, kNetworkWaitMs))
+        << banner->accessibleName().toStdString();
+    EXPECT_EQ(banner->accessibleDescription(), "Station");
+}

@@ -204,14 +204,28 @@ QString RadioLibrary::downloadLink(SQLite::Database& db, QString* error) {
     return QString("");
 }
 
-QString RadioLibrary::downloadImage(SQLite::Database& db, QString* error) {
+namespace {
+
+// A column of the first group that mentions a download, or "".
+QString downloadGroupColumn(SQLite::Database& db, const char* column, QString* error) {
     try {
-        SQLite::Statement query(db, "select image from Channels where title like '%download%' "
-                                    "or description like '%download%' limit 1");
+        SQLite::Statement query(db, std::string("select ") + column +
+                                        " from Channels where title like '%download%' "
+                                        "or description like '%download%' limit 1");
         if (query.executeStep() && !query.getColumn(0).isNull())
             return QString::fromStdString(query.getColumn(0).getString());
     } catch (const std::exception& e) {
         fail(error, "reading the download offer failed", e);
     }
     return QString("");
+}
+
+} // namespace
+
+QString RadioLibrary::downloadImage(SQLite::Database& db, QString* error) {
+    return downloadGroupColumn(db, "image", error);
+}
+
+QString RadioLibrary::downloadTitle(SQLite::Database& db, QString* error) {
+    return downloadGroupColumn(db, "title", error);
 }

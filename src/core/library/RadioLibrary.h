@@ -64,4 +64,6 @@ public:
     static QString downloadLink(SQLite::Database& db, QString* error = nullptr);
     // The picture of the first group that mentions a download, or "".
     static QString downloadImage(SQLite::Database& db, QString* error = nullptr);
+    // The title of that same group, or "".
+    static QString downloadTitle(SQLite::Database& db, QString* error = nullptr);
 };
