@@ -65,8 +65,9 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     menuButton->setFlat(true);
     connect(menuButton, &QPushButton::clicked, this, [this] {
         ScreenMenu::fill(m_menu, window());
-        m_menu->popup(m_menuButton->mapToGlobal(
-            QPoint(m_menuButton->width() - m_menu->sizeHint().width(), m_menuButton->height())));
+        ScreenMenu::popup(m_menu, m_menuButton->mapToGlobal(
+                                      QPoint(m_menuButton->width() - m_menu->sizeHint().width(),
+                                             m_menuButton->height())));
     });
     m_menuButton = menuButton;
     // The right end of the right items: the title and the busy indicator

@@ -88,3 +88,12 @@ void ScreenMenu::fill(QMenu* menu, QWidget* window) {
                          });
     }
 }
+
+void ScreenMenu::popup(QMenu* menu, const QPoint& at) {
+    menu->popup(at);
+    for (QAction* entry : menu->actions())
+        if (entry->isEnabled() && entry->isVisible() && !entry->isSeparator()) {
+            menu->setActiveAction(entry);
+            return;
+        }
+}

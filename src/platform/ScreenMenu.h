@@ -3,6 +3,7 @@
 #include <QList>
 
 class QMenu;
+class QPoint;
 class QWidget;
 class ScreenAction;
 
@@ -19,4 +20,8 @@ public:
     static QList<ScreenAction*> actions(QWidget* window);
     // Fills `menu` with them (done each time the menu is about to show).
     static void fill(QMenu* menu, QWidget* window);
+    // Shows `menu` at `at` (global) with its first enabled entry active, as a
+    // menu opened from the keyboard does: Return runs it and screen readers
+    // start there.
+    static void popup(QMenu* menu, const QPoint& at);
 };

@@ -10,9 +10,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPropertyAnimation>
@@ -44,7 +44,8 @@ void Window::openScreenMenu() {
             return;
         }
     ScreenMenu::fill(m_cornerMenu, this);
-    m_cornerMenu->popup(mapToGlobal(QPoint(width() - m_cornerMenu->sizeHint().width(), 0)));
+    ScreenMenu::popup(m_cornerMenu,
+                      mapToGlobal(QPoint(width() - m_cornerMenu->sizeHint().width(), 0)));
 }
 
 Window::~Window() {

@@ -296,6 +296,8 @@ TEST_F(FocusChainTest, TheMenuHoldsTheShownScreensActionsWithTheirKeys) {
     QMenu* menu = nav.navigationBar()->menu();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     ASSERT_EQ(menu->actions().size(), 3);
+    // Opened from the keyboard, it starts on its first entry: Return runs it.
+    EXPECT_EQ(menu->activeAction(), menu->actions()[0]);
     EXPECT_EQ(menu->actions()[0]->shortcut(), KeyShortcuts::back().first());
     EXPECT_EQ(menu->actions()[1]->shortcut(), QKeySequence(Qt::Key_Space));
     QAccessibleInterface* menuFace = QAccessible::queryAccessibleInterface(menu);
@@ -319,3 +321,20 @@ TEST_F(FocusChainTest, TheMenuHoldsTheShownScreensActionsWithTheirKeys) {
 }
 
 } // namespace
+
+TEST(ScreenMenuPopup, StartsOnTheFirstEntryThatCanBeChosen) {
+    struct Case {
+        std::vector<bool> enabled;
+        int active; // -1: none
+    };
+    const Case cases[] = {{{true, true}, 0}, {{false, true, true}, 1}, {{false, false}, -1}};
+    for (const Case& c : cases) {
+        QMenu menu;
+        for (size_t i = 0; i < c.enabled.size(); ++i)
+            menu.addAction(QString("Entry %1").arg(i))->setEnabled(c.enabled[i]);
+        ScreenMenu::popup(&menu, QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        EXPECT_EQ(menu.activeAction(), c.active < 0 ? nullptr : menu.actions()[c.active]);
+        menu.hide();
+    }
+}
