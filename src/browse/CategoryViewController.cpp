@@ -26,6 +26,7 @@
 #include "platform/TabBarItem.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -103,6 +104,9 @@ QWidget* CategoryViewController::loadView() {
         LibraryListWiring::showRows(*m_table, m_model, *m_thumbnails, ChannelListModel::CellRole,
                                     isTablet(), QColor::fromRgbF(0.97f, 0.97f, 0.97f));
     column->addWidget(m_table);
+    // After the list's own keeping of its row, which this corrects.
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            &CategoryViewController::showPaneChannelInList);
     LibraryListWiring::connectTable(*m_table, *m_thumbnails, this, LibraryListWiring::of(this));
 
     auto* layout = new QHBoxLayout(view);
@@ -161,6 +165,25 @@ void CategoryViewController::showFirstChannelInPane() {
     m_feedViewController->stringPublisher = stringPublisher;
     m_feedViewController->stringChannelId = first ? first->id : QString();
     m_feedViewController->reloadData();
+    showPaneChannelInList();
+}
+
+void CategoryViewController::showPaneChannelInList() {
+    // The channel highlighted is the one the pane lists, whichever way it
+    // got there; a search result in the pane is no channel's.
+    if (!isTablet() || !m_table || !m_table->selectionModel())
+        return;
+    const QString shown =
+        m_feedViewController->isGivenListMode() ? QString() : m_feedViewController->stringChannelId;
+    for (int row = 0; !shown.isEmpty() && row < m_model->rowCount(); ++row) {
+        const auto channel = m_model->channelAt(row);
+        if (channel && channel->id == shown) {
+            m_table->selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                                       QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+    }
+    m_table->selectionModel()->clearSelection();
 }
 
 void CategoryViewController::backToPublisher() {
@@ -204,6 +227,7 @@ void CategoryViewController::didSelectRow(int row) {
     feed->stringSectionTitle.clear();
     feed->stopDownloadQueue();
     feed->reloadData();
+    showPaneChannelInList();
 }
 
 void CategoryViewController::commitDelete(int row) {
@@ -271,6 +295,7 @@ void CategoryViewController::onDoSearch(const std::optional<ItemRowList>& result
     m_feedViewController->showSearchResult(
         *result, LocalizedFormat("Result for %@", m_searchBox ? m_searchBox->text() : QString()),
         navigationController(), m_searchBox);
+    showPaneChannelInList();
 }
 
 void CategoryViewController::reloadTableViewDataSource() {

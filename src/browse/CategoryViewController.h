@@ -82,6 +82,8 @@ protected:
 private:
     // Tablet: the item pane shows the publisher's first live channel.
     void showFirstChannelInPane();
+    // Tablet: the list highlights the channel the pane shows, or none.
+    void showPaneChannelInList();
     bool isTablet() const;
     void showText(const QString& text, int delay = 2);
     void setActivity(bool animating);

@@ -334,6 +334,43 @@ TEST_P(BrowseScreenTest, BackLeadsToThePublishers) {
     EXPECT_EQ(delegate->window()->rootViewController(), delegate->homeNavigationController());
 }
 
+TEST_P(BrowseScreenTest, TheTabletHighlightsTheChannelItsPaneLists) {
+    if (!tablet())
+        GTEST_SKIP() << "a phone pushes the channel's list over the channels";
+    enterWithItems();
+    LibraryListView* list = channels->table();
+    auto highlighted = [&] {
+        QStringList ids;
+        for (const QModelIndex& index : list->selectionModel()->selectedRows())
+            ids << channels->model()->channelAt(index.row())->id;
+        return ids.join(",").toStdString();
+    };
+    auto channelId = [&](int row) { return channels->model()->channelAt(row)->id.toStdString(); };
+    ASSERT_GE(channels->model()->rowCount(), 3);
+    EXPECT_EQ(highlighted(), feed->stringChannelId.toStdString());
+
+    // Chosen as a click or Return chooses: the row, then its opening.
+    list->selectionModel()->setCurrentIndex(channels->model()->index(2, 0),
+                                            QItemSelectionModel::ClearAndSelect);
+    channels->didSelectRow(2);
+    EXPECT_EQ(feed->stringChannelId.toStdString(), channelId(2));
+    EXPECT_EQ(highlighted(), channelId(2));
+
+    // Entering the publisher again shows its first channel in the pane.
+    enter();
+    EXPECT_EQ(feed->stringChannelId.toStdString(), channelId(0));
+    EXPECT_EQ(highlighted(), channelId(0));
+
+    // A search result in the pane is no channel's.
+    ItemRow hit;
+    hit.guid = "se-science-bees";
+    hit.title = "Scientists Count Fewer Bees in Cities";
+    hit.publisher = "1";
+    hit.channel = "102";
+    channels->onDoSearch(ItemRowList{hit});
+    EXPECT_EQ(highlighted(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Idioms, BrowseScreenTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) {
                              return std::string(p.param ? "Tablet" : "Phone");
