@@ -91,6 +91,11 @@ LibraryResult<int> VocabularyStore::syncVocabulary() {
             const QVariant date = entry.value("lastModify");
             if (!date.isValid() || date.isNull())
                 entry.insert("lastModify", undated);
+            // The list shows the words not deleted: a word whose entry does
+            // not say is one of them, not one lost from view.
+            const QVariant deleted = entry.value("deleted");
+            if (!deleted.isValid() || deleted.isNull())
+                entry.insert("deleted", "0");
             for (int i = 0; i < 5; ++i)
                 bindText(insert, i + 1, entry.value(kColumns[i]));
             insert.exec();

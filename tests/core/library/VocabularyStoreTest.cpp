@@ -128,6 +128,32 @@ TEST_F(VocabularyStoreTest, MergeTakesNewWordsAndNewerMarksFromTheFile) {
     EXPECT_EQ(fileWords().size(), 9);
 }
 
+// An entry that does not say whether it is deleted is a word of the list: it
+// is merged as not deleted, and one that says so keeps its mark.
+TEST_F(VocabularyStoreTest, AnEntryWithoutADeletedMarkIsListed) {
+    addRow("stored", 0, 1, "2024-01-01 10:00:00", 0);
+    addRow("gone", 0, 1, "2024-01-01 10:00:00", 1);
+    auto unmarked = [](const char* word, const char* lastModify) {
+        return QVariantMap{
+            {"word", word}, {"familiar", "0"}, {"readCount", "1"}, {"lastModify", lastModify}};
+    };
+    writeFile({
+        unmarked("zebra", "2024-02-01 10:00:00"),  // new to the table
+        unmarked("stored", "2024-02-01 10:00:00"), // newer than the table's
+        unmarked("gone", "2024-02-01 10:00:00"),   // newer than the table's deletion
+        entry("marked", "0", "1", "2024-02-01 10:00:00", "1"),
+    });
+    EXPECT_EQ(store->syncVocabulary().value(), 4);
+    EXPECT_EQ(rows(), (QStringList{
+                          "gone|0|1|2024-01-01 10:00:00|0",
+                          "marked|0|1|2024-02-01 10:00:00|1",
+                          "stored|0|1|2024-01-01 10:00:00|0",
+                          "zebra|0|1|2024-02-01 10:00:00|0",
+                      }));
+    EXPECT_EQ(store->sections().value(),
+              (QList<VocabularySection>{{"G", {"gone"}}, {"S", {"stored"}}, {"Z", {"zebra"}}}));
+}
+
 // A merge that SQLite refuses is reported and undone; the words it could
 // not store stay in the file whatever is written next, unless the user
 // removes them.
