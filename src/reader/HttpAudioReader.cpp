@@ -137,17 +137,14 @@ bool HttpAudioReader::isCompleteRecording(int status, qint64 expectedLength, QIO
     parser.finish();
     if (parser.failed() || parser.packetCount() == 0)
         return false;
-    if (parser.audioDataByteCount() == 0)
-        return true;
-    // Junk between frames (which the parser steps over) loses nothing; a
-    // frame missing from what the header counts does.
-    if (parser.frameBytes() < parser.audioDataByteCount())
-        return false;
-    const qint64 end = parser.audioEnd();
-    if (end == size)
-        return true;
-    // An ID3v1 tag may follow the audio.
-    return end + 128 == size && body.seek(end) && body.read(3) == "TAG";
+    // Junk inside or between frames (which the parser steps over) is damage,
+    // not a cut: a frame whose header it broke still counts as there. Frames
+    // missing from what the header counts otherwise mean the end is missing.
+    const quint64 broken = quint64(parser.brokenFrames());
+    if (parser.audioFrameCount() > 0)
+        return quint64(parser.packetCount()) + broken >= parser.audioFrameCount();
+    return parser.frameBytes() + broken * quint64(parser.maximumPacketSize()) >=
+           parser.audioDataByteCount();
 }
 
 void HttpAudioReader::Shared::post(std::function<void(HttpAudioReader&)> call) {

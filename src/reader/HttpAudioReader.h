@@ -107,9 +107,10 @@ public:
     // Whether a finished body may become the cache file: a final 2xx reply,
     // a positive announced length that the body matches, MPEG audio inside,
     // and, when the recording's own header (Xing, Info or VBRI) gives its
-    // length, frames of that length too, the last one ending the body or an
-    // ID3v1 tag (a server that announces a shorter length than the
-    // recording's cuts it short consistently); junk between frames is no loss.
+    // length, frames of that length too (a server that announces a shorter
+    // length than the recording's cuts it short consistently). Junk inside or
+    // between frames, or after the last one, is no loss: such a recording
+    // plays and seeks from the cache file like any other.
     static bool isCompleteRecording(int status, qint64 expectedLength, QIODevice& body);
     static bool isCompleteRecording(int status, qint64 expectedLength, const QByteArray& body);
 

@@ -136,7 +136,10 @@ void Mp3FrameParser::scan(bool atEnd) {
             }
             if (available < 4)
                 return;
-            // Lost: junk between frames, or a trailing tag.
+            // Lost: junk between frames, or a trailing tag. A sync byte here
+            // is a header that junk cut short: that frame is gone.
+            if (p[0] == 0xFF)
+                ++m_brokenFrames;
             m_locked = false;
             drop(1);
             continue;
@@ -233,11 +236,14 @@ void Mp3FrameParser::readTagFrame(const Mp3FrameHeader& header, qsizetype at) {
     const int xing = 4 + (header.crc ? 2 : 0) + sideInfoBytes(header);
     if (frame[36] == 'V' && frame[37] == 'B' && frame[38] == 'R' && frame[39] == 'I') {
         bytes = qFromBigEndian<quint32>(frame + 36 + 10);
+        m_audioFrameCount = qFromBigEndian<quint32>(frame + 36 + 14);
     } else {
         const quint32 flags = qFromBigEndian<quint32>(frame + xing + 4);
         qsizetype field = xing + 8;
-        if (flags & 1)
+        if (flags & 1) {
+            m_audioFrameCount = qFromBigEndian<quint32>(frame + field);
             field += 4;
+        }
         if ((flags & 2) && field + 4 <= size)
             bytes = qFromBigEndian<quint32>(frame + field);
     }

@@ -75,6 +75,8 @@ public:
     const Mp3FrameHeader& format() const { return *m_format; }
     qint64 dataOffset() const { return m_dataOffset; }
     quint64 audioDataByteCount() const { return m_audioDataByteCount; }
+    // The audio frames the header frame counts (0 when it does not say).
+    quint64 audioFrameCount() const { return m_audioFrameCount; }
     int packetSizeUpperBound() const { return m_format ? m_format->frameBytesUpperBound() : 0; }
     int maximumPacketSize() const { return m_maximumPacketSize; }
     qint64 packetCount() const { return m_packetCount; }
@@ -82,6 +84,9 @@ public:
     // frames not), and the stream offset just after the last one.
     quint64 frameBytes() const { return m_frameBytes; }
     qint64 audioEnd() const { return m_audioEnd; }
+    // Frames whose header was cut short by junk inside it: lost to damage,
+    // not missing from the stream.
+    qint64 brokenFrames() const { return m_brokenFrames; }
     // Whether the parsed bytes hold audio: the first frame was confirmed.
     bool foundAudio() const { return m_format.has_value(); }
 
@@ -115,10 +120,12 @@ private:
     std::optional<Mp3FrameHeader> m_format;
     qint64 m_dataOffset = 0;
     quint64 m_audioDataByteCount = 0;
+    quint64 m_audioFrameCount = 0;
     int m_maximumPacketSize = 0;
     qint64 m_packetCount = 0;
     quint64 m_frameBytes = 0;
     qint64 m_audioEnd = 0;
+    qint64 m_brokenFrames = 0;
 
     QByteArray m_outBytes;
     std::vector<PacketDescription> m_outDescriptions;

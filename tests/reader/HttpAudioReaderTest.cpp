@@ -125,6 +125,9 @@ TEST_F(HttpAudioReaderTest, OnlyAWholeAudioBodyOfA2xxReplyBecomesTheCacheFile) {
 TEST_F(HttpAudioReaderTest, CacheRuleWantsA2xxStatusTheAnnouncedLengthAndAudio) {
     const qint64 size = recording.size();
     const QByteArray junky = withJunkBetweenFrames(recording, 3, QByteArray(300, 'j'));
+    // Junk that cuts a frame's header short takes that frame with it.
+    const QByteArray brokenHeaders = withJunkBetweenFrames(recording, 3, QByteArray(300, 'j'), 2);
+    const QByteArray insideFrames = withJunkBetweenFrames(recording, 3, QByteArray(300, 'j'), 100);
     struct Case {
         const char* name;
         int status;
@@ -148,10 +151,14 @@ TEST_F(HttpAudioReaderTest, CacheRuleWantsA2xxStatusTheAnnouncedLengthAndAudio) 
         {"cut consistently", 200, size - 4000, recording.left(size - 4000), false},
         {"with an ID3v1 tag after the audio", 200, size + 128,
          recording + "TAG" + QByteArray(125, ' '), true},
-        {"with junk after the audio", 200, size + 128, recording + QByteArray(128, ' '), false},
+        {"with junk after the audio", 200, size + 128, recording + QByteArray(128, ' '), true},
         {"with junk between frames", 200, junky.size(), junky, true},
         {"with junk between frames, cut", 200, junky.size() - 4000, junky.left(junky.size() - 4000),
          false},
+        {"with junk inside frame headers", 200, brokenHeaders.size(), brokenHeaders, true},
+        {"with junk inside frames", 200, insideFrames.size(), insideFrames, true},
+        {"with junk inside frame headers, cut", 200, brokenHeaders.size() - 4000,
+         brokenHeaders.left(brokenHeaders.size() - 4000), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HttpAudioReader::isCompleteRecording(c.status, c.expectedLength, c.body),

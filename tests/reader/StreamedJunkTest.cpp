@@ -6,7 +6,9 @@
 #include "StreamingFixture.h"
 #include "platform/AudioOutputQueue.h"
 
-// A recording with junk between its frames (damage, a careless muxer),
+#include <QRandomGenerator>
+
+// A recording with junk between or inside its frames (damage, a careless muxer),
 // streamed from the server: it is taken into the cache once downloaded, so
 // that seeks land where the slider says, as they do for a cached file.
 class StreamedJunkTest : public StreamingPlayerFixture {
@@ -27,28 +29,68 @@ protected:
     }
 };
 
-TEST_F(StreamedJunkTest, AClickAtTheMiddleOfTheSliderLandsAtTheMiddle) {
+// Junk between frames, or inside them where it cuts a frame short.
+struct JunkShape {
+    const char* name;
+    double seconds;
+    int kbps;
+    int every; // junk after every so many frames
+    int junkBytes;
+    int into;        // bytes into the next frame; 0: between frames
+    bool randomJunk; // else the letter j
+};
+
+void PrintTo(const JunkShape& shape, std::ostream* out) {
+    *out << shape.name;
+}
+
+class StreamedJunkSeekTest : public StreamingPlayerFixture,
+                             public ::testing::WithParamInterface<JunkShape> {
+protected:
+    void SetUp() override {
+        const JunkShape& shape = GetParam();
+        QByteArray junk(shape.junkBytes, 'j');
+        QRandomGenerator random(shape.junkBytes);
+        if (shape.randomJunk)
+            for (char& c : junk)
+                c = char(random.bounded(256));
+        StreamingPlayerFixture::SetUp(withJunkBetweenFrames(sharedMp3(shape.seconds, shape.kbps),
+                                                            shape.every, junk, shape.into),
+                                      "junky");
+    }
+};
+
+TEST_P(StreamedJunkSeekTest, AClickAtTheMiddleOfTheSliderLandsAtTheMiddle) {
+    const double seconds = GetParam().seconds;
     QObject screen;
-    std::vector<float> times;
     AudioPlayer player(*gVars, address, "junky");
-    player.setUpdateTimeCallback(&screen, [&](float t) { times.push_back(t); });
+    player.setUpdateTimeCallback(&screen, [](float) {});
     player.start();
     ASSERT_TRUE(waitFor([&] { return player.isLocalPlayer(); }))
         << "the downloaded recording plays on from the cache file";
     EXPECT_TRUE(QFileInfo::exists(cacheFile("junky")));
-    ASSERT_NEAR(player.getDruation(), 26.0, 0.2);
+    // A frame that junk broke does not play: the length is what does.
+    const double length = player.getDruation();
+    ASSERT_NEAR(length, seconds, GetParam().into == 0 ? 0.2 : 1.0);
 
     // The slider's click: the same fraction of the length the bar shows.
-    player.seekToTime(player.getDruation() * 0.5);
+    player.seekToTime(length * 0.5);
     auto* local = qobject_cast<AudioPlayerLocal*>(player.player());
     ASSERT_TRUE(local && local->engine());
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(AudioFiles::waitUntilPrimed(*local->engine()->outputQueue()));
         advance(250);
     }
-    EXPECT_NEAR(player.getCurrentTime(), 14.0, 1.0);
+    EXPECT_NEAR(player.getCurrentTime(), length * 0.5 + 1, 0.5);
     player.stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, StreamedJunkSeekTest,
+    ::testing::Values(JunkShape{"BetweenEverySecondFrame", 26, 64, 2, 300, 0, false},
+                      JunkShape{"InsideEvery41stHeader", 25.8, 128, 40, 700, 2, true},
+                      JunkShape{"InsideEvery41stFrame", 25.8, 128, 40, 700, 200, true}),
+    [](const ::testing::TestParamInfo<JunkShape>& shape) { return std::string(shape.param.name); });
 
 // Without the recording's own count of its audio bytes, the length shown
 // while it streams leaves the junk out, so the slider's scale is the

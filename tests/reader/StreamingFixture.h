@@ -27,22 +27,29 @@ protected:
     }
 
     // `mp3` with `junk` after every `every`-th frame (the header frame
-    // counted), as damage or a careless muxer leaves it.
+    // counted), as damage or a careless muxer leaves it; with `into` > 0 the
+    // junk goes that many bytes into the next frame instead (1 to 3: inside
+    // its header).
     static QByteArray withJunkBetweenFrames(const QByteArray& mp3, int every,
-                                            const QByteArray& junk) {
+                                            const QByteArray& junk, int into = 0) {
         Mp3FrameParser parser(nullptr, nullptr);
         parser.parse(mp3);
         qint64 at = parser.dataOffset();
         QByteArray out = mp3.left(at);
+        bool junkDue = false;
         for (int frames = 1; at + 4 <= mp3.size(); ++frames) {
             const auto header =
                 Mp3FrameHeader::decode(reinterpret_cast<const uchar*>(mp3.constData()) + at);
             if (!header)
                 break;
-            out += mp3.mid(at, header->frameBytes());
+            const QByteArray frame = mp3.mid(at, header->frameBytes());
+            out += junkDue ? frame.left(into) + junk + frame.mid(into) : frame;
             at += header->frameBytes();
-            if (frames % every == 0 && at < mp3.size())
+            junkDue = frames % every == 0 && at < mp3.size();
+            if (junkDue && into == 0) {
                 out += junk;
+                junkDue = false;
+            }
         }
         return out + mp3.mid(at);
     }
