@@ -183,6 +183,9 @@ protected:
             return e.precent >= 1 || e.precent < 0;
         });
     }
+    // Every recording has its state and every file of the job (pages and
+    // pictures too, which may end after their recording) was answered.
+    bool everyDownloadEnded() const { return allFinished() && g->counters().downloadCounter == 0; }
     int doneCount() const {
         const auto& entries = job->filesToDownload();
         return int(std::count_if(entries.begin(), entries.end(),
@@ -248,7 +251,7 @@ TEST_F(DownloadAllJobTest, TenItemsWithFaultsEndWithEveryRowInItsState) {
         EXPECT_FALSE(underWay.cross || underWay.wait);
     }
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return allFinished(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return everyDownloadEnded(); }, 30000));
     for (const ItemRow& row : ten) {
         const bool fails = row.guid == missing.guid || row.guid == truncated.guid;
         const FeedCellContents cell = rowOf(row);
