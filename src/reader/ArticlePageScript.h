@@ -34,6 +34,10 @@ public:
     // Answer: the selection's x, y, width and height joined by ",".
     static QString getRectForSelectedText() { return "getRectForSelectedText();"; }
     static QString selectedText() { return "window.getSelection().toString()"; }
+    // Answer: the page's address once its load is complete, else "".
+    static QString completeAddress() {
+        return "document.readyState === 'complete' ? location.href : ''";
+    }
     static QString onEndDragging() { return "onEndDragging()"; }
     static QString setCaretBrowsing(bool on) {
         return QString("typeof setCaretBrowsing === 'function' && setCaretBrowsing(%1)")

@@ -56,6 +56,10 @@ ArticleWebView::ArticleWebView(Clock& clock, const QString& cachesPath,
     m_page->setNavigationFilter(
         [this](const QUrl& url, bool isMainFrame) { return acceptNavigation(url, isMainFrame); });
     connect(m_page, &QWebEnginePage::loadingChanged, this, &ArticleWebView::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (url == m_pageUrl)
+            checkPageComplete(kCompleteChecks);
+    });
     connect(m_page, &QWebEnginePage::scrollPositionChanged, this,
             &ArticleWebView::followPageScroll);
     setPage(m_page);
@@ -116,10 +120,43 @@ void ArticleWebView::loadArticleHtml(const QString& html, const QString& guid) {
 }
 
 void ArticleWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
-    if (info.url() != m_pageUrl || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
+    if (info.url() == m_pageUrl) {
+        if (m_pageLoading)
+            onPageLoadEnded(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+        return;
+    }
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+        checkPageComplete(kCompleteChecks);
+}
+
+// A load asked for while the engine was still on the one before it (the
+// loading page, then the fetched article) may be reported under the earlier
+// address or not at all: the page itself tells when it is the latest and
+// complete.
+void ArticleWebView::checkPageComplete(int checksLeft) {
+    if (!m_pageLoading)
+        return;
+    QPointer<ArticleWebView> self(this);
+    const QUrl expected = m_pageUrl;
+    m_page->runJavaScript(ArticlePageScript::completeAddress(),
+                          [self, expected, checksLeft](const QVariant& v) {
+                              if (!self || !self->m_pageLoading || self->m_pageUrl != expected)
+                                  return;
+                              if (QUrl(v.toString()) == expected)
+                                  self->onPageLoadEnded(true);
+                              else if (checksLeft > 0)
+                                  QTimer::singleShot(kCompleteCheckMs, self, [self, checksLeft] {
+                                      if (self)
+                                          self->checkPageComplete(checksLeft - 1);
+                                  });
+                          });
+}
+
+void ArticleWebView::onPageLoadEnded(bool succeeded) {
     m_pageLoading = false;
-    if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus) {
+    if (!succeeded) {
         m_pendingScripts.clear();
         return;
     }

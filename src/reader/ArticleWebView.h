@@ -186,6 +186,13 @@ private:
     void onDoubleClickSettled();
     void createPopover();
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    // The latest page's own load ended: its start-up and waiting scripts run.
+    void onPageLoadEnded(bool succeeded);
+    // Asks the page whether the latest load is complete, again every
+    // kCompleteCheckMs while it is not, at most `checksLeft` more times.
+    void checkPageComplete(int checksLeft);
+    static constexpr int kCompleteChecks = 100;
+    static constexpr int kCompleteCheckMs = 50;
     void watchRenderWidget();
     void endDragging();
     // A key the page takes while caret browsing, not the window's shortcut.

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -47,11 +48,15 @@ EXTRA
 
 class ArticleWebViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void makeView() {
         view = std::make_unique<ArticleWebView>(env.clock(), env.caches(),
                                                 QString(QUILLORY_RESOURCES_DIR));
         view->resize(800, 600);
         view->show();
+    }
+
+    void SetUp() override {
+        makeView();
         view->setBridgeHandler([this](const BridgeRequest& request) {
             calls.push_back(request);
             return request.isKnown();
@@ -308,6 +313,26 @@ TEST_F(ArticleWebViewTest, LoadingTheSameArticleTwiceShowsTheLastAndStartsItOnce
     EXPECT_EQ(eval("initCount"), "1");
     eval("1");
     EXPECT_EQ(loaded.count(), 1);
+}
+
+// A new article screen shows the loading page, then the fetched article at
+// any moment of the first load: the engine may report the second load under
+// the first one's address, or not at all (seen on a loaded machine).
+TEST_F(ArticleWebViewTest, TheFetchedArticleStartsUpWhenItCameDuringTheLoadingPage) {
+    for (int ms : {0, 25, 50, 100, 150, 200, 300}) {
+        SCOPED_TRACE(ms);
+        makeView();
+        view->loadArticleHtml(articleHtml("<p id=which>loading</p>"), "guid-2");
+        QElapsedTimer spent;
+        spent.start();
+        while (spent.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        view->loadArticleHtml(articleHtml("<p id=which>article</p>"), "guid-2");
+        view->runScript("window.early = initCount;");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isPageLoading(); }, kWaitMs));
+        EXPECT_EQ(eval("document.getElementById('which').textContent"), "article");
+        EXPECT_EQ(eval("window.early"), "1");
+    }
 }
 
 TEST_F(ArticleWebViewTest, UnsafeGuidStillShowsThePage) {
