@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
                     ArticleWebView* web = article->articleView1();
                     return web && !web->isPageLoading() && web->pageGuid() == article->stringGuid();
                 },
-                20000);
+                kHangGuardMs);
             if (!loaded)
                 ++failures;
             if (!article->player() || !article->player()->isPlaying())
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         const Sample end = sample(articles);
         std::printf("%d articles: rss %.0f -> %.0f kB, heap in use %.0f -> %.0f kB; "
                     "growth per article: rss %.1f kB, heap %.1f kB (aim: under 20 kB); "
-                    "%d pages not shown in time\n",
+                    "%d pages never shown\n",
                     articles, start.rss, end.rss, start.heap, end.heap,
                     (end.rss - start.rss) / std::max(1, articles),
                     (end.heap - start.heap) / std::max(1, articles), failures);

@@ -27,6 +27,11 @@
 #include <functional>
 #include <memory>
 
+// How long a benchmark waits for what it needs (a page, playback) before it
+// gives up: a guard against a hang, far above what a loaded machine takes, so
+// that load only slows a run down. What it waits for is the event itself.
+constexpr int kHangGuardMs = 180000;
+
 // Runs the event loop until `done` holds or `ms` pass; answers `done`.
 inline bool runUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;

@@ -185,15 +185,25 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds && rc == 0; ++round) {
             feed->didSelectRow(longest);
             auto* article = qobject_cast<ArticleViewController*>(nav->topViewController());
-            const bool playing = article && runUntil(
-                                                [article] {
-                                                    ArticleWebView* web = article->articleView1();
-                                                    return web && !web->isPageLoading() &&
-                                                           article->player() &&
-                                                           article->player()->isPlaying() &&
-                                                           article->getCurrentTime() > 1;
-                                                },
-                                                20000);
+            // The page's load and the recording's start are waited for one
+            // after the other: each happens once, whatever the machine's load.
+            const bool shown = article && runUntil(
+                                              [article] {
+                                                  ArticleWebView* web = article->articleView1();
+                                                  return web && !web->isPageLoading();
+                                              },
+                                              kHangGuardMs);
+            if (!shown) {
+                std::fprintf(stderr, "the article's page never finished loading\n");
+                rc = 1;
+                break;
+            }
+            const bool playing = runUntil(
+                [article] {
+                    return article->player() && article->player()->isPlaying() &&
+                           article->getCurrentTime() > 1;
+                },
+                kHangGuardMs);
             if (!playing) {
                 std::fprintf(stderr, "the article did not play\n");
                 rc = 1;
