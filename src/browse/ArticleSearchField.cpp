@@ -14,6 +14,9 @@ void ArticleSearchField::followSetting(GlobalVariables& gVars, QLineEdit*& field
     if (wanted && !field) {
         show();
     } else if (!wanted && field) {
+        // Out of sight at once, so that the screen coming back hands the
+        // focus it held to a control that stays.
+        field->hide();
         field->deleteLater();
         field = nullptr;
     }

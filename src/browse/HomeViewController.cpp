@@ -441,7 +441,15 @@ void HomeViewController::commitDelete(int itemIndex) {
 }
 
 void HomeViewController::addSearchBar() {
+    const bool shown = m_searchBox;
     ArticleSearchField::followSetting(gVars, m_searchBox, [this] { showSearchBox(false); });
+    // A field the Find key brought up goes with the search given up; the
+    // focus it held goes to the list, not nowhere.
+    m_searchGaveWay = shown && !m_searchBox;
+}
+
+QWidget* HomeViewController::firstFocusWidget() {
+    return m_searchGaveWay ? m_table : nullptr;
 }
 
 void HomeViewController::showSearchBox(bool focus) {
@@ -552,6 +560,7 @@ void HomeViewController::viewWillAppear(bool animated) {
 
 void HomeViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
+    m_searchGaveWay = false;
     if (isTablet())
         m_feedViewController->endAppearanceTransition();
     checkRefresh();

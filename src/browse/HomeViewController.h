@@ -97,6 +97,7 @@ public:
 
 protected:
     QWidget* loadView() override;
+    QWidget* firstFocusWidget() override;
     void viewDidLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -119,6 +120,7 @@ private:
     DownloadAllJob* m_download;
     SettingBar* m_settingBar = nullptr;
     LibraryListView* m_table = nullptr;
+    bool m_searchGaveWay = false;
     FeedViewCell* m_cell = nullptr;
     PublishersCell* m_publishersCell = nullptr;
     QWidget* m_listColumn = nullptr;

@@ -46,6 +46,15 @@ protected:
     }
 
     Window* window() const { return delegate->window(); }
+    // The home search field as the Find entry of the menu brings it up.
+    QLineEdit* homeFieldFromFind() {
+        closeInstruction();
+        for (ScreenAction* action : ScreenMenu::actions(window()))
+            if (action->text() == "Find")
+                action->trigger();
+        QCoreApplication::processEvents(); // the field shows
+        return delegate->homeView()->searchBox();
+    }
     static QWidget* focus() { return QApplication::focusWidget(); }
 
     static QString nameOf(const QWidget* widget) {
@@ -473,14 +482,9 @@ TEST_P(ScreenFocusTest, AfterAHomeSearchTheFocusShowsAndTabGoesOnFromIt) {
 // Escape gives the home search up: its text goes and the newest come back,
 // whether the field still has the focus or the search has run.
 TEST_P(ScreenFocusTest, EscapeClearsTheHomeSearch) {
-    closeInstruction();
     HomeViewController* home = delegate->homeView();
-    for (ScreenAction* action : ScreenMenu::actions(window()))
-        if (action->text() == "Find")
-            action->trigger();
-    QLineEdit* field = home->searchBox();
+    QLineEdit* field = homeFieldFromFind();
     ASSERT_NE(field, nullptr);
-    QCoreApplication::processEvents(); // the field shows
     for (bool searched : {false, true}) {
         field->setFocus();
         QTest::keyClicks(field, "Sleep");
@@ -497,3 +501,23 @@ INSTANTIATE_TEST_SUITE_P(Idioms, ScreenFocusTest, ::testing::Values(false, true)
                          });
 
 } // namespace
+
+// The field that the Find key brought up (the setting keeps it hidden) goes
+// when the answer's screen is left: the focus it held goes to the list.
+TEST_P(ScreenFocusTest, LeavingAPushedAnswerLeavesTheFocusOnTheHomeList) {
+    if (tablet())
+        GTEST_SKIP() << "a tablet shows the answer beside the field";
+    HomeViewController* home = delegate->homeView();
+    QLineEdit* field = homeFieldFromFind();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, "the");
+    QTest::keyClick(field, Qt::Key_Return);
+    FeedViewController* answer = home->feedViewController();
+    ASSERT_TRUE(
+        waitFor([&] { return home->navigationController()->topViewController() == answer; }));
+    QTest::keyClick(focus() ? focus() : window(), Qt::Key_Escape);
+    ASSERT_EQ(home->navigationController()->topViewController(), home);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(focus(), home->table()) << nameOf(focus()).toStdString();
+}
