@@ -7,6 +7,7 @@
 #include "platform/ImageButton.h"
 #include "platform/KeyShortcuts.h"
 #include "platform/Localization.h"
+#include "platform/ScreenMenu.h"
 #include "platform/Timer.h"
 #include "platform/ViewController.h"
 #include "reader/ArticleDictionary.h"
@@ -453,9 +454,10 @@ void ArticleWebView::openSelectionLookup(bool fromKeys, QPoint globalPos) {
         return;
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
     if (fromKeys)
-        menu->setActiveAction(menu->actions().constFirst());
+        ScreenMenu::popup(menu, globalPos);
+    else
+        menu->popup(globalPos);
 }
 
 void ArticleWebView::setCaretBrowsing(bool on) {

@@ -482,7 +482,6 @@ TEST_P(ScreenFocusTest, AfterAHomeSearchTheFocusShowsAndTabGoesOnFromIt) {
 // Escape gives the home search up: its text goes and the newest come back,
 // whether the field still has the focus or the search has run.
 TEST_P(ScreenFocusTest, EscapeClearsTheHomeSearch) {
-    HomeViewController* home = delegate->homeView();
     QLineEdit* field = homeFieldFromFind();
     ASSERT_NE(field, nullptr);
     for (bool searched : {false, true}) {
