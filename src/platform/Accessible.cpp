@@ -1,6 +1,7 @@
 #include "platform/Accessible.h"
 
 #include "platform/Images.h"
+#include "platform/ListViewAccessible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -265,6 +266,8 @@ QAccessibleInterface* widgetFactory(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
+    if (QAccessibleInterface* list = ListViewAccessible::create(widget))
+        return list;
     if (isPlainScrollArea(widget))
         return new ScrollAreaAccessible(static_cast<QAbstractScrollArea*>(widget));
     const QVariant role = widget->property(kRoleProperty);
