@@ -86,6 +86,14 @@ namespace {
 
 constexpr const char* kRoleProperty = "quilloryAccessibleRole";
 constexpr const char* kPopupProperty = "quilloryAccessiblePopup";
+constexpr const char* kScreenProperty = "quilloryAccessibleScreen";
+constexpr const char* kCoveredProperty = "quilloryAccessibleCovered";
+
+// A screen's view that is hidden, or covered by another screen.
+bool isAwayScreen(const QWidget* widget) {
+    return widget && widget->property(kScreenProperty).toBool() &&
+           (!widget->isVisible() || widget->property(kCoveredProperty).toBool());
+}
 
 QWidget* popupOf(const QObject* object) {
     return qobject_cast<QWidget*>(object->property(kPopupProperty).value<QObject*>());
@@ -114,6 +122,40 @@ public:
 
 private:
     QPointer<QWidget> m_popup;
+};
+
+// A screen's view. While the screen is away (hidden, or covered by another
+// one) it says it is not showing and lists none of its controls: Qt's own
+// widgets would say they are hidden, but a web page's document knows
+// nothing of its view and said it was showing, and had the focus, under
+// every screen pushed over its article.
+class ScreenAccessible : public PopupOwnerAccessible {
+public:
+    explicit ScreenAccessible(QWidget* view)
+        : PopupOwnerAccessible(view, view->isWindow() ? QAccessible::Window : QAccessible::Client) {
+    }
+
+    bool away() const { return isAwayScreen(widget()); }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = PopupOwnerAccessible::state();
+        if (away())
+            state.invisible = true;
+        return state;
+    }
+    int childCount() const override { return away() ? 0 : PopupOwnerAccessible::childCount(); }
+    QAccessibleInterface* child(int index) const override {
+        return away() ? nullptr : PopupOwnerAccessible::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return away() ? -1 : PopupOwnerAccessible::indexOfChild(child);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        return away() ? nullptr : PopupOwnerAccessible::childAt(x, y);
+    }
+    QAccessibleInterface* focusChild() const override {
+        return away() ? nullptr : PopupOwnerAccessible::focusChild();
+    }
 };
 
 // A button under another role. Qt's own button interface is private; this
@@ -176,6 +218,14 @@ public:
     explicit ScrollAreaAccessible(QAbstractScrollArea* area)
         : QAccessibleWidget(area, QAccessible::Client) {}
 
+    // A screen's view that is away lists nothing, as ScreenAccessible.
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (isAwayScreen(widget()))
+            state.invisible = true;
+        return state;
+    }
+
     int childCount() const override { return int(parts().size()); }
 
     QAccessibleInterface* child(int index) const override {
@@ -195,7 +245,7 @@ private:
     QWidgetList parts() const {
         QWidgetList list;
         auto* area = static_cast<QAbstractScrollArea*>(object());
-        if (!area)
+        if (!area || isAwayScreen(area))
             return list;
         if (QWidget* viewport = area->viewport())
             list << viewport;
@@ -275,6 +325,8 @@ QAccessibleInterface* widgetFactory(const QString& className, QObject* object) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button && (role.isValid() || popup))
         return new RoleButtonAccessible(button, role.isValid() ? QAccessible::Role(role.toInt())
                                                                : QAccessible::ButtonMenu);
+    if (widget->property(kScreenProperty).toBool())
+        return new ScreenAccessible(widget);
     if (popup)
         return new PopupOwnerAccessible(widget, widget->isWindow() ? QAccessible::Window
                                                                    : QAccessible::Client);
@@ -340,6 +392,29 @@ void Accessible::setPopup(QWidget* owner, QWidget* popup) {
     // A scroll area's interface reads its popup whenever it is asked.
     if (!isPlainScrollArea(owner))
         renewInterface(owner);
+}
+
+void Accessible::setScreen(QWidget* view) {
+    installFactory();
+    if (!view || view->property(kScreenProperty).toBool())
+        return;
+    // A scroll area's interface and a list's read it whenever they are asked.
+    view->setProperty(kScreenProperty, true);
+    if (!isPlainScrollArea(view) && !qobject_cast<QAbstractItemView*>(view))
+        renewInterface(view);
+}
+
+void Accessible::setCovered(QWidget* view, bool covered) {
+    if (!view || view->property(kCoveredProperty).toBool() == covered)
+        return;
+    view->setProperty(kCoveredProperty, covered);
+    // Hidden or shown, Qt tells screen readers; covered or back, we do.
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.invisible = true;
+        QAccessibleStateChangeEvent event(view, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QList<Accessible::Node> Accessible::walk(QWidget* root) {

@@ -42,6 +42,15 @@ public:
     // is dropped, except a scroll area's, which follows its popup.
     static void setPopup(QWidget* owner, QWidget* popup);
 
+    // Makes `view` show to screen readers as a screen's view: while it is
+    // hidden or covered (setCovered) it says it is not showing and lists none
+    // of its controls, whose own interfaces may not know (a web page's
+    // document says it is showing wherever its view is). A list view as a
+    // screen's view keeps its own interface, whose rows follow the list.
+    static void setScreen(QWidget* view);
+    // Whether another screen covers the screen `view` shows.
+    static void setCovered(QWidget* view, bool covered);
+
     // One shown object as a screen reader's walk of the accessibility tree
     // meets it.
     struct Node {

@@ -1,5 +1,6 @@
 #include "platform/ViewController.h"
 
+#include "platform/Accessible.h"
 #include "platform/FocusChain.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
@@ -24,6 +25,7 @@ QWidget* ViewController::view() {
         m_view = loadView();
         if (!m_view)
             m_view = new QWidget;
+        Accessible::setScreen(m_view);
         viewDidLoad();
     }
     return m_view;
@@ -34,6 +36,7 @@ void ViewController::setView(QWidget* view) {
         return;
     delete m_view;
     m_view = view;
+    Accessible::setScreen(m_view);
 }
 
 QWidget* ViewController::loadView() {
@@ -143,7 +146,10 @@ void ViewController::endAppearanceTransition() {
 }
 
 void ViewController::setCovered(bool covered) {
-    if (!m_view || covered == m_disabledWhileCovered)
+    if (!m_view)
+        return;
+    Accessible::setCovered(m_view, covered);
+    if (covered == m_disabledWhileCovered)
         return;
     // A screen that leaves (covered, or in a hidden tab) takes no input until
     // it comes back: a screen reader holding one of its controls could

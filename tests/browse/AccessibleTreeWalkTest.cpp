@@ -4,9 +4,11 @@
 #include "browse/ItemListModel.h"
 #include "browse/RSSTabBarController.h"
 #include "core/ScreenFactory.h"
+#include "platform/ImageButton.h"
 #include "platform/Window.h"
 #include "reader/ArticleViewController.h"
 #include "reader/ArticleWebView.h"
+#include "reader/PlayerBar.h"
 #include "settings/SettingListViewController.h"
 #include "settings/SettingViewController.h"
 #include "support/AccessibleTreeWalker.h"
@@ -62,6 +64,14 @@ protected:
         page->showDictionary();
         walk();
         page->dismissPopover();
+        walk();
+        // Covered by the settings, the page is heard no more.
+        article->playerBar()->button("setting")->click();
+        NavigationController* articleNavigation = article->navigationController();
+        ASSERT_NE(articleNavigation, nullptr);
+        ASSERT_NE(articleNavigation->topViewController(), article);
+        walk();
+        articleNavigation->popViewController(true);
         walk();
         navigation()->popViewController(true);
         walk();
@@ -143,6 +153,7 @@ TEST_P(AccessibleTreeWalkTest, WalkingTheTreeWhileEveryScreenComesAndGoesNeverCr
     }
     EXPECT_EQ(walker.misplaced().join(", ").toStdString(), "");
     EXPECT_EQ(walker.stale().join(", ").toStdString(), "");
+    EXPECT_EQ(walker.shownWhileHidden().join(", ").toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, AccessibleTreeWalkTest, ::testing::Values(false, true),

@@ -480,6 +480,17 @@ public:
         button->setDown(false);
         return pressed;
     }
+    // Whether a screen reader walking the tree meets the button: its screen
+    // says it is showing and lists it.
+    bool heardFromOutside() {
+        QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(view());
+        if (!screen || screen->state().invisible)
+            return false;
+        for (int i = 0; i < screen->childCount(); ++i)
+            if (QAccessibleInterface* child = screen->child(i); child && child->object() == button)
+                return true;
+        return false;
+    }
     QPushButton* button;
 };
 
@@ -539,12 +550,15 @@ TEST(CoveredScreens, ControlsOfACoveredScreenTakeNoPressUntilItIsBack) {
         c.show(s);
         s.window.show();
         ASSERT_TRUE(s.a.pressFromOutside()) << "shown, it acts";
+        EXPECT_TRUE(s.a.heardFromOutside());
 
         c.cover(s);
         EXPECT_FALSE(s.a.pressFromOutside());
+        EXPECT_FALSE(s.a.heardFromOutside()) << "nor is it met in the tree";
         EXPECT_TRUE(s.a.button->isVisibleTo(s.a.view())) << "the control itself stays";
         c.uncover(s);
         EXPECT_TRUE(s.a.pressFromOutside());
+        EXPECT_TRUE(s.a.heardFromOutside());
 
         s.a.view()->setEnabled(false);
         c.cover(s);
@@ -558,9 +572,13 @@ TEST_F(NavigationFixture, AScreenCoveredByAFullScreenOneTakesNoPress) {
     LoggedController movieScreen("movie", log);
     nav.pushViewController(&below);
     ASSERT_TRUE(below.pressFromOutside());
+    EXPECT_TRUE(below.heardFromOutside());
     FullScreenPresentation presentation(&below, &movieScreen);
     presentation.present();
     EXPECT_FALSE(below.pressFromOutside());
+    EXPECT_TRUE(below.view()->isVisible()) << "it stays under the full-screen one";
+    EXPECT_FALSE(below.heardFromOutside()) << "but is not met in the tree";
     presentation.dismiss();
     EXPECT_TRUE(below.pressFromOutside());
+    EXPECT_TRUE(below.heardFromOutside());
 }

@@ -44,10 +44,26 @@ void AccessibleTreeWalker::ask(QAccessibleInterface* node) {
     }
 }
 
-void AccessibleTreeWalker::visit(QAccessibleInterface* node, int depth) {
+namespace {
+QString described(QAccessibleInterface* node) {
+    return QString("%1 '%2'").arg(int(node->role())).arg(node->text(QAccessible::Name));
+}
+} // namespace
+
+void AccessibleTreeWalker::visit(QAccessibleInterface* node, int depth, const QString& hidden) {
     if (!node || !node->isValid() || depth > kMaxDepth || m_met.size() > kMaxObjects)
         return;
     ask(node);
+    const QAccessible::State state = node->state();
+    if (!hidden.isEmpty() && (!state.invisible || state.focused)) {
+        const QString entry = QString("%1%2 under %3")
+                                  .arg(described(node), state.focused ? " (focused)" : "", hidden);
+        if (!m_shownWhileHidden.contains(entry))
+            m_shownWhileHidden << entry;
+    }
+    const QString under = !hidden.isEmpty() ? hidden
+                          : state.invisible ? described(node)
+                                            : QString();
     const int count = node->childCount();
     m_met << Seen{QAccessible::uniqueId(node), count};
     for (int i = 0; i < count; ++i) {
@@ -60,7 +76,7 @@ void AccessibleTreeWalker::visit(QAccessibleInterface* node, int depth) {
             parent == node && node->indexOfChild(child) != i)
             m_misplaced
                 << QString("%1 %2").arg(int(child->role())).arg(child->text(QAccessible::Name));
-        visit(child, depth + 1);
+        visit(child, depth + 1, under);
     }
 }
 

@@ -21,17 +21,23 @@ public:
     // Children handed out at an index past the parent's count, asked by a
     // screen reader that counted them a moment before; checked on each walk.
     const QStringList& stale() const { return m_stale; }
+    // Objects that say they are showing, or have the focus, under an object
+    // that is not showing (a screen covered or on another tab), as
+    // "role name under role name" entries; checked on each walk.
+    const QStringList& shownWhileHidden() const { return m_shownWhileHidden; }
 
 private:
     struct Seen {
         QAccessible::Id id;
         int childCount;
     };
-    void visit(QAccessibleInterface* node, int depth);
+    // `hidden` names the nearest ancestor that is not showing, if any.
+    void visit(QAccessibleInterface* node, int depth, const QString& hidden = {});
     static void ask(QAccessibleInterface* node);
 
     QList<Seen> m_seen;
     QList<Seen> m_met;
     QStringList m_misplaced;
     QStringList m_stale;
+    QStringList m_shownWhileHidden;
 };
