@@ -267,6 +267,25 @@ private:
     }
 };
 
+// A scroll area's viewport, which passes the focus on to its area: Qt's
+// interface said it had the focus whenever the area had it, an unnamed
+// second focus under the named one (on the video, under "Video").
+class ViewportAccessible : public QAccessibleWidget {
+public:
+    explicit ViewportAccessible(QWidget* viewport) : QAccessibleWidget(viewport) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = false;
+        return state;
+    }
+};
+
+bool isViewport(const QWidget* widget) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+    return area && area->viewport() == widget && widget->focusProxy() == area;
+}
+
 // A widget laid over a graphics view's scene: a window to Qt, never shown
 // as one.
 bool isSceneWidget(const QObject* object) {
@@ -320,6 +339,8 @@ QAccessibleInterface* widgetFactory(const QString& className, QObject* object) {
         return list;
     if (isPlainScrollArea(widget))
         return new ScrollAreaAccessible(static_cast<QAbstractScrollArea*>(widget));
+    if (isViewport(widget) && widget->metaObject() == &QWidget::staticMetaObject)
+        return new ViewportAccessible(widget);
     const QVariant role = widget->property(kRoleProperty);
     const bool popup = widget->property(kPopupProperty).isValid();
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button && (role.isValid() || popup))

@@ -199,8 +199,12 @@ TEST_F(MovieScreenTest, ScreenReadersReadThePositionAsATime) {
 }
 
 // Each control once in the tree, as a screen reader walks it from the
-// application, and no unnamed stop on the video itself.
+// application, and no unnamed stop on the video itself, nor an unnamed
+// second focus under the video that has it.
 TEST_F(MovieScreenTest, TheTreeListsEachControlOnceAndNothingUnnamedTakesTheFocus) {
+    QApplication::setActiveWindow(view()->window());
+    view()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(view()->hasFocus());
     QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
     ASSERT_NE(application, nullptr);
     QMap<QObject*, int> met;
@@ -211,7 +215,8 @@ TEST_F(MovieScreenTest, TheTreeListsEachControlOnceAndNothingUnnamedTakesTheFocu
             if (!child || !child->isValid() || child->state().invisible)
                 continue;
             ++met[child->object()];
-            if (child->state().focusable && child->text(QAccessible::Name).isEmpty())
+            if ((child->state().focusable || child->state().focused) &&
+                child->text(QAccessible::Name).isEmpty())
                 unnamed << child->object()->metaObject()->className();
             visit(child);
         }
