@@ -52,16 +52,7 @@ QString PhoneticChoice::choose(const QStringList& candidates, const QString& ref
     const auto distance = [&target](const QString& candidate) {
         return std::pair{editDistance(normalized(candidate), target), candidate.count(u'(')};
     };
-    QString best = candidates.first();
-    std::pair<qsizetype, qsizetype> bestDistance = distance(best);
-    for (const QString& candidate : candidates) {
-        const std::pair<qsizetype, qsizetype> d = distance(candidate);
-        if (d < bestDistance) {
-            best = candidate;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return *std::ranges::min_element(candidates, {}, distance);
 }
 
 QHash<QString, QString> PhoneticChoice::readWithEspeak(const QString& program,
