@@ -25,7 +25,7 @@ TEST(FreeDictEntry, ArticlesBecomePartOfSpeechPhoneticAndSenses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const FreeDictEntry entry = FreeDictEntry::parse(QString::fromUtf8(c.article));
-        EXPECT_EQ(entry.phonetic, QString::fromUtf8(c.phonetic));
+        EXPECT_EQ(entry.phonetics.value(0), QString::fromUtf8(c.phonetic));
         EXPECT_EQ(entry.text(), QString::fromUtf8(c.text));
     }
 }

@@ -44,7 +44,6 @@ FreeDictEntry FreeDictEntry::parse(const QString& article) {
         if (const auto single = phonetic.match(head); single.hasMatch())
             entry.phonetics << single.captured(1).trimmed();
     entry.phonetics.removeAll(QString());
-    entry.phonetic = entry.phonetics.value(0);
     static const QRegularExpression tag("<([a-z ]+)>\\s*$");
     if (const auto match = tag.match(head); match.hasMatch())
         entry.partOfSpeech = shortPartOfSpeech(match.captured(1));

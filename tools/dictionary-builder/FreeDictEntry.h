@@ -8,8 +8,7 @@
 // ("study //ˈstʌdi// <n>") and numbered senses, each a line of translations
 // followed by lines of English explanation.
 struct FreeDictEntry {
-    QString phonetic;      // the first pronunciation, without its slashes
-    QStringList phonetics; // all it gives, the first first
+    QStringList phonetics; // the pronunciations in its order, without their slashes
     QString partOfSpeech;  // short form: "n.", "v.", "adj."; empty when unknown
     QStringList senses;    // translations of each sense, duplicates removed
 
