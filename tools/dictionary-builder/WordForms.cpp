@@ -81,13 +81,13 @@ const QList<std::pair<QString, QString>>& britishSpellings() {
 }
 
 // Lines of the first row, then the lines of the others that are new.
-HeadwordRow joined(const QList<const HeadwordRow*>& parts, const QString& phonetic) {
+HeadwordRow joined(const QList<HeadwordRow>& parts, const QString& phonetic) {
     HeadwordRow row{phonetic, {}, {}};
-    for (const HeadwordRow* part : parts) {
-        for (const QString& line : part->translations)
+    for (const HeadwordRow& part : parts) {
+        for (const QString& line : part.translations)
             if (!row.translations.contains(line))
                 row.translations << line;
-        for (const QString& tag : part->partsOfSpeech)
+        for (const QString& tag : part.partsOfSpeech)
             if (!row.partsOfSpeech.contains(tag))
                 row.partsOfSpeech << tag;
     }
@@ -233,9 +233,7 @@ void WordForms::addIrregularForms(HeadwordRows* rows, const HeadwordRows& source
         QList<HeadwordRow> baseRows;
         for (const Base& base : bases)
             baseRows << ofPartOfSpeechFirst(sources.value(base.word), base.partOfSpeech);
-        QList<const HeadwordRow*> parts;
-        for (const HeadwordRow& row : std::as_const(baseRows))
-            parts << &row;
+        QList<HeadwordRow> parts = baseRows;
         QString phonetic;
         if (own != sources.constEnd()) {
             phonetic = own->phonetic;
@@ -266,9 +264,9 @@ void WordForms::addIrregularForms(HeadwordRows* rows, const HeadwordRows& source
                 learnedPlural || (baseHasNoneOfItsKind && !ownOfAnotherKind) ||
                 (senseCount(form) > 0 && senseCount(form) * 2 >= senseCount(bases.first().word));
             if (wordOfItsOwn)
-                parts.prepend(&own.value());
+                parts.prepend(own.value());
             else
-                parts.append(&own.value());
+                parts.append(own.value());
         }
         rows->insert(form, joined(parts, phonetic));
         ++counts->forms;
@@ -282,7 +280,7 @@ void WordForms::addClosedClassWords(HeadwordRows* rows, Counts* counts) const {
         for (const QString& source : closed.related) {
             if (const auto row = rows->constFind(source); row != rows->constEnd()) {
                 const HeadwordRow led = ofPartOfSpeechFirst(row.value(), closed.partOfSpeech);
-                rows->insert(closed.word, joined({&led}, QString()));
+                rows->insert(closed.word, joined({led}, QString()));
                 ++counts->closedClass;
                 break;
             }
@@ -313,7 +311,7 @@ void WordForms::addDerivedForms(HeadwordRows* rows, const HeadwordRows& english,
             const auto base = sources.constFind(candidate);
             if (candidate.isEmpty() || base == sources.constEnd())
                 continue;
-            rows->insert(word, joined({&base.value()}, QString()));
+            rows->insert(word, joined({base.value()}, QString()));
             ++counts->derived;
             break;
         }
