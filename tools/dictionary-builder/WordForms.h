@@ -33,21 +33,21 @@ public:
         int phrasesLeftOut = 0;
     };
 
-    // In this order: an irregular form gets its base's senses first, then
-    // its own (its own first where it is a Latin or Greek plural with a row
-    // of its own, "media", where its base has no senses of its part of
-    // speech, or where WordNet counts it as a word at least half
-    // as often as its base: "ground" of "grind"), the
-    // base's senses of the form's part of speech first ("went": go, v.); a
+    // In this order: an irregular form gets its base's senses first, then its
+    // own (its own first where it is a Latin or Greek plural with a row of its
+    // own, "media", where its base has no senses of its part of speech and its
+    // own are not all of another ("might", not "led"), or where WordNet counts
+    // it as a word at least half as often as its base: "ground" of "grind"),
+    // the base's senses of the form's part of speech first ("went": go, v.); a
     // comparison keeps a row of its own ("better"). Closed-class words the
     // sources lack take a related word's senses ("into" those of "in").
-    // Word-list forms the lookup's stem rules cannot reach take their
-    // base's: British spellings ("colour"), comparatives of adjectives
-    // ("greater"), "-ing" forms the rules miss ("seeing"), words glossed only
-    // with their preposition ("fond" those of "fond of"). Last, a row of
-    // several words ("made in china") stays only where its first word has a
-    // row: the lookup asks one word at a time, so such a row can only ever
-    // be the prefix answer for its first word.
+    // Word-list forms the lookup's stem rules cannot reach take their base's:
+    // British spellings ("colour"), comparatives of adjectives ("greater"),
+    // "-ing" forms the rules miss ("seeing"), words glossed only with their
+    // preposition ("fond" those of "fond of"). Last, a row of several words
+    // ("made in china") stays only where its first word has a row: the lookup
+    // asks one word at a time, so such a row can only ever be the prefix answer
+    // for its first word.
     // `english` gives the parts of speech of English words (FreeDict's).
     Counts apply(HeadwordRows* rows, const HeadwordRows& english) const;
 
