@@ -164,10 +164,6 @@ QString WordDownloads::failureMessage(Offer offer, std::optional<ArchiveUnpacker
     return QString();
 }
 
-QString WordDownloads::wordSoundFailureMessage(const QString& word) {
-    return LocalizedFormat("The sound of \"%@\" could not be downloaded.", word);
-}
-
 void WordDownloads::reportFailure(Offer offer, std::optional<ArchiveUnpacker::Result> result) {
     // The next request offers the download again.
     m_hudReference = false;
@@ -276,10 +272,11 @@ void WordDownloads::playWordSound(const QString& word) {
     if (bDownloadingSound)
         return;
     bDownloadingSound = true;
-    m_soundWord = lower;
     gVars.contentClients().downloads().downloadFile(
         soundAddress(gVars.sites().stringQuilloryUrl, lower), file, this,
-        [this](const std::optional<QString>& path) { onDownloadOnlineSoundCompleted(path); },
+        [this, lower](const std::optional<QString>& path) {
+            onDownloadOnlineSoundCompleted(lower, path);
+        },
         nullptr);
 }
 
@@ -339,17 +336,20 @@ void WordDownloads::finishExpanding(const QString& zipPath, ArchiveUnpacker::Res
     emit soundsExpanded(unpacked);
 }
 
-void WordDownloads::onDownloadOnlineSoundCompleted(const std::optional<QString>& path) {
+void WordDownloads::onDownloadOnlineSoundCompleted(const QString& word,
+                                                   const std::optional<QString>& path) {
     bDownloadingSound = false;
     if (path)
         playSound(*path);
     else
-        reportWordSoundFailure(m_soundWord);
+        reportWordSoundFailure(word);
 }
 
 void WordDownloads::reportWordSoundFailure(const QString& word) {
-    gVars.platform().alerts->show(AlertView::make(
-        LocalizedFormat("English Speech"), wordSoundFailureMessage(word), LocalizedFormat("OK")));
+    gVars.platform().alerts->show(
+        AlertView::make(LocalizedFormat("English Speech"),
+                        LocalizedFormat("The sound of \"%@\" could not be downloaded.", word),
+                        LocalizedFormat("OK")));
 }
 
 void WordDownloads::playSound(const QString& filePath) {

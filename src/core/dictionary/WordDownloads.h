@@ -88,7 +88,7 @@ public:
     void onDownloadProgress(const QString& path, std::optional<double> fraction);
     void onDownloadDictionaryCompleted(const std::optional<QString>& path);
     void onDownloadSoundCompleted(const std::optional<QString>& path);
-    void onDownloadOnlineSoundCompleted(const std::optional<QString>& path);
+    void onDownloadOnlineSoundCompleted(const QString& word, const std::optional<QString>& path);
     // Unpacks the dictionary archive at `zipPath` over the owner's dictionary
     // (its handle closed meanwhile) and runs the ready test.
     ArchiveUnpacker::Result createDictionary(const QString& zipPath);
@@ -108,8 +108,6 @@ public:
     static QString archivePassword(const GlobalVariables& gVars);
     // What the failure alert says: a failed download without a result.
     static QString failureMessage(Offer offer, std::optional<ArchiveUnpacker::Result> result);
-    // What the alert says when one word's sound could not be fetched.
-    static QString wordSoundFailureMessage(const QString& word);
 
 signals:
     // The sound archive was unpacked (or failed to be) and the overlay is gone.
@@ -130,6 +128,5 @@ private:
     bool m_hudReference = false;
     bool m_running = false; // a download or unpacking of this owner
     bool m_offerShown[2] = {false, false};
-    QString m_soundWord; // the word whose sound is being fetched
     std::thread m_worker;
 };
