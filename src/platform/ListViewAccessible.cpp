@@ -1,5 +1,7 @@
 #include "platform/ListViewAccessible.h"
 
+#include "platform/Accessible.h"
+
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPersistentModelIndex>
@@ -38,10 +40,8 @@ public:
     QString text(QAccessible::Text t) const override {
         if (!isValid())
             return {};
-        if (t == QAccessible::Name) {
-            const QString text = m_index.data(Qt::AccessibleTextRole).toString();
-            return text.isEmpty() ? m_index.data(Qt::DisplayRole).toString() : text;
-        }
+        if (t == QAccessible::Name)
+            return Accessible::rowTitle(m_index);
         if (t == QAccessible::Description)
             return m_index.data(Qt::AccessibleDescriptionRole).toString();
         return {};
