@@ -258,11 +258,9 @@ private:
             list << popup;
         if (auto* view = qobject_cast<QGraphicsView*>(area); view && view->scene())
             for (QGraphicsItem* item : view->scene()->items(Qt::AscendingOrder))
-                if (item->isWidget() && item->isVisible())
-                    if (auto* proxy = qobject_cast<QGraphicsProxyWidget*>(
-                            static_cast<QGraphicsWidget*>(item));
-                        proxy && proxy->widget())
-                        list << proxy->widget();
+                if (auto* proxy = qgraphicsitem_cast<QGraphicsProxyWidget*>(item);
+                    proxy && proxy->isVisible() && proxy->widget())
+                    list << proxy->widget();
         return list;
     }
 };

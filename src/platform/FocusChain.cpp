@@ -127,9 +127,8 @@ bool FocusChain::move(QWidget* root, bool next) {
 
 QWidget* FocusChain::focusedControl(QWidget* focus) {
     auto* view = qobject_cast<QGraphicsView*>(focus);
-    QGraphicsItem* item = view && view->scene() ? view->scene()->focusItem() : nullptr;
-    auto* proxy = item && item->isWidget()
-                      ? qobject_cast<QGraphicsProxyWidget*>(static_cast<QGraphicsWidget*>(item))
+    auto* proxy = view && view->scene()
+                      ? qgraphicsitem_cast<QGraphicsProxyWidget*>(view->scene()->focusItem())
                       : nullptr;
     if (!proxy || !proxy->widget())
         return focus;
