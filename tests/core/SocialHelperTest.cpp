@@ -274,8 +274,8 @@ TEST(SocialHelper, AShareSucceedsOnlyWhenAProgramTookItsAddress) {
     for (const Case& c : cases) {
         QTemporaryDir dir;
         const QString launcher = dir.filePath("xdg-open");
-        ASSERT_TRUE(TestFiles::write(launcher, QByteArray("#!/bin/sh\n") + c.launcherExit + "\n"));
-        QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(
+            TestFiles::writeProgram(launcher, QByteArray("#!/bin/sh\n") + c.launcherExit + "\n"));
         SocialHelper::Config config;
         config.analyticsLogPath = dir.filePath("analytics.log");
         ManualClock clock;

@@ -19,11 +19,6 @@ const QStringList kCommand{"/opt/Quillory Apps/bin/quillory", "--show-reminder",
 const char* kExecStart = "ExecStart=\"/opt/Quillory Apps/bin/quillory\" \"--show-reminder\" "
                          "\"--data-dir\" \"/home/ann/100%% \\\"news\\\" $$HOME\"";
 
-QString readText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 } // namespace
 
 // The reminder while the application is closed, from the stored setting to
@@ -41,20 +36,18 @@ protected:
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         log = bin.filePath("calls.log");
         offline = bin.filePath("offline");
-        ASSERT_TRUE(
-            TestFiles::write(bin.filePath("systemctl"),
-                             "#!/bin/sh\n"
-                             "echo \"$*\" >> '" +
-                                 log.toLocal8Bit() +
-                                 "'\n"
-                                 "if [ \"$2\" = show-environment ] && [ -e '" +
-                                 offline.toLocal8Bit() +
-                                 "' ]; then\n"
-                                 "  echo 'Failed to connect to bus: No medium found' >&2; exit 1\n"
-                                 "fi\n"
-                                 "exit 0\n"));
-        QFile::setPermissions(bin.filePath("systemctl"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(TestFiles::writeProgram(
+            bin.filePath("systemctl"),
+            "#!/bin/sh\n"
+            "echo \"$*\" >> '" +
+                log.toLocal8Bit() +
+                "'\n"
+                "if [ \"$2\" = show-environment ] && [ -e '" +
+                offline.toLocal8Bit() +
+                "' ]; then\n"
+                "  echo 'Failed to connect to bus: No medium found' >&2; exit 1\n"
+                "fi\n"
+                "exit 0\n"));
 
         g = &env.startGlobals();
         name = Platform::reminderUnitName(env.device.homePath);
@@ -84,12 +77,12 @@ protected:
         if (units->isBusy()) {
             EXPECT_TRUE(settled.wait(10000));
         }
-        const QString calls = readText(log);
+        const QString calls = TestFiles::readText(log);
         return calls.isEmpty() ? QStringList() : calls.trimmed().split('\n');
     }
 
-    QString timer() const { return readText(unitDir + "/" + name + ".timer"); }
-    QString service() const { return readText(unitDir + "/" + name + ".service"); }
+    QString timer() const { return TestFiles::readText(unitDir + "/" + name + ".timer"); }
+    QString service() const { return TestFiles::readText(unitDir + "/" + name + ".service"); }
     bool anyUnit() const {
         return QFileInfo::exists(unitDir + "/" + name + ".timer") ||
                QFileInfo::exists(unitDir + "/" + name + ".service");
@@ -228,14 +221,14 @@ TEST_F(StudyReminderUnits, EachLibraryHasATimerOfItsOwn) {
     }
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(names[i].toStdString());
-        EXPECT_TRUE(readText(unitDir + "/" + names[i] + ".timer")
+        EXPECT_TRUE(TestFiles::readText(unitDir + "/" + names[i] + ".timer")
                         .contains("OnCalendar=*-*-* " + libraries[i].time + ":00"));
-        EXPECT_TRUE(readText(unitDir + "/" + names[i] + ".service")
+        EXPECT_TRUE(TestFiles::readText(unitDir + "/" + names[i] + ".service")
                         .contains("\"--data-dir\" \"" + libraries[i].folder + "\""));
     }
     EXPECT_FALSE(QFileInfo::exists(unitDir + "/" + names[2] + ".timer"));
     EXPECT_FALSE(QFileInfo::exists(unitDir + "/" + names[2] + ".service"));
-    const QStringList calls = readText(log).trimmed().split('\n');
+    const QStringList calls = TestFiles::readText(log).trimmed().split('\n');
     EXPECT_TRUE(calls.contains("--user disable --now " + names[2] + ".timer"));
     for (const QString& call : calls)
         EXPECT_FALSE(call.startsWith("--user disable") && !call.endsWith(names[2] + ".timer"))

@@ -1,4 +1,5 @@
 #include "platform/SystemdUserTimer.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,20 +7,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-bool writeProgram(const QString& path) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("#!/bin/sh\nexit 0\n");
-    file.close();
-    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-} // namespace
 
 TEST(SystemdUserTimer, ExecStartQuotesEachPartAsSystemdReadsIt) {
     struct Case {
@@ -61,7 +48,7 @@ TEST(SystemdUserTimer, SystemdRunsTheProgramOfTheWrittenService) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString program = dir.filePath("My Apps/100% $bin/quillory");
-    ASSERT_TRUE(writeProgram(program));
+    ASSERT_TRUE(TestFiles::writeProgram(program, "#!/bin/sh\nexit 0\n"));
     const auto verify = [&](const QByteArray& text) {
         const QString path = dir.filePath("quillory-study-reminder.service");
         QFile file(path);

@@ -42,18 +42,9 @@ namespace {
 // beside itself, then runs `body`.
 QString writeLauncher(const QTemporaryDir& dir, const QString& name, const QByteArray& body) {
     const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.arg\"\n" + body + "\n");
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-}
-
-QString readText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    const bool written =
+        TestFiles::writeProgram(path, "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.arg\"\n" + body + "\n");
+    return written ? path : QString();
 }
 
 } // namespace
@@ -87,7 +78,8 @@ TEST(DesktopUrlOpener, TellsWhetherTheLauncherFoundAProgram) {
                 opener.openUrlAndReport(address, done);
             ASSERT_TRUE(waitFor([&] { return outcome.has_value(); })) << c.name;
             EXPECT_EQ(*outcome, c.opened) << c.name << " " << address.toString().toStdString();
-            EXPECT_EQ(readText(launcher + ".arg"), address.toString(QUrl::FullyEncoded)) << c.name;
+            EXPECT_EQ(TestFiles::readText(launcher + ".arg"), address.toString(QUrl::FullyEncoded))
+                << c.name;
         }
     }
 }
