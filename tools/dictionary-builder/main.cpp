@@ -158,14 +158,12 @@ std::optional<Rows> readCedict(const QString& scriptPath, const QString& wordLis
         CedictEntry::parseAll(script.readAll(), error);
     if (!entries)
         return std::nullopt;
-    QFile wordList(wordListPath);
-    if (!wordList.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *error = "cannot read " + wordListPath;
+    QHash<QString, ChineseWordFacts> chinese;
+    if (!readLines(
+            wordListPath,
+            [&chinese](QTextStream& lines) { chinese = EnglishChineseTable::readWordList(lines); },
+            error))
         return std::nullopt;
-    }
-    QTextStream lines(&wordList);
-    lines.setEncoding(QStringConverter::Utf8);
-    const QHash<QString, ChineseWordFacts> chinese = EnglishChineseTable::readWordList(lines);
     QHash<QString, EnglishWordFacts> english;
     for (auto it = freeDict.begin(); it != freeDict.end(); ++it)
         english.insert(it.key(), EnglishWordFacts{it->phonetic, it->partsOfSpeech});
