@@ -23,7 +23,8 @@ struct Fixture {
     HeadwordRows rows;
 
     Fixture() {
-        read("went go\nsaid say\nare be\nwas be\nground grind\nleft leave\n",
+        read("went go\nsaid say\nare be\nwas be\nground grind\nleft leave\nkept keep\n"
+             "made make\nstopped stop\nlying lie\nmight may\nled lead\n",
              [&](auto& l) { forms.readExceptions(l, "v."); });
         read("children child\nleaves leaf leave\nmen man\nmedia medium\n",
              [&](auto& l) { forms.readExceptions(l, "n."); });
@@ -77,8 +78,6 @@ struct Fixture {
             {"lye", row("laɪ", {"n. 灰汁"}, {"n."})},
             {"bare", row("bɛɹ", {"adj. 裸"}, {"adj."})},
         };
-        read("kept keep\nmade make\nstopped stop\nlying lie\nmight may\nled lead\n",
-             [&](auto& l) { forms.readExceptions(l, "v."); });
     }
 };
 
