@@ -1,7 +1,5 @@
 #include "platform/Accessible.h"
-#include "platform/Window.h"
-
-#include "support/HookLog.h"
+#include "support/NavigationWindowFixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -58,19 +56,17 @@ Heard heard(QListWidget* list) {
     return h;
 }
 
-struct Screens {
-    HookLog log;
-    ListScreen home{"Home", log};
-    LoggedController other{"Other", log};
-    LoggedNavigation nav{"nav", log};
-    Window window;
-    Screens() {
-        nav.pushViewController(&home);
-        window.setRootViewController(&nav);
+// The list's screen shown alone on the navigation controller; `article`
+// is the screen pushed over it.
+class ListRows : public NavigationWindowFixture {
+protected:
+    void SetUp() override {
         window.resize(400, 500);
-        window.show();
+        show({&screen});
         QApplication::setActiveWindow(&window);
     }
+
+    ListScreen screen{"list", log};
 };
 
 } // namespace
@@ -79,11 +75,10 @@ struct Screens {
 // current row has the focus only while the list has it; a covered list's
 // rows (a screen pushed over it) neither show, nor hold the focus, nor act,
 // whatever a screen reader still holds of them.
-TEST(ListRows, ShowAndHoldTheFocusOnlyWithTheirList) {
-    Screens s;
-    QListWidget* list = s.home.list;
-    s.home.field->setFocus();
-    ASSERT_TRUE(s.home.field->hasFocus());
+TEST_F(ListRows, ShowAndHoldTheFocusOnlyWithTheirList) {
+    QListWidget* list = screen.list;
+    screen.field->setFocus();
+    ASSERT_TRUE(screen.field->hasFocus());
 
     Heard shown = heard(list);
     ASSERT_FALSE(shown.showing.isEmpty());
@@ -98,7 +93,7 @@ TEST(ListRows, ShowAndHoldTheFocusOnlyWithTheirList) {
 
     QAccessibleInterface* held = rowOf(list, 5);
     ASSERT_NE(held, nullptr);
-    s.nav.pushViewController(&s.other);
+    nav.pushViewController(&article);
     ASSERT_FALSE(list->isVisible());
     const Heard covered = heard(list);
     EXPECT_TRUE(covered.showing.isEmpty()) << "first showing: " << covered.showing.value(0);
@@ -109,7 +104,7 @@ TEST(ListRows, ShowAndHoldTheFocusOnlyWithTheirList) {
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_FALSE(list->item(5)->isSelected()) << "a covered row takes no press";
 
-    s.nav.popViewController();
+    nav.popViewController();
     ASSERT_TRUE(list->isVisible());
     EXPECT_EQ(heard(list).showing, shown.showing);
     EXPECT_FALSE(held->state().disabled);
@@ -121,9 +116,8 @@ TEST(ListRows, ShowAndHoldTheFocusOnlyWithTheirList) {
 // A row a screen reader holds stays the same row while rows are inserted,
 // removed or moved around it; a removed row's interface is no longer valid;
 // the list lists each row once, where its parent says it is.
-TEST(ListRows, FollowTheirRowsThroughChangesOfTheModel) {
-    Screens s;
-    QListWidget* list = s.home.list;
+TEST_F(ListRows, FollowTheirRowsThroughChangesOfTheModel) {
+    QListWidget* list = screen.list;
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
     ASSERT_NE(face, nullptr);
     ASSERT_NE(face->tableInterface(), nullptr);
