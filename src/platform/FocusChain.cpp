@@ -113,11 +113,16 @@ QWidget* FocusChain::firstIn(QWidget* part, QWidget* root) {
 
 bool FocusChain::move(QWidget* root, bool next) {
     const QList<QWidget*> stops = chain(root);
+    QWidget* current = QApplication::focusWidget();
+    while (current && current != root && !stops.contains(current))
+        current = current->parentWidget();
+    return moveAmong(stops, current, next);
+}
+
+bool FocusChain::moveAmong(const QList<QWidget*>& stops, const QWidget* current, bool next) {
     if (stops.isEmpty())
         return false;
-    qsizetype at = -1;
-    for (QWidget* w = QApplication::focusWidget(); w && w != root && at < 0; w = w->parentWidget())
-        at = stops.indexOf(w);
+    const qsizetype at = stops.indexOf(current);
     const qsizetype count = stops.size();
     const qsizetype target =
         at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;

@@ -27,6 +27,10 @@ public:
     // the one that holds the focus, round the end; the first (or last) stop
     // when none holds it. False when the chain is empty.
     static bool move(QWidget* root, bool next);
+    // Moves the focus from `current` to the next (or previous) of `stops`,
+    // round the end; the first (or last) when `current` is none of them.
+    // False when `stops` is empty.
+    static bool moveAmong(const QList<QWidget*>& stops, const QWidget* current, bool next);
     // The control that holds the focus when `focus` has it: `focus` itself,
     // or for a graphics view the widget of its scene that has the scene's
     // focus (a control laid over a video), which Qt does not report as the

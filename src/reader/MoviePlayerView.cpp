@@ -100,23 +100,14 @@ QWidget* MoviePlayerView::focusedControl() const {
     return control == this ? nullptr : control;
 }
 
-void MoviePlayerView::moveFocus(bool next) {
-    const QList<QWidget*> stops = tabStops();
-    if (stops.isEmpty())
-        return;
-    const qsizetype at = stops.indexOf(focusedControl());
-    const qsizetype count = stops.size();
-    const qsizetype target =
-        at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-}
-
 bool MoviePlayerView::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            moveFocus(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            FocusChain::moveAmong(tabStops(), focusedControl(),
+                                  key->key() == Qt::Key_Tab &&
+                                      !(key->modifiers() & Qt::ShiftModifier));
             event->accept();
             return true;
         }

@@ -48,7 +48,6 @@ protected:
 
 private:
     void layoutVideo();
-    void moveFocus(bool next);
 
     QGraphicsScene* m_scene;
     QGraphicsVideoItem* m_videoItem;

@@ -1,5 +1,6 @@
 #include "reader/WordPopover.h"
 
+#include "platform/FocusChain.h"
 #include "platform/ImageButton.h"
 #include "platform/Localization.h"
 
@@ -73,12 +74,12 @@ WordPopover::WordPopover(QWidget* parent) : QWidget(parent) {
         popoverButton("btnTranslate.png", localized("Dictionary"), m_dictionaryView, 32);
     m_buttonAddVocabulary =
         popoverButton("btnAddVocabulary.png", localized("Vocabulary"), m_dictionaryView, 64);
-    for (QPushButton* button : buttons())
+    for (QWidget* button : buttons())
         button->installEventFilter(this);
     hide();
 }
 
-QList<QPushButton*> WordPopover::buttons() const {
+QList<QWidget*> WordPopover::buttons() const {
     return {m_buttonPlaySound, m_buttonSearchDictionary, m_buttonAddVocabulary};
 }
 
@@ -97,15 +98,12 @@ void WordPopover::hideEvent(QHideEvent* event) {
 }
 
 bool WordPopover::focusNextPrevChild(bool next) {
-    const QList<QPushButton*> list = buttons();
-    const int at = list.indexOf(qobject_cast<QPushButton*>(QApplication::focusWidget()));
-    if (at < 0 || !isVisible())
+    const QList<QWidget*> list = buttons();
+    QWidget* focus = QApplication::focusWidget();
+    if (!list.contains(focus) || !isVisible())
         return QWidget::focusNextPrevChild(next);
     // Tab goes round its own buttons until Escape closes it.
-    const int count = int(list.size());
-    list[(at + (next ? 1 : count - 1)) % count]->setFocus(next ? Qt::TabFocusReason
-                                                               : Qt::BacktabFocusReason);
-    return true;
+    return FocusChain::moveAmong(list, focus, next);
 }
 
 bool WordPopover::eventFilter(QObject* watched, QEvent* event) {

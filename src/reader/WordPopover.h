@@ -7,7 +7,6 @@
 
 class ImageButton;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 
 // The lookup popover of the article page: a child overlay (it takes no mouse
@@ -67,7 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QList<QPushButton*> buttons() const;
+    QList<QWidget*> buttons() const;
 
     QWidget* m_dictionaryView = nullptr;
     QLabel* m_labEnglish = nullptr;
