@@ -1,7 +1,6 @@
 #include "browse/DownloadAllJob.h"
 #include "browse/HomeAddresses.h"
 #include "core/ContentClients.h"
-#include "core/ContentNetwork.h"
 #include "core/FeedCellContents.h"
 #include "core/GlobalVariables.h"
 #include "core/OperationQueue.h"
@@ -11,9 +10,7 @@
 #include "platform/BarButtonItem.h"
 #include "platform/ObservingEvent.h"
 #include "support/LibraryFixture.h"
-#include "support/TestEnvironment.h"
-
-#include "SampleServer.h"
+#include "support/SampleSiteFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,12 +113,10 @@ TEST(DownloadAllPlanTest, SizeLimitSettingIsReadAsMegabytes) {
 
 // The shared state on the sample server, with the server's latest items in
 // the library, and a job over the ten newest of them.
-class DownloadAllJobTest : public ::testing::Test {
+class DownloadAllJobTest : public SampleSiteFixture {
 protected:
     void SetUp() override {
-        ASSERT_GT(server.start(), 0);
-        env.sites = {server.baseUrl()};
-        g = &env.startGlobals();
+        ASSERT_NO_FATAL_FAILURE(SampleSiteFixture::SetUp());
         ASSERT_TRUE(g->database());
         storeLatestItems();
         ten = HomeQueries::rows(*g->database(), 0).value().mid(0, 10);
@@ -135,9 +130,7 @@ protected:
     void TearDown() override {
         job.reset();
         delete g->activityIndicator();
-        // Idle keep-alive connections would hold the server's stop up.
-        delete g->findChild<ContentNetwork*>();
-        server.stop();
+        SampleSiteFixture::TearDown();
     }
 
     std::unique_ptr<DownloadAllJob> makeJob(bool marksMediaCached) {
@@ -202,9 +195,6 @@ protected:
         server.setFault("*", slow);
     }
 
-    SampleServer server;
-    TestEnvironment env;
-    GlobalVariables* g = nullptr;
     ItemRowList ten;
     BarButtonItem* button = nullptr;
     std::unique_ptr<DownloadAllJob> job;

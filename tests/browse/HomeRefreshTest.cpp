@@ -5,9 +5,7 @@
 #include "core/RefreshStamp.h"
 #include "core/library/HomeQueries.h"
 #include "support/LibraryFixture.h"
-#include "support/TestEnvironment.h"
-
-#include "SampleServer.h"
+#include "support/SampleSiteFixture.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -209,18 +207,18 @@ TEST_F(HomeRefreshTest, AFailedSearchSaysSo) {
 }
 
 // The whole road against the sample server.
-class HomeRefreshOnServer : public ::testing::Test {
+class HomeRefreshOnServer : public SampleSiteFixture {
 protected:
     void SetUp() override {
-        ASSERT_GT(server.start(), 0);
-        env.sites = {server.baseUrl()};
-        g = &env.startGlobals();
+        ASSERT_NO_FATAL_FAILURE(SampleSiteFixture::SetUp());
         requests = std::make_unique<ContentListRequests>(g->contentClients().lists());
         refresh = std::make_unique<HomeRefresh>(*g, *requests);
     }
-    SampleServer server;
-    TestEnvironment env;
-    GlobalVariables* g = nullptr;
+    void TearDown() override {
+        refresh.reset();
+        requests.reset();
+        SampleSiteFixture::TearDown();
+    }
     std::unique_ptr<ContentListRequests> requests;
     std::unique_ptr<HomeRefresh> refresh;
 };

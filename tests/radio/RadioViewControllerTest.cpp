@@ -9,10 +9,8 @@
 #include "radio/RadioChannelListModel.h"
 #include "radio/RadioPlayback.h"
 #include "radio/RadioRefresh.h"
-#include "support/TestEnvironment.h"
+#include "support/SampleSiteFixture.h"
 #include "support/WaitFor.h"
-
-#include "SampleServer.h"
 
 #include <QFile>
 #include <QLabel>
@@ -42,18 +40,19 @@ QSet<QByteArray> connectionsTo(int port) {
 
 // The radio screen against the sample site: its list, a tap that plays, the
 // download offer and a delete.
-class RadioViewControllerTest : public ::testing::Test {
+class RadioViewControllerTest : public SampleSiteFixture {
 protected:
     void SetUp() override {
-        ASSERT_GT(server.start(), 0);
-        env.sites = {server.baseUrl()};
-        g = &env.startGlobals();
+        ASSERT_NO_FATAL_FAILURE(SampleSiteFixture::SetUp());
         screen = std::make_unique<RadioViewController>(*g);
         screen->view()->resize(600, 800);
         screen->beginAppearanceTransition(true, false);
         screen->endAppearanceTransition();
     }
-    void TearDown() override { screen.reset(); }
+    void TearDown() override {
+        screen.reset();
+        SampleSiteFixture::TearDown();
+    }
 
     int rows() const { return screen->model()->rowCount(); }
     // The article screen's stop of the playing radio; false without one.
@@ -75,9 +74,6 @@ protected:
         return -1;
     }
 
-    TestEnvironment env;
-    SampleServer server;
-    GlobalVariables* g = nullptr;
     std::unique_ptr<RadioViewController> screen;
 };
 

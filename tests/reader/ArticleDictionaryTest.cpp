@@ -1,10 +1,8 @@
 #include "reader/ArticleDictionary.h"
 
-#include "SampleServer.h"
-#include "core/ContentNetwork.h"
 #include "core/GlobalVariables.h"
 #include "support/DictionaryFixture.h"
-#include "support/TestEnvironment.h"
+#include "support/SampleSiteFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,20 +14,13 @@
 
 // The sample server on 127.0.0.1 answers "queryTranslation"; the popover's
 // labels are plain texts here.
-class ArticleDictionaryTest : public ::testing::Test {
+class ArticleDictionaryTest : public SampleSiteFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(resources.isValid());
-        ASSERT_GT(server.start(), 0);
-        env.sites = {server.baseUrl()};
-        g = &env.startGlobals();
+        ASSERT_NO_FATAL_FAILURE(SampleSiteFixture::SetUp());
         writeStemFixture(resources.filePath("zh-hans.sqlite"));
         writeStemFixture(resources.filePath("ja.sqlite"));
-    }
-    void TearDown() override {
-        if (auto* network = g->findChild<ContentNetwork*>())
-            delete network;
-        server.stop();
     }
 
     DictionarySetup setupFor(const QString& language, bool builtIn = true) const {
@@ -58,10 +49,7 @@ protected:
         return QTest::qWaitFor([&] { return translation == text; }, 10000);
     }
 
-    TestEnvironment env;
     QTemporaryDir resources;
-    SampleServer server{QString(), QString()};
-    GlobalVariables* g = nullptr;
     QString english;
     QString translation;
 };

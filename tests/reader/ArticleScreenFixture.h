@@ -1,8 +1,6 @@
 #pragma once
 
 #include "FakeArticlePlayer.h"
-#include "SampleServer.h"
-#include "core/ContentNetwork.h"
 #include "core/GlobalVariables.h"
 #include "core/ItemRow.h"
 #include "core/PageLanguage.h"
@@ -15,7 +13,7 @@
 #include "reader/ArticleWebRendering.h"
 #include "reader/ArticleWebView.h"
 #include "reader/PlayerBarController.h"
-#include "support/TestEnvironment.h"
+#include "support/SampleSiteFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,14 +40,12 @@ public:
 // The sample content server on 127.0.0.1, the shared state started on it,
 // and a window whose navigation controller opens article screens the way the
 // library lists do.
-class ArticleScreenTest : public ::testing::Test {
+class ArticleScreenTest : public SampleSiteFixture {
 protected:
     static constexpr int kWaitMs = 20000;
 
     void SetUp() override {
-        ASSERT_GT(server.start(), 0);
-        env.sites = {server.baseUrl()};
-        g = &env.startGlobals();
+        ASSERT_NO_FATAL_FAILURE(SampleSiteFixture::SetUp());
         root = std::make_unique<ViewController>();
         root->setTitle("List");
         nav = std::make_unique<NavigationController>(root.get());
@@ -63,10 +59,7 @@ protected:
     void TearDown() override {
         screen.reset();
         window.reset();
-        // Idle keep-alive connections would hold the server's stop up.
-        if (auto* network = g->findChild<ContentNetwork*>())
-            delete network;
-        server.stop();
+        SampleSiteFixture::TearDown();
     }
 
     // An item of the sample content as the lists hand it on.
@@ -167,9 +160,6 @@ protected:
         return waitForScript(script, "true");
     }
 
-    TestEnvironment env;
-    SampleServer server;
-    GlobalVariables* g = nullptr;
     RecordingArticleSocial social;
     quint32 nextRandom = 7;
     // The players the screen made (fakes at the player seam) and their addresses.

@@ -1,8 +1,6 @@
 #include "reader/MoviePlayerSubtitles.h"
 #include "ParagraphTiming.h"
 #include "SampleContent.h"
-#include "SampleServer.h"
-#include "core/ContentNetwork.h"
 #include "core/GlobalVariables.h"
 #include "core/SettingsStore.h"
 #include "reader/ArticleVideo.h"
@@ -10,7 +8,7 @@
 #include "reader/MoviePlayback.h"
 #include "reader/MoviePlayerView.h"
 #include "reader/SubtitleDocument.h"
-#include "support/TestEnvironment.h"
+#include "support/SampleSiteFixture.h"
 
 #include <QGraphicsProxyWidget>
 #include <QTest>
@@ -46,12 +44,10 @@ constexpr const char* kGuid = "pbs-science-comet";
 
 // The subtitles of the comet article of the sample server, whose second
 // paragraph has a speaker before a ":".
-class MoviePlayerSubtitlesTest : public ::testing::Test {
+class MoviePlayerSubtitlesTest : public SampleSiteFixture {
 protected:
     void SetUp() override {
-        ASSERT_GT(server.start(), 0);
-        env.sites = {server.baseUrl()};
-        g = &env.startGlobals();
+        ASSERT_NO_FATAL_FAILURE(SampleSiteFixture::SetUp());
         g->sites().stringTranslationLanguage = "zh-hans";
         view.resize(1000, 600);
         view.show();
@@ -62,9 +58,7 @@ protected:
 
     void TearDown() override {
         subtitles.reset();
-        if (auto* network = g->findChild<ContentNetwork*>())
-            delete network;
-        server.stop();
+        SampleSiteFixture::TearDown();
     }
 
     // Starts the subtitles as the article screen does and waits for the document.
@@ -92,9 +86,6 @@ protected:
                                         "videoTranslation", SettingType::Number);
     }
 
-    TestEnvironment env;
-    SampleServer server;
-    GlobalVariables* g = nullptr;
     FakeMoviePlayback movie;
     MoviePlayerView view;
     std::unique_ptr<MoviePlayerSubtitles> subtitles;

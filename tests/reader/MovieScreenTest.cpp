@@ -1,7 +1,5 @@
 #include "ParagraphTiming.h"
 #include "SampleContent.h"
-#include "SampleServer.h"
-#include "core/ContentNetwork.h"
 #include "platform/FocusChain.h"
 #include "platform/FocusRing.h"
 #include "platform/MediaSlider.h"
@@ -12,7 +10,7 @@
 #include "reader/MoviePlayerSubtitles.h"
 #include "reader/MoviePlayerView.h"
 #include "reader/MoviePlayerViewController.h"
-#include "support/TestEnvironment.h"
+#include "support/SampleSiteFixture.h"
 
 #include <QAccessibleValueInterface>
 #include <QApplication>
@@ -31,12 +29,10 @@ constexpr const char* kGuid = "pbs-science-comet";
 
 // The comet article's video of the sample server with its subtitles, played
 // full screen over a window, as the article screen opens it.
-class MovieScreenTest : public ::testing::Test {
+class MovieScreenTest : public SampleSiteFixture {
 protected:
     void SetUp() override {
-        ASSERT_GT(server.start(), 0);
-        env.sites = {server.baseUrl()};
-        g = &env.startGlobals();
+        ASSERT_NO_FATAL_FAILURE(SampleSiteFixture::SetUp());
         g->sites().stringTranslationLanguage = "zh-hans";
         window.setRootViewController(&opener);
         window.show();
@@ -60,9 +56,7 @@ protected:
     void TearDown() override {
         movie.reset();
         window.setRootViewController(nullptr);
-        if (auto* network = g->findChild<ContentNetwork*>())
-            delete network;
-        server.stop();
+        SampleSiteFixture::TearDown();
     }
 
     int state() const { return movie->moviePlayer().playbackState(); }
@@ -99,9 +93,6 @@ protected:
         return (timing[index].start + timing[index].length / 2) / length();
     }
 
-    TestEnvironment env;
-    SampleServer server;
-    GlobalVariables* g = nullptr;
     ViewController opener;
     Window window;
     QStringList english;
