@@ -325,20 +325,20 @@ bool ArticleWebView::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
-    case QEvent::KeyPress:
-        if (isLookupKey(*static_cast<QKeyEvent*>(event))) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isLookupKey(*key)) {
             // Ours rather than the engine's: its request would come from
             // inside its own call, where the page cannot be asked.
             openSelectionLookup(true);
             return true;
         }
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
-            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && m_popoverView &&
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && m_popoverView &&
             m_popoverView->isVisible()) {
             m_popoverView->focusFirstButton();
             return true;
         }
-        switch (static_cast<QKeyEvent*>(event)->key()) {
+        switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
@@ -348,6 +348,7 @@ bool ArticleWebView::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         break;
+    }
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             m_policy.noteUserGesture(m_clock.currentMSecsSinceEpoch());
