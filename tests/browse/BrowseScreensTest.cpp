@@ -336,7 +336,7 @@ TEST_P(BrowseScreenTest, BackLeadsToThePublishers) {
 
 TEST_P(BrowseScreenTest, TheTabletHighlightsTheChannelItsPaneLists) {
     if (!tablet())
-        GTEST_SKIP() << "a phone pushes the channel's list over the channels";
+        GTEST_SKIP() << "the phone idiom pushes the channel's list over the channels";
     enterWithItems();
     LibraryListView* list = channels->table();
     auto highlighted = [&] {
