@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -82,8 +84,6 @@ void NavigationBar::balanceTitle() {
     const int spacing = std::max(0, layout()->spacing());
     // A side that shows something is also one spacing away from the title.
     const auto side = [spacing](int width) { return width > 0 ? width + spacing : 0; };
-    const int left = side((m_back->isHidden() ? 0 : m_back->sizeHint().width()) +
-                          m_leftLayout->sizeHint().width());
     const int rightItems = side(m_rightLayout->sizeHint().width());
     // The accessory takes the right end of its room; the room's left end
     // keeps it one spacing away from the title.
@@ -92,8 +92,19 @@ void NavigationBar::balanceTitle() {
             ? accessoryDistance() - layout()->contentsMargins().right() - rightItems + spacing
             : 0;
     const int right = rightItems + accessorySpace;
+    fitBackTitle(right);
+    const int left = side((m_back->isHidden() ? 0 : m_back->sizeHint().width()) +
+                          m_leftLayout->sizeHint().width());
     const int leftBalance = std::max(0, right - left);
     const int rightBalance = std::max(0, left - right);
+    // A title longer than its room is cut short at its end, not at both
+    // sides by the label; the label's name stays whole.
+    const QMargins margins = layout()->contentsMargins();
+    const int titleRoom = width() - margins.left() - margins.right() - 2 * std::max(left, right);
+    const QString shownTitle =
+        m_title->fontMetrics().elidedText(m_titleText, Qt::ElideRight, std::max(0, titleRoom));
+    if (m_title->text() != shownTitle)
+        m_title->setText(shownTitle);
     if (QWidget* shown = accessory())
         shown->move(accessoryPosition(size()));
     if (m_leftBalance->sizeHint().width() == leftBalance &&
@@ -130,6 +141,33 @@ QPoint NavigationBar::accessoryPosition(const QSize& size) const {
     const int height = shown ? shown->height() : 0;
     return {size.width() - (shown ? accessoryDistance() : kAccessoryInset),
             size.height() / 2 - height / 2};
+}
+
+void NavigationBar::fitBackTitle(int rightSide) {
+    // The title keeps its whole width in the middle where the bar has room
+    // for it; the back button takes what is left on its side (at least as much
+    // as the right side takes), its title cut short with an ellipsis.
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = std::max(0, layout()->spacing());
+    const int titleWidth = m_title->fontMetrics().horizontalAdvance(m_titleText);
+    const int sideRoom =
+        std::max((width() - margins.left() - margins.right() - titleWidth) / 2, rightSide);
+    QStyleOptionButton option;
+    option.initFrom(m_back);
+    option.features = QStyleOptionButton::Flat;
+    const int padding =
+        m_back->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(), m_back).width();
+    const QFontMetrics metrics = m_back->fontMetrics();
+    const int textRoom = std::max(sideRoom - spacing - padding,
+                                  metrics.horizontalAdvance(m_backTitle.left(3) + QChar(0x2026)));
+    const QString shown = metrics.elidedText(m_backTitle, Qt::ElideRight, textRoom);
+    if (m_back->text() != ButtonText::escaped(shown))
+        m_back->setText(ButtonText::escaped(shown));
+}
+
+void NavigationBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    balanceTitle();
 }
 
 bool NavigationBar::event(QEvent* event) {
@@ -213,11 +251,13 @@ void NavigationBar::updateButton(BarButtonItem* item) {
 
 void NavigationBar::showItem(NavigationItem* item, const QString& title, const QString& backTitle) {
     clearItems();
+    m_titleText = title;
     m_title->setText(title);
     m_title->setAccessibleName(title);
 
     BarButtonItem* left = item ? item->leftBarButtonItem() : nullptr;
     const bool showBack = !left && !backTitle.isEmpty() && !(item && item->hidesBackButton());
+    m_backTitle = backTitle;
     m_back->setText(ButtonText::escaped(backTitle));
     m_back->setAccessibleName(backTitle);
     ToolTipText::set(m_back, KeyShortcuts::toolTip(backTitle, KeyShortcuts::back()));

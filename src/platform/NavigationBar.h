@@ -30,7 +30,7 @@ public:
     // means no back button.
     void showItem(NavigationItem* item, const QString& title, const QString& backTitle);
 
-    QString title() const { return m_title->text(); }
+    QString title() const { return m_titleText; }
     QPushButton* backButton() const { return m_back; }
     QLabel* titleLabel() const { return m_title; }
     // The button at the right end that opens the menu of the screen shown.
@@ -55,12 +55,16 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* makeItemWidget(BarButtonItem* item);
     void updateButton(BarButtonItem* item);
     void clearItems();
     void balanceTitle();
+    // Cuts the back button's title short where the whole of it would squeeze
+    // the screen's title; `rightSide` is the room the right side takes.
+    void fitBackTitle(int rightSide);
     // The accessory's room measured from the right edge of the bar.
     int accessoryDistance() const;
 
@@ -71,7 +75,9 @@ private:
     QSpacerItem* m_accessorySpace; // the accessory's room, between title and right items
     QPointer<QWidget> m_accessory;
     QPushButton* m_back;
+    QString m_backTitle; // whole, as its name and tooltip say it
     QLabel* m_title;
+    QString m_titleText; // whole; the label may show it cut short
     QPushButton* m_menuButton;
     QMenu* m_menu;
     QHash<const BarButtonItem*, QPointer<QWidget>> m_itemWidgets;

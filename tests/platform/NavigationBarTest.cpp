@@ -36,6 +36,33 @@ TEST(NavigationBarTitle, SitsInTheMiddleOfTheBarWhateverStandsBesideIt) {
     }
 }
 
+// On a narrow window a long back title is cut short so that the screen's
+// own title stays whole in the middle; it is whole again on a wide one, and
+// its name and tooltip are always whole.
+TEST(NavigationBarTitle, ALongBackTitleGivesWayToTheTitleOnANarrowBar) {
+    NavigationBar bar;
+    NavigationItem item;
+    const QString back = "River Cleanup Brings Fish Back";
+    bar.showItem(&item, "Setting", back);
+    for (int width : {360, 1280, 360}) {
+        SCOPED_TRACE(width);
+        layOut(bar, width);
+        const QRect label = bar.titleLabel()->geometry();
+        EXPECT_GE(label.width(), bar.titleLabel()->fontMetrics().horizontalAdvance("Setting"));
+        EXPECT_NEAR(label.center().x(), width / 2, 2);
+        EXPECT_LE(bar.backButton()->geometry().right(), label.left());
+        EXPECT_EQ(bar.backButton()->accessibleName(), back);
+        EXPECT_TRUE(bar.backButton()->toolTip().contains(back));
+        if (width < 400) {
+            EXPECT_TRUE(bar.backButton()->text().endsWith(QChar(0x2026)))
+                << bar.backButton()->text().toStdString();
+            EXPECT_TRUE(bar.backButton()->text().startsWith("River"));
+        } else {
+            EXPECT_EQ(bar.backButton()->text(), back);
+        }
+    }
+}
+
 TEST(NavigationBarTitle, ATitleTooLongForTheMiddleStaysClearOfTheButtons) {
     NavigationBar bar;
     NavigationItem item;
@@ -48,4 +75,12 @@ TEST(NavigationBarTitle, ATitleTooLongForTheMiddleStaysClearOfTheButtons) {
     EXPECT_GE(label.left(), bar.backButton()->geometry().right());
     EXPECT_LE(label.right(), bar.widgetForItem(download)->geometry().left());
     EXPECT_EQ(bar.title(), title);
+    // Cut short at its end, all of what it shows in sight; its name whole.
+    const QString shown = bar.titleLabel()->text();
+    EXPECT_TRUE(shown.startsWith("Libraries Start") && shown.endsWith(QChar(0x2026)))
+        << shown.toStdString();
+    EXPECT_LE(bar.titleLabel()->fontMetrics().horizontalAdvance(shown), label.width());
+    EXPECT_EQ(bar.titleLabel()->accessibleName(), title);
+    layOut(bar, 1280);
+    EXPECT_EQ(bar.titleLabel()->text(), title) << "whole again where it has room";
 }
