@@ -9,14 +9,6 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-namespace {
-QGraphicsProxyWidget* proxyOf(QGraphicsItem* item) {
-    if (!item || !item->isWidget())
-        return nullptr;
-    return qobject_cast<QGraphicsProxyWidget*>(static_cast<QGraphicsWidget*>(item));
-}
-} // namespace
-
 MoviePlayerView::MoviePlayerView(QWidget* parent)
     : QGraphicsView(parent), m_scene(new QGraphicsScene(this)),
       m_videoItem(new QGraphicsVideoItem) {
@@ -74,7 +66,7 @@ void MoviePlayerView::keyPressEvent(QKeyEvent* event) {
 QList<QWidget*> MoviePlayerView::tabStops() const {
     QList<QGraphicsProxyWidget*> overlays;
     for (QGraphicsItem* item : m_scene->items(Qt::AscendingOrder))
-        if (QGraphicsProxyWidget* proxy = proxyOf(item);
+        if (QGraphicsProxyWidget* proxy = qgraphicsitem_cast<QGraphicsProxyWidget*>(item);
             proxy && proxy->isVisible() && proxy->widget())
             overlays << proxy;
     std::stable_sort(overlays.begin(), overlays.end(),
