@@ -305,11 +305,6 @@ bool ListViewAccessible::unselectRow(int row) {
     return true;
 }
 
-void ListViewAccessible::modelChange(QAccessibleTableModelChangeEvent* event) {
-    if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
-        m_moved = true;
-}
-
 void ListViewAccessible::watchModel() const {
     QAbstractItemModel* model = isValid() ? view()->model() : nullptr;
     if (model == m_watched)

@@ -66,7 +66,9 @@ public:
     bool selectColumn(int) override { return false; }
     bool unselectRow(int row) override;
     bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent* event) override;
+    // The model's own signals tell of rows that move, also while no screen
+    // reader listens and the view sends no such event.
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
     // Watches the view's model, whichever it is now, for rows that move.
