@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QWebEnginePage>
 #include <functional>
 
+Q_DECLARE_LOGGING_CATEGORY(articlePageLog)
+
 // The page of the article web view. Every navigation of the page passes
 // acceptNavigation(): the web view decides there (bridge calls, allowed
-// schemes). Console messages go to the log category "quillory.article.page".
+// schemes). Console messages, and a page renderer that ends otherwise than
+// normally, go to the log category "quillory.article.page".
 class ArticleWebPage : public QWebEnginePage {
     Q_OBJECT
 public:

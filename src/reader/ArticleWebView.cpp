@@ -124,8 +124,12 @@ void ArticleWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
     if (info.url() == m_pageUrl) {
+        const bool succeeded = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        if (!succeeded)
+            qCWarning(articlePageLog).noquote()
+                << "The article page did not load:" << info.errorString() << info.errorCode();
         if (m_pageLoading)
-            onPageLoadEnded(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+            onPageLoadEnded(succeeded);
         return;
     }
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)

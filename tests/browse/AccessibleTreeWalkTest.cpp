@@ -12,13 +12,14 @@
 #include "settings/SettingListViewController.h"
 #include "settings/SettingViewController.h"
 #include "support/AccessibleTreeWalker.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QTest>
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = kPatientWaitMs;
 
 // A screen reader walks the accessible tree at any moment, also in the
 // middle of a screen change. The whole tree is walked again and again while

@@ -148,7 +148,8 @@ TEST_F(RadioStreamTest, ShutdownDuringAStalledConnectReturnsAtOnce) {
     QElapsedTimer timer;
     timer.start();
     player->releaseLater();
-    EXPECT_LT(timer.elapsed(), 100);
+    // Well short of the stall, however loaded the machine: it was not waited out.
+    EXPECT_LT(timer.elapsed(), slow.delayMs / 4);
     // The player goes once its connection has noticed.
     ASSERT_TRUE(waitFor([&] { return guard.isNull(); }, kNetworkWaitMs));
     EXPECT_EQ(recorder.states, QList<RadioPlayer::State>{RadioPlayer::Connecting});

@@ -14,6 +14,7 @@
 #include "reader/ArticleWebView.h"
 #include "reader/PlayerBarController.h"
 #include "support/SampleSiteFixture.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ public:
 // library lists do.
 class ArticleScreenTest : public SampleSiteFixture {
 protected:
-    static constexpr int kWaitMs = 20000;
+    static constexpr int kWaitMs = kPatientWaitMs;
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SampleSiteFixture::SetUp());

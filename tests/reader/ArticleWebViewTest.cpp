@@ -5,6 +5,7 @@
 #include "reader/ArticleSchemes.h"
 #include "reader/ArticleTemplate.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 15000;
+constexpr int kWaitMs = kPatientWaitMs;
 
 // A page with the real page script, three paragraphs with translations, and
 // a counter of its start-ups.
@@ -85,10 +86,15 @@ protected:
         return ArticleTemplate::fill(page(extra), fields());
     }
 
-    bool load(const QString& html, const QString& guid = "guid-1") {
+    ::testing::AssertionResult load(const QString& html, const QString& guid = "guid-1") {
         QSignalSpy loaded(view.get(), &ArticleWebView::articlePageLoaded);
         view->loadArticleHtml(html, guid);
-        return loaded.wait(kWaitMs);
+        if (loaded.wait(kWaitMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "no page after " << kWaitMs << " ms; the engine is on "
+               << view->page()->url().toString().toStdString()
+               << (view->isPageLoading() ? ", still loading" : ", done loading");
     }
 
     QString eval(const QString& script) { return view->evaluateScript(script, kWaitMs); }

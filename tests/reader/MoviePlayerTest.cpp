@@ -7,6 +7,7 @@
 #include "reader/MoviePlayerViewController.h"
 #include "support/TestEnvironment.h"
 #include "support/VideoFiles.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QGraphicsVideoItem>
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = kPatientWaitMs;
 constexpr double kClipSeconds = 1.5;
 
 // A short real MP4 with sound, served by the sample server from a media

@@ -11,6 +11,7 @@
 #include "reader/MoviePlayerView.h"
 #include "reader/MoviePlayerViewController.h"
 #include "support/SampleSiteFixture.h"
+#include "support/WaitFor.h"
 
 #include <QAccessibleValueInterface>
 #include <QApplication>
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = kPatientWaitMs;
 constexpr const char* kGuid = "pbs-science-comet";
 
 // The comet article's video of the sample server with its subtitles, played

@@ -10,6 +10,7 @@
 #include "support/DictionaryFixture.h"
 #include "support/DoubleClick.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 15000;
+constexpr int kWaitMs = kPatientWaitMs;
 
 // One absolutely placed line of text that the tests select and move.
 const char* kPage = R"(<!DOCTYPE html>
