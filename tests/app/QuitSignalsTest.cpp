@@ -51,11 +51,11 @@ TEST(QuitSignals, EndTheApplicationThroughItsQuitPath) {
         app.setProcessEnvironment(environment);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(kQuillory, {"--data-dir", data.path(), "--site", "http://127.0.0.1:1"});
-        ASSERT_TRUE(app.waitForStarted(10000));
+        ASSERT_TRUE(app.waitForStarted(kPatientWaitMs));
         // Up and listening: its activation service is on the bus.
         ASSERT_TRUE(waitFor([&] { return ApplicationActivation::isRunning(bus.client()); }, 60000));
         ::kill(pid_t(app.processId()), number);
-        ASSERT_TRUE(app.waitForFinished(20000));
+        ASSERT_TRUE(app.waitForFinished(kPatientWaitMs));
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(app.exitCode(), 0);
         EXPECT_TRUE(QFileInfo::exists(data.filePath("window.ini"))) << "the window's place";

@@ -57,12 +57,12 @@ protected:
     void startReminder() {
         reminder.start(kQuillory, {"--show-reminder", "--data-dir", data.path(), "--site",
                                    "http://127.0.0.1:1", "--idiom", "phone"});
-        ASSERT_TRUE(reminder.waitForStarted(10000));
+        ASSERT_TRUE(reminder.waitForStarted(kPatientWaitMs));
     }
 
     // The exit code, or -1 when it did not end by itself.
     int exitCode() {
-        if (!waitFor([&] { return reminder.state() == QProcess::NotRunning; }, 20000))
+        if (!waitFor([&] { return reminder.state() == QProcess::NotRunning; }))
             return -1;
         return reminder.exitStatus() == QProcess::NormalExit ? reminder.exitCode() : -1;
     }

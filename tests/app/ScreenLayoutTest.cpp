@@ -145,8 +145,7 @@ TEST_P(ScreenLayoutTest, EveryScreenKeepsItsControlsApart) {
     HomeViewController* home = delegate->homeView();
     if (ViewController* instruction = home->instructionView()) {
         QWidget* overlay = instruction->view();
-        EXPECT_TRUE(
-            waitFor([&] { return overlay->geometry() == overlay->parentWidget()->rect(); }, 3000))
+        EXPECT_TRUE(waitFor([&] { return overlay->geometry() == overlay->parentWidget()->rect(); }))
             << LayoutChecks::describe(overlay).toStdString();
         look("instruction");
         overlay->hide();

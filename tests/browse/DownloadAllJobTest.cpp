@@ -11,6 +11,7 @@
 #include "platform/ObservingEvent.h"
 #include "support/LibraryFixture.h"
 #include "support/SampleSiteFixture.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,7 +150,7 @@ protected:
                 latest = feed;
                 answered = true;
             });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kPatientWaitMs));
         ASSERT_TRUE(latest);
         ItemUpsert::storeHomeItems(*g->database(), latest->items);
     }
@@ -234,14 +235,14 @@ TEST_F(DownloadAllJobTest, TenItemsWithFaultsEndWithEveryRowInItsState) {
             const MediaDownloadEntry* e = job->entryOf(unknownLength.guid);
             return e && (e->lengthUnknown || e->precent != 0);
         },
-        20000));
+        kPatientWaitMs));
     if (job->entryOf(unknownLength.guid)->precent < 1) {
         const FeedCellContents underWay = rowOf(unknownLength);
         EXPECT_TRUE(underWay.progressVisible && underWay.progressIndeterminate);
         EXPECT_FALSE(underWay.cross || underWay.wait);
     }
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return everyDownloadEnded(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return everyDownloadEnded(); }, kPatientWaitMs));
     for (const ItemRow& row : ten) {
         const bool fails = row.guid == missing.guid || row.guid == truncated.guid;
         const FeedCellContents cell = rowOf(row);
@@ -280,7 +281,7 @@ TEST_F(DownloadAllJobTest, StoppedHalfwayAndStartedAgainKeepsWhatIsStoredAndFetc
     throttleEverything(250000);
     job = makeJob(false);
     job->downloadFeeds();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doneCount() >= 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doneCount() >= 2; }, kPatientWaitMs));
     ASSERT_FALSE(allFinished());
     QStringList stored;
     for (const MediaDownloadEntry& entry : job->filesToDownload())
@@ -309,7 +310,7 @@ TEST_F(DownloadAllJobTest, StoppedHalfwayAndStartedAgainKeepsWhatIsStoredAndFetc
     for (const QString& guid : stored)
         EXPECT_EQ(job->entryOf(guid), nullptr) << guid.toStdString();
     EXPECT_EQ(job->filesToDownload().size(), 10 - stored.size());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return allFinished(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allFinished(); }, kPatientWaitMs));
     env.clock().advance(DownloadAllJob::kTimerIntervalMs);
     EXPECT_FALSE(job->isDownloading());
     for (const ItemRow& row : ten) {

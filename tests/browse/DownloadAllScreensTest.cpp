@@ -57,7 +57,7 @@ TEST_P(DownloadAllScreenTest, TheChannelsButtonFetchesEveryArticleThatThenOpensO
         EXPECT_TRUE(cell.showDownload && cell.wait && cell.progressVisible) << row;
         EXPECT_FALSE(cell.disclosure) << row;
     }
-    ASSERT_TRUE(waitFor([&] { return finished(job); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return finished(job); }, kPatientWaitMs));
     for (int row = 0; row < count; ++row)
         EXPECT_TRUE(cellAt(feed->model(), row, ItemListModel::CellRole).tick) << row;
     env.clock().advance(DownloadAllJob::kTimerIntervalMs);
@@ -131,7 +131,7 @@ TEST_P(DownloadAllScreenTest, TheHomeButtonFetchesTheHomeListAndMarksItDownloade
             cellAt(home->model(), HomeListModel::kFirstItemRow, HomeListModel::CellRole);
         EXPECT_TRUE(first.showDownload && first.wait);
     }
-    ASSERT_TRUE(waitFor([&] { return finished(job); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return finished(job); }, kPatientWaitMs));
     env.clock().advance(DownloadAllJob::kTimerIntervalMs);
     EXPECT_FALSE(job.isDownloading());
     EXPECT_EQ(button->imageName(), "download");

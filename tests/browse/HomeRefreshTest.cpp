@@ -6,6 +6,7 @@
 #include "core/library/HomeQueries.h"
 #include "support/LibraryFixture.h"
 #include "support/SampleSiteFixture.h"
+#include "support/WaitFor.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -228,7 +229,7 @@ TEST_F(HomeRefreshOnServer, RefreshFillsTheHomeListAndThePublishers) {
     QObject::connect(refresh.get(), &HomeRefresh::itemsChanged, [&] { items = true; });
     QObject::connect(refresh.get(), &HomeRefresh::publishersChanged, [&] { publishers = true; });
     refresh->checkRefresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return items && publishers; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items && publishers; }, kPatientWaitMs));
     EXPECT_EQ(HomeQueries::count(*g->database(), 0).value(), 12);
     EXPECT_GT(HomeQueries::count(*g->database(), 1).value(), 0);
     QStringList shortNames;
@@ -251,7 +252,7 @@ TEST_F(HomeRefreshOnServer, SearchSendsTheTextAsTyped) {
                          answered = true;
                      });
     refresh->search("comet & tail");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kPatientWaitMs));
     const auto request = server.lastRequest("/quillory/search.php");
     ASSERT_TRUE(request);
     const auto keyword = request->params.find("keyword");
@@ -262,7 +263,7 @@ TEST_F(HomeRefreshOnServer, SearchSendsTheTextAsTyped) {
 
     answered = false;
     refresh->search("Comet");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kPatientWaitMs));
     ASSERT_FALSE(found.isEmpty());
     EXPECT_TRUE(found[0].title.contains("comet", Qt::CaseInsensitive));
 }

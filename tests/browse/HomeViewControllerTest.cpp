@@ -22,6 +22,7 @@
 #include "reader/ArticleWebView.h"
 #include "support/LibraryFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include "SampleServer.h"
 
@@ -228,8 +229,8 @@ TEST_P(HomeScreenTest, AFilterBarKeptInSightCoversNoPublisher) {
     // Back on all articles the list returns to the top once the bar has gone.
     g->observingEvent()->setValue(kFilterKey, "0");
     env.clock().advance(FilterBarFader::kFadeOutDelayMs);
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return !home->settingBar()->view()->isVisibleTo(home->view()); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !home->settingBar()->view()->isVisibleTo(home->view()); }, kPatientWaitMs));
     EXPECT_EQ(firstButtonTop(), top);
 }
 
@@ -240,7 +241,7 @@ TEST_P(HomeScreenTest, APulledFilterBarCoversNeitherTheSearchFieldNorTheList) {
     g->setSettingItemValue("general", "showSearchBar", "", 1);
     home->addSearchBar();
     ASSERT_NE(home->searchBox(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return home->searchBox()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return home->searchBox()->isVisible(); }, kPatientWaitMs));
     QWidget* bar = home->settingBar()->view();
     const auto covered = [&]() -> QStringList {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -266,7 +267,7 @@ TEST_P(HomeScreenTest, APulledFilterBarCoversNeitherTheSearchFieldNorTheList) {
     env.clock().advance(FilterBarFader::kFadeOutDelayMs);
     ASSERT_EQ(home->settingBar()->alpha(), 0.0);
     EXPECT_EQ(covered(), QStringList()) << "while it fades out";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isVisibleTo(home->view()); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isVisibleTo(home->view()); }, kPatientWaitMs));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(home->searchBox()->mapTo(home->view(), QPoint(0, 0)).y(), 0)
         << "the list column takes the top again";
@@ -474,24 +475,25 @@ TEST_P(HomeOnServerTest, OpensFilledFromTheServer) {
         return GetParam() ? home->feedViewController()->items().size()
                           : home->model()->items().size();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == 12; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == 12; }, kPatientWaitMs));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return home->view()->findChild<QAbstractButton*>("publisher-RADIO"); }, 20000));
+        [&] { return home->view()->findChild<QAbstractButton*>("publisher-RADIO"); },
+        kPatientWaitMs));
     // Five publishers: a phone keeps two per row and drops the last.
     EXPECT_EQ(home->publishersCell()->buttons().size(), GetParam() ? 5 : 4);
     EXPECT_EQ(server.requestCount("/quillory/search.php"), 1);
 }
 
 TEST_P(HomeOnServerTest, SearchAsksTheServer) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !home->refresh()->isRunning(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !home->refresh()->isRunning(); }, kPatientWaitMs));
     g->setStringNetwork("WIFI");
     g->setSettingItemValue("general", "showSearchBar", "", 1);
     home->addSearchBar();
     home->searchBox()->setText("comet");
     home->searchBarSearchButtonClicked();
     FeedViewController* feed = home->feedViewController();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return feed->stringSectionTitle == "Result for comet"; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feed->stringSectionTitle == "Result for comet"; },
+                                kPatientWaitMs));
     ASSERT_FALSE(feed->items().isEmpty());
     EXPECT_TRUE(feed->items()[0].title.contains("Comet"));
     if (!GetParam()) {

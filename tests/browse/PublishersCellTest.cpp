@@ -3,6 +3,7 @@
 #include "core/ScreenFactory.h"
 #include "platform/NavigationController.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include "SampleServer.h"
 
@@ -166,7 +167,7 @@ TEST(PublishersCellOnServer, PictureAddressesArriveAndAreCached) {
     cell.updateButtons(list);
     QPushButton* button = cell.buttons().value(0);
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !button->icon().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button->icon().isNull(); }, kPatientWaitMs));
 
     // Once cached, a new cell shows the picture at once.
     PublishersCell again(DeviceIdiom::Tablet, g.contentClients().pictures());

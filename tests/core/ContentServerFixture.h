@@ -6,6 +6,7 @@
 #include "core/GlobalVariables.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,7 @@ protected:
 
 public:
     // Waits for network replies (not for timers: those run on the manual clock).
-    static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+    static bool waitFor(const std::function<bool()>& done, int ms = kPatientWaitMs) {
         return QTest::qWaitFor(done, ms);
     }
     // Lets the event loop run a little so that wrong callbacks would show.

@@ -28,7 +28,7 @@ Outcome run(HttpOperation* op) {
     Outcome outcome;
     QEventLoop loop;
     QObject::connect(op, &HttpOperation::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a guard, never waited for
+    QTimer::singleShot(kPatientWaitMs, &loop, &QEventLoop::quit); // a guard, never waited for
     op->onProgress = [&](qint64, qint64) {
         outcome.mostBuffered = std::max(outcome.mostBuffered, op->bufferedBytes());
     };
@@ -67,7 +67,7 @@ std::optional<FeedItem> fetchFeed(ListClient& lists) {
                                 feed = f;
                                 done = true;
                             });
-    EXPECT_TRUE(ContentServerTest::waitFor([&] { return done; }, 30000));
+    EXPECT_TRUE(ContentServerTest::waitFor([&] { return done; }, kPatientWaitMs));
     return feed;
 }
 

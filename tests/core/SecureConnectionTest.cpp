@@ -1,6 +1,7 @@
 #include "core/HttpOperation.h"
 #include "support/TestEnvironment.h"
 #include "support/UntrustedTlsServer.h"
+#include "support/WaitFor.h"
 
 #include <QNetworkAccessManager>
 #include <QSslSocket>
@@ -18,7 +19,7 @@ TEST(SecureConnection, AnUntrustedCertificateFailsTheRequestBeforeItIsSent) {
     QSslSocket careless;
     careless.setPeerVerifyMode(QSslSocket::VerifyNone);
     careless.connectToHostEncrypted("127.0.0.1", QUrl(server.address("")).port());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.handshakes == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.handshakes == 1; }, kPatientWaitMs));
     careless.abort();
 
     TestEnvironment env;
@@ -30,7 +31,7 @@ TEST(SecureConnection, AnUntrustedCertificateFailsTheRequestBeforeItIsSent) {
     operation.onFailure = [&](const RequestError& e) { failure = e; };
     operation.onSuccess = [&](HttpOperation&) { succeeded = true; };
     operation.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return operation.isFinished(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return operation.isFinished(); }, kPatientWaitMs));
     EXPECT_FALSE(succeeded);
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->code, RequestError::SecureConnectionFailed);

@@ -3,6 +3,7 @@
 #include "platform/SystemdUserTimer.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,7 @@ protected:
         QSignalSpy settled(units, &SystemdUserTimer::settled);
         g->startLocalNotification();
         if (units->isBusy()) {
-            EXPECT_TRUE(settled.wait(10000));
+            EXPECT_TRUE(settled.wait(kPatientWaitMs));
         }
         const QString calls = TestFiles::readText(log);
         return calls.isEmpty() ? QStringList() : calls.trimmed().split('\n');
@@ -216,7 +217,7 @@ TEST_F(StudyReminderUnits, EachLibraryHasATimerOfItsOwn) {
                            QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), inApp,
                            library.timer.get());
         if (library.timer->isBusy()) {
-            ASSERT_TRUE(settled.wait(10000));
+            ASSERT_TRUE(settled.wait(kPatientWaitMs));
         }
     }
     for (int i = 0; i < 2; ++i) {

@@ -45,7 +45,7 @@ TEST(ThumbnailLoader, APictureFadesInOnceItHasArrived) {
     EXPECT_TRUE(loader.thumbnail(address, QString()).image.isNull());
     loader.onCompleteLoadImageFile(address, "another-row.jpg"); // a reused row's old picture
     EXPECT_EQ(arrived.count(), 0);
-    waitFor([&] { return !arrived.isEmpty(); }, 10000);
+    waitFor([&] { return !arrived.isEmpty(); }, kPatientWaitMs);
     ASSERT_EQ(arrived.count(), 1);
     EXPECT_TRUE(QFile::exists(g.device().stringCachesPath + "se-health-sleep.jpg"));
 
@@ -114,7 +114,7 @@ TEST(ThumbnailLoader, AFailedPictureIsAskedAgainAndOneCachedMeanwhileIsPickedUp)
     ThumbnailLoader loader(g.clock(), g.contentClients().pictures());
     const auto settle = [] { QTest::qWait(300); };
     EXPECT_TRUE(loader.thumbnail(address, QString()).image.isNull());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount(path) == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount(path) == 1; }, kPatientWaitMs));
     settle();
     EXPECT_TRUE(loader.thumbnail(address, QString()).image.isNull());
     settle();
@@ -123,7 +123,7 @@ TEST(ThumbnailLoader, AFailedPictureIsAskedAgainAndOneCachedMeanwhileIsPickedUp)
     env.clock().advance(ThumbnailLoader::kRetryMs);
     loader.thumbnail(address, QString());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !loader.thumbnail(address, QString()).image.isNull(); }, 10000))
+        [&] { return !loader.thumbnail(address, QString()).image.isNull(); }, kPatientWaitMs))
         << "asked again and shown";
     EXPECT_EQ(server.requestCount(path), 2);
 
@@ -136,8 +136,8 @@ TEST(ThumbnailLoader, AFailedPictureIsAskedAgainAndOneCachedMeanwhileIsPickedUp)
     settle();
     ASSERT_EQ(server.start(port), port);
     ThumbnailLoader second(g.clock(), g.contentClients().pictures());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !second.thumbnail(other, QString()).image.isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second.thumbnail(other, QString()).image.isNull(); },
+                                kPatientWaitMs));
     env.clock().advance(ThumbnailLoader::kRetryMs);
     EXPECT_FALSE(first.thumbnail(other, QString()).image.isNull());
 }

@@ -14,6 +14,7 @@
 #include "platform/Window.h"
 #include "reader/ArticleWebRendering.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QFile>
@@ -102,7 +103,7 @@ TEST_F(ScreenModulesTest, TheArchiveUnpackerComesFromTheMediaModule) {
     sound.close();
     QProcess zip;
     zip.start("zip", {"-q", "-j", "-P", "secret", dir.filePath("sound.zip"), sound.fileName()});
-    ASSERT_TRUE(zip.waitForFinished(30000));
+    ASSERT_TRUE(zip.waitForFinished(kPatientWaitMs));
     ASSERT_EQ(zip.exitCode(), 0);
 
     const ArchiveUnpacking::Unpack unpack = ScreenModules::media().archiveUnpacker();
@@ -146,7 +147,7 @@ TEST_F(ScreenModulesTest, TheArticleShowsItsPageThroughSchemesRegisteredAfterThe
             return !loaded.isEmpty() && loaded.last().value(0).toBool() &&
                    web->property("url").toUrl().scheme() == "qlcache";
         },
-        30000))
+        kPatientWaitMs))
         << web->property("url").toUrl().toString().toStdString();
     EXPECT_FALSE(mapped("libQt6WebEngineCore").isEmpty());
     qInstallMessageHandler(g_previousHandler);

@@ -5,6 +5,7 @@
 
 #include "support/FakeNotifications.h"
 #include "support/PrivateBus.h"
+#include "support/WaitFor.h"
 
 #include <QDBusMessage>
 #include <QTest>
@@ -66,11 +67,11 @@ TEST(ScreenSaverKeepAwake, InhibitsWhileDisabledAndReleasesItsOwnCookie) {
                                              QDBusConnection::ExportAllSlots));
     ScreenSaverKeepAwake keepAwake(bus.client());
     keepAwake.setIdleTimerDisabled(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keepAwake.isInhibited(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keepAwake.isInhibited(); }, kPatientWaitMs));
     EXPECT_EQ(saver.held, QSet<uint>{42});
     keepAwake.setIdleTimerDisabled(true);
     keepAwake.setIdleTimerDisabled(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.isEmpty(); }, kPatientWaitMs));
     EXPECT_EQ(saver.calls.size(), 2) << saver.calls.join("; ").toStdString();
     EXPECT_EQ(saver.calls.last(), "UnInhibit 42");
 
@@ -78,11 +79,11 @@ TEST(ScreenSaverKeepAwake, InhibitsWhileDisabledAndReleasesItsOwnCookie) {
     keepAwake.setIdleTimerDisabled(true);
     keepAwake.setIdleTimerDisabled(false);
     keepAwake.setIdleTimerDisabled(true);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return keepAwake.isInhibited() && saver.held.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keepAwake.isInhibited() && saver.held.size() == 1; },
+                                kPatientWaitMs));
     keepAwake.setIdleTimerDisabled(false);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return saver.held.isEmpty() && !keepAwake.isInhibited(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.held.isEmpty() && !keepAwake.isInhibited(); },
+                                kPatientWaitMs));
 }
 
 TEST(ScreenSaverKeepAwake, NoScreenSaverServiceIsNotAFailure) {
@@ -93,7 +94,7 @@ TEST(ScreenSaverKeepAwake, NoScreenSaverServiceIsNotAFailure) {
     int settled = 0;
     QObject::connect(&keepAwake, &ScreenSaverKeepAwake::settled, [&] { ++settled; });
     keepAwake.setIdleTimerDisabled(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled == 1; }, kPatientWaitMs));
     EXPECT_TRUE(keepAwake.idleTimerDisabled());
     EXPECT_FALSE(keepAwake.isInhibited());
     QTest::qWait(0);
@@ -188,7 +189,7 @@ TEST(DesktopNotificationScheduler, ShowsTheBodyAndTheActionAndReportsTheOpening)
     };
     scheduler.schedule(reminder(QDateTime::fromMSecsSinceEpoch(1000, QTimeZone::utc())));
     clock.advance(1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.shownCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.shownCount() == 1; }, kPatientWaitMs));
     const FakeNotifications::Shown shown = service.shown.first();
     EXPECT_EQ(shown.body, "It's time to learn english");
     EXPECT_EQ(shown.actions, QStringList({"default", "Launch"}));
@@ -205,7 +206,7 @@ TEST(DesktopNotificationScheduler, ShowsTheBodyAndTheActionAndReportsTheOpening)
                                    DesktopNotificationScheduler::kInterface, "ActionInvoked");
     signal << uint(101) << QString("default");
     bus.service().send(signal);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, kPatientWaitMs));
     EXPECT_EQ(opened, QList<QString>{"It's time to learn english"}) << "only our own notification";
 
     auto closed =
@@ -216,7 +217,7 @@ TEST(DesktopNotificationScheduler, ShowsTheBodyAndTheActionAndReportsTheOpening)
     QObject::connect(&scheduler, &DesktopNotificationScheduler::closed,
                      [&](const LocalNotification&) { ++closedSignals; });
     bus.service().send(closed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.shownCount() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.shownCount() == 0; }, kPatientWaitMs));
     EXPECT_EQ(closedSignals, 1);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/MprisPlayerAdaptor.h"
 
 #include "support/PrivateBus.h"
+#include "support/WaitFor.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -37,7 +38,7 @@ QDBusMessage call(PrivateBus& bus, const QString& interface, const QString& meth
         MprisService::kServiceName, MprisService::kObjectPath, interface, method);
     message.setArguments(arguments);
     QDBusPendingCall pending = bus.client().asyncCall(message);
-    if (!QTest::qWaitFor([&pending] { return pending.isFinished(); }, 5000))
+    if (!QTest::qWaitFor([&pending] { return pending.isFinished(); }, kPatientWaitMs))
         return QDBusMessage();
     return pending.reply();
 }

@@ -1,5 +1,6 @@
 #include "platform/SystemdUserTimer.h"
 #include "support/TestFiles.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,7 @@ TEST(SystemdUserTimer, SystemdRunsTheProgramOfTheWrittenService) {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(analyze, {"verify", path});
-        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_TRUE(process.waitForFinished(kPatientWaitMs));
         return std::make_pair(process.exitCode(), QString::fromUtf8(process.readAll()));
     };
     const SystemdUserTimer::Units units{"Quillory study reminder",
@@ -108,6 +109,6 @@ TEST(SystemdUserTimer, TestsRunWithAConfigurationFolderOfTheirOwn) {
     EXPECT_NE(SystemdUserTimer::userUnitDirectory(), SystemdUserTimer::userUnitDirectory(user));
     QProcess systemctl;
     systemctl.start("systemctl", {"--user", "show-environment"});
-    ASSERT_TRUE(systemctl.waitForFinished(10000));
+    ASSERT_TRUE(systemctl.waitForFinished(kPatientWaitMs));
     EXPECT_NE(systemctl.exitCode(), 0) << "no user manager answers";
 }

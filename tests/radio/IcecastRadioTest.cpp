@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kNetworkWaitMs = 20000;
-
 // The radio screen's playback with the real kit against a real Icecast2
 // server, fed by ffmpeg from a recording made here. Network events are
 // awaited; the retry countdown runs on the test clock.
@@ -66,25 +64,21 @@ protected:
 
 TEST_F(IcecastRadioTest, PlaysTheStationShowsItsTitlesAndRetriesAfterTheSourceStops) {
     playback->selectChannel(9100);
-    ASSERT_TRUE(waitFor([&] { return playback->panel().statusText == QString("Playing"); },
-                        kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return playback->panel().statusText == QString("Playing"); }));
     EXPECT_EQ(statuses, (QStringList{"Radio Ready", "Connecting", "Buffering", "Playing"}));
     ASSERT_TRUE(
-        waitFor([&] { return playback->panel().titleText == QString("Now Playing: First Song"); },
-                kNetworkWaitMs));
+        waitFor([&] { return playback->panel().titleText == QString("Now Playing: First Song"); }));
     EXPECT_EQ(ratio(), 45);
     EXPECT_EQ(g->radioPlayer(), playback->radio());
 
     ASSERT_TRUE(icecast.setTitle("Second Song"));
-    ASSERT_TRUE(
-        waitFor([&] { return playback->panel().titleText == QString("Now Playing: Second Song"); },
-                kNetworkWaitMs));
+    ASSERT_TRUE(waitFor(
+        [&] { return playback->panel().titleText == QString("Now Playing: Second Song"); }));
 
     // The source goes away: the listener is dropped, and the countdown starts.
     icecast.stopSource();
     ASSERT_TRUE(
-        waitFor([&] { return playback->panel().statusText == QString("Error Retry In 30 Secs"); },
-                kNetworkWaitMs));
+        waitFor([&] { return playback->panel().statusText == QString("Error Retry In 30 Secs"); }));
     EXPECT_EQ(playback->retryCounter(), 1);
     EXPECT_EQ(ratio(), 50); // 45 + 55/10
     EXPECT_EQ(g->radioPlayer(), nullptr);
@@ -95,11 +89,9 @@ TEST_F(IcecastRadioTest, PlaysTheStationShowsItsTitlesAndRetriesAfterTheSourceSt
     EXPECT_EQ(playback->panel().statusText, "Error Retry In 30 Secs");
     for (int i = 0; i < 2; ++i)
         env.clock().advance(1000);
-    ASSERT_TRUE(waitFor([&] { return playback->panel().statusText == QString("Playing"); },
-                        kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return playback->panel().statusText == QString("Playing"); }));
     ASSERT_TRUE(
-        waitFor([&] { return playback->panel().titleText == QString("Now Playing: Back Again"); },
-                kNetworkWaitMs));
+        waitFor([&] { return playback->panel().titleText == QString("Now Playing: Back Again"); }));
     EXPECT_EQ(playback->retryTimes(), 0);
     EXPECT_EQ(ratio(), 50); // once each way per selection
 }

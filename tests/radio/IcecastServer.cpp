@@ -1,4 +1,5 @@
 #include "IcecastServer.h"
+#include "support/WaitFor.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -13,8 +14,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kStartWaitMs = 15000;
-
 int freePort() {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0))
@@ -81,11 +80,11 @@ bool IcecastServer::start(QString* error) {
         file.close();
         m_server.setProcessChannelMode(QProcess::MergedChannels);
         m_server.start("icecast2", {"-c", file.fileName()});
-        if (!m_server.waitForStarted(5000)) {
+        if (!m_server.waitForStarted(kPatientWaitMs)) {
             *error = "icecast2 did not start: " + m_server.errorString();
             return false;
         }
-        const QDeadlineTimer deadline(kStartWaitMs);
+        const QDeadlineTimer deadline(kPatientWaitMs);
         while (!deadline.hasExpired() && m_server.state() == QProcess::Running) {
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
@@ -107,7 +106,7 @@ bool IcecastServer::adminRequest(const QString& pathAndQuery, QByteArray* body) 
     QNetworkReply* reply = network.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kPatientWaitMs, &loop, &QEventLoop::quit);
     loop.exec();
     const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
     if (body)
@@ -134,12 +133,12 @@ bool IcecastServer::startSource(const QString& recording, const QString& title, 
                         .arg(kSourcePassword)
                         .arg(m_port)
                         .arg(kMount)});
-    if (!m_source.waitForStarted(5000)) {
+    if (!m_source.waitForStarted(kPatientWaitMs)) {
         *error = "ffmpeg did not start";
         return false;
     }
     // The title can be set once the mount exists: that is the sign it is on the air.
-    const QDeadlineTimer deadline(kStartWaitMs);
+    const QDeadlineTimer deadline(kPatientWaitMs);
     while (!deadline.hasExpired() && m_source.state() == QProcess::Running) {
         if (setTitle(title))
             return true;

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kNetworkWaitMs = 15000;
-
 // The local ends of our established connections to `port` on 127.0.0.1,
 // from the kernel's table.
 QSet<QByteArray> connectionsTo(int port) {
@@ -81,8 +79,8 @@ TEST_F(RadioViewControllerTest, ListsTheStationGroupsAndPlaysATappedOne) {
     EXPECT_EQ(screen->title(), "Live Radio");
     EXPECT_EQ(screen->statusLabel()->text(), "Radio Ready");
     EXPECT_FALSE(screen->playButton()->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
-    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
     EXPECT_EQ(server.requestCount("/quillory/stations.php"), 1);
     // Within the hour neither a second appearance nor the button asks again.
     screen->refreshCategory();
@@ -90,11 +88,9 @@ TEST_F(RadioViewControllerTest, ListsTheStationGroupsAndPlaysATappedOne) {
 
     const int news = rowTitled("News Talk");
     screen->didSelectRow(news);
-    ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == QString("Playing"); },
-                        kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == QString("Playing"); }));
     ASSERT_TRUE(waitFor(
-        [&] { return screen->titleLabel()->text().startsWith("Now Playing: Quillory News: "); },
-        kNetworkWaitMs));
+        [&] { return screen->titleLabel()->text().startsWith("Now Playing: Quillory News: "); }));
     // A screen reader walking the screen reads the state and the title.
     screen->view()->show();
     QStringList heard;
@@ -128,18 +124,16 @@ TEST_F(RadioViewControllerTest, ListsTheStationGroupsAndPlaysATappedOne) {
 }
 
 TEST_F(RadioViewControllerTest, ADeadStationCountsDownAndADeletedGroupLeavesTheList) {
-    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
-    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
     screen->didSelectRow(rowTitled("Off the Air"));
-    ASSERT_TRUE(
-        waitFor([&] { return screen->statusLabel()->text() == QString("Error Retry In 30 Secs"); },
-                kNetworkWaitMs));
+    ASSERT_TRUE(waitFor(
+        [&] { return screen->statusLabel()->text() == QString("Error Retry In 30 Secs"); }));
     EXPECT_EQ(screen->titleLabel()->text(), "Playlist could not be parsed.");
     const int before = server.requestCount("/radio/broken.pls");
     for (int i = 0; i < 30; ++i)
         env.clock().advance(1000);
-    ASSERT_TRUE(
-        waitFor([&] { return server.requestCount("/radio/broken.pls") > before; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return server.requestCount("/radio/broken.pls") > before; }));
 
     screen->commitDelete(rowTitled("Off the Air"));
     EXPECT_EQ(rows(), 3);
@@ -149,8 +143,8 @@ TEST_F(RadioViewControllerTest, ADeadStationCountsDownAndADeletedGroupLeavesTheL
 // The article screen stops the radio while another screen is shown: the
 // stream's connection closes then, not at the next visit of the radio.
 TEST_F(RadioViewControllerTest, ARadioStoppedElsewhereClosesItsStream) {
-    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
-    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
     const QSet<QByteArray> lists = connectionsTo(server.port());
     screen->didSelectRow(rowTitled("News Talk"));
     ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Playing"; }));
@@ -159,8 +153,7 @@ TEST_F(RadioViewControllerTest, ARadioStoppedElsewhereClosesItsStream) {
     screen->beginAppearanceTransition(false, false);
     screen->endAppearanceTransition();
     ASSERT_TRUE(stopAsTheArticleScreenDoes());
-    EXPECT_TRUE(
-        waitFor([&] { return !connectionsTo(server.port()).intersects(stream); }, kNetworkWaitMs));
+    EXPECT_TRUE(waitFor([&] { return !connectionsTo(server.port()).intersects(stream); }));
 }
 
 // The desktop's media controls follow the radio while it holds the output,
@@ -169,8 +162,8 @@ TEST_F(RadioViewControllerTest, TheMediaControlsFollowTheRadio) {
     auto* controls = screen->remoteControl()->findChild<MprisPlayerAdaptor*>();
     ASSERT_NE(controls, nullptr);
     EXPECT_EQ(controls->playbackStatus(), "Paused");
-    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
-    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
     screen->didSelectRow(rowTitled("News Talk"));
     ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Playing"; }));
     EXPECT_EQ(controls->playbackStatus(), "Playing");
@@ -201,13 +194,13 @@ TEST_F(RadioViewControllerTest, TheMediaControlsFollowTheRadio) {
 }
 
 TEST_F(RadioViewControllerTest, WithoutTheSiteItSaysTheStationsCannotBeFetched) {
-    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
-    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
     server.stop();
     g->setSettingItemValue("system", "lastUpdateForPublisherRADIO", "", "");
     ProgressHudRecorder huds;
     screen->refreshCategory();
-    ASSERT_TRUE(waitFor([&] { return !huds.texts().isEmpty(); }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return !huds.texts().isEmpty(); }));
     EXPECT_EQ(huds.texts(), QStringList{"Refresh failed!"});
     EXPECT_EQ(screen->refresh()->refreshCounter(), 0);
     EXPECT_EQ(rows(), 4) << "the stored groups stay";
@@ -220,18 +213,17 @@ TEST_F(RadioViewControllerTest, TheBannerReadsAsTheGroupWhosePictureItShows) {
     EXPECT_EQ(banner->accessibleDescription(), "Station");
     // The server's options offer the stand-alone player: its picture shows first.
     g->setSettingItemValue("system", "myInformation2", {}, qint64(1));
-    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, kNetworkWaitMs));
-    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
     screen->beginAppearanceTransition(false, false);
     screen->endAppearanceTransition();
     screen->beginAppearanceTransition(true, false);
     screen->endAppearanceTransition();
-    ASSERT_TRUE(waitFor([&] { return banner->height() > 0; }, kNetworkWaitMs));
+    ASSERT_TRUE(waitFor([&] { return banner->height() > 0; }));
     EXPECT_EQ(banner->accessibleName(), "Download Stand-alone Radio Player");
 
     screen->didSelectRow(rowTitled("News Talk"));
-    ASSERT_TRUE(
-        waitFor([&] { return banner->accessibleName() == QString("News Talk"); }, kNetworkWaitMs))
+    ASSERT_TRUE(waitFor([&] { return banner->accessibleName() == QString("News Talk"); }))
         << banner->accessibleName().toStdString();
     EXPECT_EQ(banner->accessibleDescription(), "Station");
 }

@@ -1,6 +1,7 @@
 #include "support/AudioFiles.h"
 
 #include "platform/AudioOutputQueue.h"
+#include "support/WaitFor.h"
 
 #include <QDeadlineTimer>
 #include <QMap>
@@ -43,7 +44,7 @@ QString sharedMp3(const Tone& tone) {
 }
 
 bool waitUntilPrimed(const AudioOutputQueue& queue) {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(kPatientWaitMs);
     while (!queue.isFull() && !queue.isEndMarked()) {
         if (deadline.hasExpired())
             return false;

@@ -26,7 +26,7 @@ QString sharedMp3(const Tone& tone);
 // rate and channel count.
 QByteArray decodeWithFfmpeg(const QString& path, int sampleRate, int channels);
 
-// Waits (a few seconds at most) until the decoding thread has filled every
+// Waits (a minute at most) until the decoding thread has filled every
 // buffer of `queue` or reached the end, so that advancing a ManualClock plays
 // exactly what the clock says.
 bool waitUntilPrimed(const AudioOutputQueue& queue);

@@ -1,13 +1,14 @@
 #include "support/PrivateBus.h"
+#include "support/WaitFor.h"
 
 #include <QUuid>
 
 PrivateBus::PrivateBus() {
     m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-    if (!m_daemon.waitForStarted(5000))
+    if (!m_daemon.waitForStarted(kPatientWaitMs))
         return;
     QByteArray line;
-    while (!line.contains('\n') && m_daemon.waitForReadyRead(5000))
+    while (!line.contains('\n') && m_daemon.waitForReadyRead(kPatientWaitMs))
         line += m_daemon.readAllStandardOutput();
     const QString address = QString::fromUtf8(line).trimmed();
     if (address.isEmpty())

@@ -1,4 +1,5 @@
 #include "support/UntrustedTlsServer.h"
+#include "support/WaitFor.h"
 
 #include <QFile>
 #include <QProcess>
@@ -15,7 +16,7 @@ UntrustedTlsServer::UntrustedTlsServer() {
     openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
                               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
                               "-keyout", keyPath, "-out", certPath});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+    if (!openssl.waitForFinished(kPatientWaitMs) || openssl.exitCode() != 0) {
         m_error = "openssl: " + QString::fromLocal8Bit(openssl.readAll());
         return;
     }

@@ -1,6 +1,7 @@
 #include "core/dictionary/ArchiveUnpacker.h"
 
 #include "support/TestFiles.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,7 @@ protected:
             arguments << path("in/" + file);
         QProcess zip;
         zip.start("zip", arguments);
-        EXPECT_TRUE(zip.waitForFinished(30000));
+        EXPECT_TRUE(zip.waitForFinished(kPatientWaitMs));
         EXPECT_EQ(zip.exitCode(), 0) << zip.readAllStandardError().toStdString();
         return path(zipName);
     }

@@ -85,7 +85,7 @@ protected:
         }
         QProcess zip;
         zip.start("zip", arguments);
-        ASSERT_TRUE(zip.waitForFinished(30000));
+        ASSERT_TRUE(zip.waitForFinished(kPatientWaitMs));
         ASSERT_EQ(zip.exitCode(), 0);
         QFile archive(in.filePath("ja.zip"));
         ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
