@@ -3,6 +3,7 @@
 #include "SampleContent.h"
 #include "SampleServer.h"
 #include "WavFile.h"
+#include "support/WaitFor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +75,7 @@ protected:
     void SetUp() override {
         ASSERT_GT(server.start(), 0);
         client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+        client->set_read_timeout(std::chrono::milliseconds(kPatientWaitMs));
     }
     SampleServer server;
     std::unique_ptr<httplib::Client> client;

@@ -241,6 +241,7 @@ TEST_F(SampleServerTest, SecondSiteAnswersWithItsOwnAddressesWhileTheFirstIsDown
     EXPECT_EQ(refused.error(), httplib::Error::Connection);
 
     httplib::Client up("127.0.0.1", second.port());
+    up.set_read_timeout(std::chrono::milliseconds(kPatientWaitMs));
     auto res = up.Get("/quillory/channels.php?format=json");
     ASSERT_TRUE(res);
     const QJsonArray publishers =
@@ -249,6 +250,7 @@ TEST_F(SampleServerTest, SecondSiteAnswersWithItsOwnAddressesWhileTheFirstIsDown
 
     // The first site comes back on its own port.
     ASSERT_EQ(server->start(firstPort), firstPort);
+    down.set_read_timeout(std::chrono::milliseconds(kPatientWaitMs));
     auto again = down.Get("/quillory/channels.php?format=json");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 200);

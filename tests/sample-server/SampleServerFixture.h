@@ -2,6 +2,7 @@
 
 #include "SampleServer.h"
 #include "support/TestFiles.h"
+#include "support/WaitFor.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -31,7 +32,7 @@ protected:
         server = std::make_unique<SampleServer>(QString(), media.path());
         ASSERT_GT(server->start(), 0);
         client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
-        client->set_read_timeout(10);
+        client->set_read_timeout(std::chrono::milliseconds(kPatientWaitMs));
     }
 
     void TearDown() override { server->stop(); }
