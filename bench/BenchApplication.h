@@ -5,6 +5,7 @@
 // 127.0.0.1, a data folder of its own, the real clock and the silent clocked
 // sink. Header only: every file in bench/ is a program.
 
+#include "HangGuard.h"
 #include "SampleServer.h"
 #include "app/AppDelegate.h"
 #include "browse/FeedViewController.h"
@@ -26,11 +27,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-
-// How long a benchmark waits for what it needs (a page, playback) before it
-// gives up: a guard against a hang, far above what a loaded machine takes, so
-// that load only slows a run down. What it waits for is the event itself.
-constexpr int kHangGuardMs = 180000;
 
 // Runs the event loop until `done` holds or `ms` pass; answers `done`.
 inline bool runUntil(const std::function<bool()>& done, int ms) {
@@ -93,7 +89,7 @@ public:
         home->doRefresh();
         // A tablet shows the newest articles in the pane beside the publishers.
         feed = home->feedViewController();
-        if (!feed || !runUntil([this] { return feed->items().size() >= 5; }, 30000)) {
+        if (!feed || !runUntil([this] { return feed->items().size() >= 5; }, kHangGuardMs)) {
             std::fprintf(stderr, "the home list did not fill\n");
             return false;
         }

@@ -15,6 +15,7 @@
 // filled through its own schema.
 
 #include "BenchFigures.h"
+#include "HangGuard.h"
 #include "SampleServer.h"
 #include "support/PrivateBus.h"
 
@@ -42,7 +43,6 @@ extern char** environ;
 namespace {
 
 constexpr int kMemoryAfterMs = 5000;
-constexpr int kStartTimeoutMs = 60000;
 
 qint64 vmRssKiB(pid_t pid) {
     QFile status(QString("/proc/%1/status").arg(pid));
@@ -95,7 +95,7 @@ Start timeStart(const QStringList& arguments, const QString& mark) {
     Start start;
     if (pid <= 0)
         return start;
-    while (clock.elapsed() < kStartTimeoutMs) {
+    while (clock.elapsed() < kHangGuardMs) {
         if (QFile::exists(mark)) {
             start.ms = double(clock.nsecsElapsed()) / 1e6;
             start.markMiB = double(vmRssKiB(pid)) / 1024;
@@ -126,17 +126,21 @@ void isolateEnvironment(const QString& root) {
 bool makeLibrary(const QString& executable, const QString& dataDir, const QString& site,
                  int count) {
     const QString database = dataDir + "/Documents/application.sqlite";
-    const pid_t pid =
-        spawn({executable, "--data-dir", dataDir, "--site", site}, dataDir + "/unused-mark");
+    const QString shown = dataDir + "/shown-mark";
+    const pid_t pid = spawn({executable, "--data-dir", dataDir, "--site", site}, shown);
     if (pid <= 0)
         return false;
     QElapsedTimer clock;
     clock.start();
-    // The window is up well after the upgrade chain has run.
-    while (!QFile::exists(database) && clock.elapsed() < kStartTimeoutMs)
+    // Its home list shows the site's items: the upgrade chain has run and
+    // they are stored, however long a loaded machine took.
+    while (!QFile::exists(shown) && clock.elapsed() < kHangGuardMs)
         QThread::msleep(20);
-    QThread::msleep(3000);
     end(pid);
+    if (!QFile::exists(shown)) {
+        std::fprintf(stderr, "StartupBench: the first start never showed its list\n");
+        return false;
+    }
     try {
         SQLite::Database db(database.toStdString(), SQLite::OPEN_READWRITE);
         SQLite::Transaction batch(db);

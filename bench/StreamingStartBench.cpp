@@ -6,6 +6,7 @@
 // throttled rate, the soonest any player could start.
 
 #include "BenchFigures.h"
+#include "HangGuard.h"
 #include "SampleServer.h"
 #include "core/GlobalVariables.h"
 #include "platform/AudioOutputQueue.h"
@@ -147,13 +148,13 @@ void BM_TimeToFirstSound(benchmark::State& state) {
             seconds = clock.nsecsElapsed() / 1e9;
             loop.quit();
         };
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
         clock.start();
         player.start();
         loop.exec();
         bench.onSinkStart = nullptr;
         if (seconds < 0) {
-            state.SkipWithError("no sound within 20 s");
+            state.SkipWithError("no sound before the hang guard");
             break;
         }
         state.SetIterationTime(seconds);

@@ -9,6 +9,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/WordPopoverBench [runs]
 
 #include "BenchFigures.h"
+#include "HangGuard.h"
 #include "platform/SystemClock.h"
 #include "reader/ArticleDictionary.h"
 #include "reader/ArticlePageScript.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int kDefaultRuns = 30;
-constexpr int kWaitMs = 5000;
 
 const char* kPage = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     view->setUpDictionary(setup);
     host.show();
     if (!waitUntil([&] { return host.windowHandle() && host.windowHandle()->isExposed(); },
-                   kWaitMs) ||
+                   kHangGuardMs) ||
         !view->dictionary()->checkDictionary()) {
         std::printf("no window or no dictionary\n");
         return 1;
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     bool loaded = false;
     QObject::connect(view, &ArticleWebView::articlePageLoaded, [&loaded] { loaded = true; });
     view->loadArticleHtml(kPage, "bench");
-    if (!waitUntil([&] { return loaded; }, kWaitMs)) {
+    if (!waitUntil([&] { return loaded; }, kHangGuardMs)) {
         std::printf("the page did not load\n");
         return 1;
     }
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
                              " range.setEnd(t, 14); var b = range.getBoundingClientRect();"
                              " return [b.left, b.top, b.width, b.height].map(Math.round)"
                              ".join(','); })()",
-                             kWaitMs)
+                             kHangGuardMs)
             .split(',');
     if (r.size() != 4) {
         std::printf("no word on the page\n");
@@ -109,13 +109,13 @@ int main(int argc, char** argv) {
     BenchFigures floor;
     for (int i = 0; i <= runs; ++i) { // the first run warms up
         view->dismissPopover();
-        view->evaluateScript("window.getSelection().removeAllRanges()", kWaitMs);
+        view->evaluateScript("window.getSelection().removeAllRanges()", kHangGuardMs);
         // a new gesture, not a triple click
         waitUntil([] { return false; }, QApplication::doubleClickInterval() + 50);
         QElapsedTimer elapsed;
         elapsed.start();
         sendDoubleClick(page, onWord);
-        waitUntil([&] { return popoverShown(*view); }, kWaitMs);
+        waitUntil([&] { return popoverShown(*view); }, kHangGuardMs);
         const double popover = double(elapsed.nsecsElapsed()) / 1e6;
         if (!popoverShown(*view) || view->popoverView()->labEnglish()->text() != "study") {
             std::printf("run %d: no popover for the word (%s; taken %s; selection %s)\n", i,
@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
         }
         // The same lookup with the selection already made.
         elapsed.restart();
-        view->evaluateScript(ArticlePageScript::getRectForSelectedText(), kWaitMs);
-        view->evaluateScript(ArticlePageScript::selectedText(), kWaitMs);
+        view->evaluateScript(ArticlePageScript::getRectForSelectedText(), kHangGuardMs);
+        view->evaluateScript(ArticlePageScript::selectedText(), kHangGuardMs);
         view->dictionary()->getTranslation("study");
         const double work = double(elapsed.nsecsElapsed()) / 1e6;
         if (i > 0) {
