@@ -200,7 +200,9 @@ TEST_F(ContentServerTest, RedirectsAreFollowedOnlyToWebAddresses) {
 }
 
 TEST_F(ContentServerTest, ListQueueRunsThreeAtOnceAndCountsEveryRequest) {
-    mainServer->setFault("/quillory/channels.php", delayed(400));
+    // Long enough that no reply frees a place before the fourth is checked,
+    // even when a loaded machine is slow to see the third request.
+    mainServer->setFault("/quillory/channels.php", delayed(1000));
     int calls = 0;
     for (int i = 0; i < 4; ++i)
         lists().jsonDownloadChannels(i, "channels.php", nullptr,
@@ -226,7 +228,9 @@ TEST_F(ContentServerTest, ListQueueRunsThreeAtOnceAndCountsEveryRequest) {
 }
 
 TEST_F(ContentServerTest, CancellingTheListQueueReportsNothingAndLowersTheCounter) {
-    mainServer->setFault("/quillory/channels.php", delayed(300));
+    // The list replies come well after the subtitle's on a loaded machine
+    // too, and within the settle below, where a wrong report would show.
+    mainServer->setFault("/quillory/channels.php", delayed(1000));
     mainServer->setFault("/quillory/sub.php", withBody(R"({"a":1})"));
     int listCalls = 0;
     for (int i = 0; i < 5; ++i)
@@ -244,7 +248,7 @@ TEST_F(ContentServerTest, CancellingTheListQueueReportsNothingAndLowersTheCounte
     lists().stopCategoryDownloadQueue();
     EXPECT_EQ(g->counters().downloadCounter, 0);
     EXPECT_EQ(g->counters().queueDownloadCategory->operationCount(), 0);
-    settle(600);
+    settle(1500);
     EXPECT_EQ(listCalls, 0);
     EXPECT_EQ(g->counters().downloadCounter, 0);
 
