@@ -146,11 +146,16 @@ protected:
         return *screen;
     }
 
+    // The answer of a page that is shown and loads nothing meanwhile, however
+    // long a loaded machine takes to give it.
+    QString eval(const QString& script) {
+        return shown->articleView1()->evaluateScript(script, kWaitMs);
+    }
     // An answer lost to a page that loads meanwhile comes back empty after
-    // the web view's short time-out; the waits below then ask again.
-    QString eval(const QString& script) { return shown->articleView1()->evaluateScript(script); }
+    // the web view's short time-out; the wait then asks again.
     bool waitForScript(const QString& script, const QString& expected) {
-        return QTest::qWaitFor([&] { return eval(script) == expected; }, kWaitMs);
+        return QTest::qWaitFor(
+            [&] { return shown->articleView1()->evaluateScript(script) == expected; }, kWaitMs);
     }
     // Waits until a page whose text holds `text` is shown and started up.
     bool waitForPage(const QString& text) {

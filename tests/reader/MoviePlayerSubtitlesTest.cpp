@@ -9,6 +9,7 @@
 #include "reader/MoviePlayerView.h"
 #include "reader/SubtitleDocument.h"
 #include "support/SampleSiteFixture.h"
+#include "support/WaitFor.h"
 
 #include <QGraphicsProxyWidget>
 #include <QTest>
@@ -64,7 +65,8 @@ protected:
     // Starts the subtitles as the article screen does and waits for the document.
     void startWithDocument() {
         subtitles->playWithSubtitle(ArticleVideo::subtitlePath(*g, kGuid, "301"), {}, {});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !subtitles->subtitlesParts().isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !subtitles->subtitlesParts().isEmpty(); },
+                                    kPatientWaitMs));
     }
 
     void playAt(double seconds) {

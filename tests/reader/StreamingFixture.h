@@ -5,6 +5,7 @@
 #include "support/AudioFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/WaitFor.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ protected:
         return fault([&](ReplyFault& f) { f.throttleBytesPerSecond = bytesPerSecond; });
     }
 
-    static bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+    static bool waitFor(const std::function<bool()>& condition, int ms = kPatientWaitMs) {
         return QTest::qWaitFor(condition, ms);
     }
 
