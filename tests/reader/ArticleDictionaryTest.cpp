@@ -3,6 +3,7 @@
 #include "core/GlobalVariables.h"
 #include "support/DictionaryFixture.h"
 #include "support/SampleSiteFixture.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,7 +47,7 @@ protected:
         translation = d.getTranslation(english);
     }
     bool waitForTranslation(const QString& text) {
-        return QTest::qWaitFor([&] { return translation == text; }, 10000);
+        return QTest::qWaitFor([&] { return translation == text; }, kPatientWaitMs);
     }
 
     QTemporaryDir resources;
@@ -134,11 +135,17 @@ TEST_F(ArticleDictionaryTest, ChineseAsksTheServerAndCachesTheAnswerOnce) {
 TEST_F(ArticleDictionaryTest, AnAnswerForAnotherWordChangesNothing) {
     auto d = make("zh-hans");
     ASSERT_TRUE(d->checkDictionary());
+    // The answer, once read, is checked against the word the popover shows.
+    bool answered = false;
+    d->setLabels({[&] {
+                      answered = true;
+                      return english;
+                  },
+                  [&](const QString& t) { english = t; },
+                  [&](const QString& t) { translation = t; }});
     show(*d, "pollen");
     english = "pollination"; // the reader moved on before the answer came
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return server.lastRequest("/quillory/queryTranslation.php").has_value(); }, 10000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kPatientWaitMs));
     EXPECT_EQ(translation, "Translating from the Internet!");
     SQLite::Database copy(d->stringDictionary.toStdString());
     EXPECT_EQ(copy.execAndGet("select count(*) from Word where word='pollen'").getInt(), 0);
@@ -240,7 +247,7 @@ TEST_F(ArticleDictionaryTest, OnlyAnAnswerOfATranslationsSizeAndShapeIsShownAndK
         show(*d, "comet");
         ASSERT_EQ(translation, "Translating from the Internet!");
         ASSERT_TRUE(QTest::qWaitFor([&] { return translation != "Translating from the Internet!"; },
-                                    20000));
+                                    kPatientWaitMs));
         EXPECT_EQ(translation, c.taken ? ArticleDictionary::displayText("ˈkɑːmɪt", c.text)
                                        : QString("Translation Not Found!"));
         SQLite::Database copy(d->stringDictionary.toStdString(), SQLite::OPEN_READWRITE);
