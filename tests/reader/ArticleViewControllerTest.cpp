@@ -369,7 +369,12 @@ TEST_F(ArticleScreenTest, ALateAnswerForThePreviousArticleIsNotShown) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return QFileInfo(QDir(env.caches()).filePath(a.guid + ".html")).isFile(); }, kWaitMs))
         << "the first page is still stored";
-    QTest::qWait(300);
+    // The answer is handed on as it is stored: a page it loaded would be
+    // loading now, however slowly the engine goes.
+    QSignalSpy loaded(article.articleView1(), &ArticleWebView::articlePageLoaded);
+    if (article.articleView1()->isPageLoading()) {
+        ASSERT_TRUE(loaded.wait(kWaitMs));
+    }
     EXPECT_EQ(eval("document.body.innerText.indexOf('The second article') >= 0"), "true");
 }
 
