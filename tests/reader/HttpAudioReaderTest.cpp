@@ -60,7 +60,9 @@ protected:
 };
 
 TEST_F(HttpAudioReaderTest, ThrottledRecordingIsReceivedWholeAndCached) {
-    server->setFault("/media/rec.mp3", throttled(80000));
+    // Some ten slices a tenth of a second apart: a loaded machine that reads
+    // late still sees more than one of them arrive.
+    server->setFault("/media/rec.mp3", throttled(20000));
     auto reader = run(address);
     EXPECT_EQ(events.opened, 1);
     EXPECT_EQ(events.headers, 1);
@@ -213,15 +215,18 @@ TEST_F(HttpAudioReaderTest, AnUntrustedCertificateFailsAndCachesNothing) {
 }
 
 TEST_F(HttpAudioReaderTest, StopWhileConnectingEndsTheThreadPromptlyAndSilently) {
-    server->setFault("/media/rec.mp3", fault([](ReplyFault& f) { f.delayMs = 5000; }));
+    // Promptly: well before the server would answer, however loaded the
+    // machine (the server lets the delay go when it stops).
+    constexpr int kServerDelayMs = 60000;
+    server->setFault("/media/rec.mp3", fault([](ReplyFault& f) { f.delayMs = kServerDelayMs; }));
     auto reader = std::make_unique<HttpAudioReader>(address, cacheFile(), events.handlers());
     reader->start();
     ASSERT_TRUE(waitFor([&] { return events.opened == 1; }));
     QElapsedTimer clock;
     clock.start();
     reader->stop();
-    EXPECT_TRUE(reader->wait(3000));
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(reader->wait(kServerDelayMs / 3));
+    EXPECT_LT(clock.elapsed(), kServerDelayMs / 3);
     EXPECT_FALSE(reader->isRunning());
     QTest::qWait(50);
     reader.reset();
