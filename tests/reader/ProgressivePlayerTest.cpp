@@ -177,7 +177,10 @@ TEST_F(ProgressivePlayerTest, ABodyThatIsNotAudioFailsToParse) {
 }
 
 TEST_F(ProgressivePlayerTest, StopWhileConnectingTearsDownQuietly) {
-    server->setFault("/media/rec.mp3", fault([](ReplyFault& f) { f.delayMs = 5000; }));
+    // The join is measured against a server delay far longer than a loaded
+    // machine takes to end the thread (the server lets it go when it stops).
+    constexpr int kServerDelayMs = 60000;
+    server->setFault("/media/rec.mp3", fault([](ReplyFault& f) { f.delayMs = kServerDelayMs; }));
     auto player = makePlayer();
     player->start();
     ASSERT_TRUE(waitFor([&] { return player->state() == ProgressivePlayer::WaitingForData; }));
@@ -188,7 +191,7 @@ TEST_F(ProgressivePlayerTest, StopWhileConnectingTearsDownQuietly) {
     QElapsedTimer clock;
     clock.start();
     player.reset(); // joins the reader's thread
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), kServerDelayMs / 3);
     EXPECT_TRUE(env.alerts().shown.empty());
     EXPECT_EQ(completions, 0);
 }
@@ -210,7 +213,9 @@ TEST_F(ProgressivePlayerTest, ARecordingAboveOneSixtyFourKbitPerSecondPlaysThrou
 }
 
 TEST_F(ProgressivePlayerTest, DurationIsUnknownUntilTheBitRateIs) {
-    server->setFault("/media/rec.mp3", throttled(40000));
+    // Slices of some ten frames: even a loaded machine that parses late has
+    // fewer than 51 frames at its first look.
+    server->setFault("/media/rec.mp3", throttled(20000));
     auto player = makePlayer();
     player->start();
     // The first bytes to arrive hold fewer than 51 frames.
@@ -247,11 +252,15 @@ TEST_F(ProgressivePlayerTest, DownloadFractionReachesOneOnlyWithTheCacheFileAndF
         ASSERT_TRUE(
             advanceUntil([&] { return player->getDruation() * player->getCurrentTime() >= 5; }));
         QTest::qWait(20);
-        EXPECT_EQ(player->isCacheWritten(), c.cacheable);
-        if (c.cacheable)
+        // The reader's thread writes the cache file after the last byte has
+        // come, and a loaded machine may let it lag behind.
+        if (c.cacheable) {
+            EXPECT_TRUE(waitFor([&] { return player->isCacheWritten(); }));
             EXPECT_EQ(player->getDownloadPrecent(), 1.0f);
-        else
+        } else {
+            EXPECT_FALSE(player->isCacheWritten());
             EXPECT_LT(player->getDownloadPrecent(), 1.0f);
+        }
     }
 }
 
