@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QThread>
+#include <mutex>
 #include <set>
 
 extern "C" Q_DECL_IMPORT quintptr qtHookData[];
@@ -12,10 +13,13 @@ extern "C" Q_DECL_IMPORT quintptr qtHookData[];
 namespace {
 
 // Every QObject alive, through the hooks Qt offers to inspection tools: made
-// from the first watch on until the last one ends.
+// from the first watch on until the last one ends. Decoders and the engine
+// make and delete objects on threads of their own, hence the lock; an object
+// being deleted waits in its hook until a look at it is over.
 class LiveObjects {
 public:
     LiveObjects() {
+        std::lock_guard lock(s_mutex);
         s_live = &m_live;
         m_previousAdd = qtHookData[kAddObject];
         m_previousRemove = qtHookData[kRemoveObject];
@@ -23,6 +27,7 @@ public:
         qtHookData[kRemoveObject] = reinterpret_cast<quintptr>(&removed);
     }
     ~LiveObjects() {
+        std::lock_guard lock(s_mutex);
         qtHookData[kAddObject] = m_previousAdd;
         qtHookData[kRemoveObject] = m_previousRemove;
         s_live = nullptr;
@@ -31,6 +36,7 @@ public:
     // Objects made since `before` and still alive, by class; threads the
     // engine or the thread pool keep for later are no screen's.
     QStringList madeSince(const std::set<QObject*>& before) const {
+        std::lock_guard lock(s_mutex);
         QStringList classes;
         for (QObject* object : m_live) {
             if (before.count(object) || qobject_cast<QThread*>(object))
@@ -40,7 +46,10 @@ public:
         classes.sort();
         return classes;
     }
-    std::set<QObject*> now() const { return m_live; }
+    std::set<QObject*> now() const {
+        std::lock_guard lock(s_mutex);
+        return m_live;
+    }
 
 private:
     // The hook slots of Qt's inspection interface (qhooks_p.h).
@@ -48,14 +57,17 @@ private:
     static constexpr int kRemoveObject = 4;
 
     static void added(QObject* object) {
+        std::lock_guard lock(s_mutex);
         if (s_live)
             s_live->insert(object);
     }
     static void removed(QObject* object) {
+        std::lock_guard lock(s_mutex);
         if (s_live)
             s_live->erase(object);
     }
 
+    static inline std::mutex s_mutex;
     static inline std::set<QObject*>* s_live = nullptr;
     std::set<QObject*> m_live;
     quintptr m_previousAdd = 0;
