@@ -3,6 +3,7 @@
 #include "platform/ManualClock.h"
 #include "platform/SilentAudioSink.h"
 #include "support/AudioFiles.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +168,6 @@ TEST(AudioFileEngine, GoesAwayWhileItsDecoderWaitsOrWorks) {
         started += own;
     }
     const auto left = [&] { return threads() & started; };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return left().isEmpty(); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return left().isEmpty(); }, kPatientWaitMs))
         << left().size() << " of the engines' threads still run";
 }

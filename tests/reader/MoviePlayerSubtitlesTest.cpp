@@ -108,8 +108,8 @@ TEST_F(MoviePlayerSubtitlesTest, StartingAnswersAtOnceAndTheDocumentFollows) {
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_EQ(events, QStringList{"begin PlayVideo"});
     const qsizetype lines = server.content().article(kGuid)->paragraphs.size();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return subtitles->subtitlesParts().size() == lines; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subtitles->subtitlesParts().size() == lines; },
+                                kPatientWaitMs));
     EXPECT_EQ(subtitles->subtitlesParts()[1].kTranslationLanguage, "zh-hans");
 
     const auto request = server.lastRequest("/quillory/feeds.php");
@@ -125,7 +125,7 @@ TEST_F(MoviePlayerSubtitlesTest, TheSubtitleRequestEncodesItsValues) {
     g->device().stringModel = "Desk top&x=1";
     subtitles->playWithSubtitle(ArticleVideo::subtitlePath(*g, "a b&c", "3#01"), {}, {});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return server.lastRequest("/quillory/feeds.php").has_value(); }, 10000));
+        [&] { return server.lastRequest("/quillory/feeds.php").has_value(); }, kPatientWaitMs));
     const RecordedRequest request = *server.lastRequest("/quillory/feeds.php");
     EXPECT_EQ(request.target, "/quillory/feeds.php?guid=a%20b%26c&language=zh-hans&channel=3%2301"
                               "&version=" +

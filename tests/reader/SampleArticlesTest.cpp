@@ -23,6 +23,7 @@ protected:
     // The items of the server's newest list, as the home screen stores them.
     ItemRowList latestItems() {
         httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(kPatientWaitMs / 1000);
         auto reply = client.Get("/quillory/search.php?format=json");
         ItemRowList rows;
         if (!reply || reply->status != 200)

@@ -92,7 +92,7 @@ TEST_F(StreamingSwitchOverTest, ResumesByThePositionAndTheListenersWish) {
         }
         const float position = stream->getCurrentTime();
         ASSERT_FALSE(stream->isCacheWritten()) << "the download must still be running";
-        ASSERT_TRUE(waitFor([&] { return player->isLocalPlayer(); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return player->isLocalPlayer(); }, kPatientWaitMs));
         EXPECT_EQ(downloads.back(), 1.0f);
         EXPECT_EQ(player->player()->isPlaying(), c.playsAfter);
         EXPECT_NEAR(player->getCurrentTime(), position, 0.03);
