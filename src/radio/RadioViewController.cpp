@@ -291,9 +291,10 @@ void RadioViewController::loadStationImage(const QString& address, const QString
         return;
     QString wide = address;
     wide.replace(".png", "_400x200.png");
+    m_stationImageAddress = wide;
     const QImage cached = gVars.contentClients().pictures().rssLoadImage(
-        wide, QString(), this, [this, title](const QImage& image, const QString&) {
-            if (!image.isNull())
+        wide, QString(), this, [this, title, wide](const QImage& image, const QString&) {
+            if (!image.isNull() && wide == m_stationImageAddress)
                 setStationImage(image, title);
         });
     if (!cached.isNull())

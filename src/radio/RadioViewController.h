@@ -103,6 +103,9 @@ private:
     BarButtonItem* m_refreshButton = nullptr;
     BarButtonItem* m_backButton = nullptr;
     QString m_stationLink;
+    // The banner picture asked for last: one asked for earlier that comes
+    // after it is not shown.
+    QString m_stationImageAddress;
     bool m_reloading = false;
     bool m_shown = false;
 };

@@ -1,6 +1,8 @@
 #include "radio/RadioViewController.h"
 #include "core/GlobalVariables.h"
 #include "core/LiveRadioPlayer.h"
+#include "core/RSSClient.h"
+#include "core/library/RadioLibrary.h"
 #include "platform/Accessible.h"
 #include "platform/ImageButton.h"
 #include "platform/MprisPlayerAdaptor.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,4 +229,34 @@ TEST_F(RadioViewControllerTest, TheBannerReadsAsTheGroupWhosePictureItShows) {
     ASSERT_TRUE(waitFor([&] { return banner->accessibleName() == QString("News Talk"); }))
         << banner->accessibleName().toStdString();
     EXPECT_EQ(banner->accessibleDescription(), "Station");
+}
+
+// A picture asked for earlier that arrives after the chosen station's does
+// not take the banner back.
+TEST_F(RadioViewControllerTest, AStandAlonePlayerPictureArrivingLateLeavesTheChosenStation) {
+    QPushButton* banner = screen->stationImageButton();
+    g->setSettingItemValue("system", "myInformation2", {}, qint64(1));
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return banner->height() > 0; }));
+    const QString offer =
+        RadioLibrary::downloadImage(*g->database()).replace(".png", "_400x200.png");
+    const std::string offerPath = QUrl(offer).path().toStdString();
+    const QString cachedOffer = env.caches() + "/" + RSSClient::cacheNameOf(offer);
+    ASSERT_TRUE(QFile::remove(cachedOffer));
+    ReplyFault slow;
+    slow.delayMs = 2000;
+    server.setFault(offerPath, slow);
+    const int asked = server.requestCount(offerPath);
+
+    // Shown again, the screen asks for the player's picture, held back.
+    screen->beginAppearanceTransition(false, false);
+    screen->endAppearanceTransition();
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    ASSERT_TRUE(waitFor([&] { return server.requestCount(offerPath) > asked; }));
+    screen->didSelectRow(rowTitled("News Talk"));
+    ASSERT_TRUE(waitFor([&] { return banner->accessibleName() == QString("News Talk"); }));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(cachedOffer); })) << "the late picture came";
+    EXPECT_EQ(banner->accessibleName().toStdString(), "News Talk");
 }
