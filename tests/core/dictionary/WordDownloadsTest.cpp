@@ -453,7 +453,9 @@ TEST_F(WordDownloadsTest, AFailedSoundDownloadSaysSoAndIsOfferedAgain) {
     ASSERT_TRUE(waitFor([&] { return alertCount() == 2; }));
     EXPECT_EQ(lastAlert()->title, "English Speech");
     EXPECT_EQ(lastAlert()->message, "The English speech could not be downloaded.");
-    EXPECT_EQ(downloads->hudDownload(), nullptr);
+    // Hidden with the alert, deleted once the event loop comes round again.
+    EXPECT_TRUE(!downloads->hudDownload() || downloads->hudDownload()->isHidden());
+    EXPECT_TRUE(waitFor([&] { return downloads->hudDownload() == nullptr; }));
     downloads->playWordSound("study");
     ASSERT_EQ(alertCount(), 3);
     EXPECT_EQ(lastAlert()->message, "Download English Speech?");
