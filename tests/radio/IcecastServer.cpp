@@ -88,8 +88,17 @@ bool IcecastServer::start(QString* error) {
         while (!deadline.hasExpired() && m_server.state() == QProcess::Running) {
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-            if (socket.waitForConnected(200))
-                return true;
+            if (socket.waitForConnected(200)) {
+                // Another program may have taken the port meanwhile (icecast2
+                // then ends): the listener is ours only if icecast answers.
+                socket.write("GET / HTTP/1.0\r\n\r\n");
+                QByteArray reply;
+                while (!reply.contains("\r\n\r\n") && socket.waitForReadyRead(kPatientWaitMs))
+                    reply += socket.readAll();
+                if (reply.contains("Icecast") && m_server.state() == QProcess::Running)
+                    return true;
+                break;
+            }
             m_server.waitForFinished(100);
         }
         *error = "icecast2 did not listen: " + QString::fromUtf8(m_server.readAll());
