@@ -108,23 +108,48 @@ void DesktopNotificationScheduler::show(const LocalNotification& notification) {
     auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
     message << appName << uint(0) << QString() << appName << notification.alertBody << actions
             << hints << int(-1);
+    ++m_awaitedAnswers;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, notification](QDBusPendingCallWatcher* w) {
                 w->deleteLater();
-                QDBusPendingReply<uint> reply = *w;
-                if (reply.isError())
-                    emit showFailed(notification);
-                else
-                    m_shown.insert(reply.value(), notification);
+                takeAnswer(notification, *w);
             });
+}
+
+void DesktopNotificationScheduler::takeAnswer(const LocalNotification& notification,
+                                              const QDBusPendingReply<uint>& reply) {
+    --m_awaitedAnswers;
+    const bool shown = !reply.isError();
+    QList<EarlySignal> early;
+    for (auto it = m_early.begin(); it != m_early.end();) {
+        const bool ours = shown && it->id == reply.value();
+        if (ours)
+            early << *it;
+        // Once no answer is awaited, the rest were other programs' signals.
+        it = ours || m_awaitedAnswers == 0 ? m_early.erase(it) : it + 1;
+    }
+    if (!shown) {
+        emit showFailed(notification);
+        return;
+    }
+    m_shown.insert(reply.value(), notification);
+    for (const EarlySignal& signal : early) {
+        if (signal.closed)
+            onNotificationClosed(signal.id, 0);
+        else
+            onActionInvoked(signal.id, QString());
+    }
 }
 
 void DesktopNotificationScheduler::onActionInvoked(uint id, const QString& actionKey) {
     Q_UNUSED(actionKey)
     const auto it = m_shown.constFind(id);
-    if (it == m_shown.cend())
+    if (it == m_shown.cend()) {
+        if (m_awaitedAnswers > 0)
+            m_early << EarlySignal{id, false};
         return;
+    }
     const LocalNotification notification = *it;
     if (didReceiveLocalNotification)
         didReceiveLocalNotification(notification);
@@ -133,8 +158,11 @@ void DesktopNotificationScheduler::onActionInvoked(uint id, const QString& actio
 void DesktopNotificationScheduler::onNotificationClosed(uint id, uint reason) {
     Q_UNUSED(reason)
     const auto it = m_shown.constFind(id);
-    if (it == m_shown.cend())
+    if (it == m_shown.cend()) {
+        if (m_awaitedAnswers > 0)
+            m_early << EarlySignal{id, true};
         return;
+    }
     const LocalNotification notification = *it;
     m_shown.erase(it);
     emit closed(notification);

@@ -4,7 +4,9 @@
 #include "platform/Timer.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingReply>
 #include <QHash>
+#include <QList>
 #include <QObject>
 
 class Clock;
@@ -59,11 +61,22 @@ private:
     void arm();
     void fireDue();
     void show(const LocalNotification& notification);
+    // The service's answer to showing `notification`: its id, or an error.
+    void takeAnswer(const LocalNotification& notification, const QDBusPendingReply<uint>& reply);
 
     Clock& m_clock;
     QDBusConnection m_bus;
     Timer m_timer;
     std::vector<LocalNotification> m_scheduled;
     QHash<uint, LocalNotification> m_shown;
+    // The service's signals may overtake the answer to Notify that names
+    // their id (and QtDBus may hand them over first): while answers are
+    // awaited, signals for unknown ids wait here for them, in order.
+    struct EarlySignal {
+        uint id;
+        bool closed; // else the action was invoked
+    };
+    int m_awaitedAnswers = 0;
+    QList<EarlySignal> m_early;
     int m_badge = 0;
 };

@@ -221,6 +221,54 @@ TEST(DesktopNotificationScheduler, ShowsTheBodyAndTheActionAndReportsTheOpening)
     EXPECT_EQ(closedSignals, 1);
 }
 
+// The service's signals for a notification may overtake the answer that
+// names it (a service that closes it at once, or the user quicker than a busy
+// machine): they still count once the answer comes, and only for that id.
+TEST(DesktopNotificationScheduler, SignalsThatOvertakeTheShowingAnswerStillCount) {
+    PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "dbus-daemon not available";
+    struct Case {
+        const char* name;
+        bool opened;
+    };
+    for (const Case& c : {Case{"closed at once", false}, Case{"opened at once", true}}) {
+        SCOPED_TRACE(c.name);
+        FakeNotifications service;
+        ASSERT_TRUE(service.registerOn(bus.service()));
+        service.beforeAnswer = [&](uint id) {
+            FakeNotifications::sendActionInvoked(bus.service(), id + 1); // not ours
+            FakeNotifications::sendClosed(bus.service(), id + 1);
+            if (c.opened)
+                FakeNotifications::sendActionInvoked(bus.service(), id);
+            FakeNotifications::sendClosed(bus.service(), id);
+        };
+        ManualClock clock(0);
+        DesktopNotificationScheduler scheduler(clock, bus.client());
+        int opened = 0, closed = 0;
+        scheduler.didReceiveLocalNotification = [&](const LocalNotification&) { ++opened; };
+        QObject::connect(&scheduler, &DesktopNotificationScheduler::closed,
+                         [&](const LocalNotification&) { ++closed; });
+        scheduler.schedule(reminder(QDateTime::fromMSecsSinceEpoch(1000, QTimeZone::utc()), false));
+        clock.advance(1000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, kPatientWaitMs));
+        EXPECT_EQ(opened, c.opened ? 1 : 0);
+        EXPECT_EQ(scheduler.shownCount(), 0);
+
+        // What overtook the answer is not kept for the next notification.
+        service.beforeAnswer = nullptr;
+        scheduler.schedule(reminder(QDateTime::fromMSecsSinceEpoch(2000, QTimeZone::utc()), false));
+        clock.advance(1000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.shownCount() == 1; }, kPatientWaitMs));
+        QTest::qWait(100);
+        EXPECT_EQ(scheduler.shownCount(), 1);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(opened, c.opened ? 1 : 0);
+        bus.service().unregisterObject(FakeNotifications::kPath);
+        bus.service().unregisterService(FakeNotifications::kService);
+    }
+}
+
 TEST(NetworkReachabilityWatcher, MapsTheSystemReportToTheNetworkKind) {
     using R = QNetworkInformation::Reachability;
     using M = QNetworkInformation::TransportMedium;

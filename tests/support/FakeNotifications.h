@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 // The desktop's notification service (org.freedesktop.Notifications) as a
 // test offers it on a private bus: it keeps what it was asked to show, and
@@ -23,6 +24,10 @@ public:
         QVariantMap hints;
     };
     QList<Shown> shown;
+    // Called with the id of a notification about to be answered, before the
+    // answer leaves: a service that closes a notification at once sends its
+    // signals ahead of the answer that names it.
+    std::function<void(uint id)> beforeAnswer;
 
     // Offers the service on `bus`.
     bool registerOn(QDBusConnection bus) {
@@ -51,6 +56,9 @@ public slots:
         Q_UNUSED(icon)
         Q_UNUSED(timeout)
         shown << Shown{app, summary, body, actions, hints};
-        return kFirstId + uint(shown.size()) - 1;
+        const uint id = kFirstId + uint(shown.size()) - 1;
+        if (beforeAnswer)
+            beforeAnswer(id);
+        return id;
     }
 };
