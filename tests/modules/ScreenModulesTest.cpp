@@ -5,7 +5,6 @@
 // after the QApplication, the radio screen opens, and archives unpack.
 
 #include "app/ScreenModules.h"
-#include "SampleServer.h"
 #include "app/AppScreens.h"
 #include "core/ItemRow.h"
 #include "core/library/ItemUpsert.h"
@@ -13,7 +12,7 @@
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 #include "reader/ArticleWebRendering.h"
-#include "support/TestEnvironment.h"
+#include "support/SampleSiteFixture.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>
@@ -58,20 +57,15 @@ QWidget* findByClass(QWidget* root, const char* className) {
     return nullptr;
 }
 
-class ScreenModulesTest : public ::testing::Test {
+class ScreenModulesTest : public SampleSiteFixture {
 protected:
     void SetUp() override {
-        ASSERT_GT(server.start(), 0);
-        env.sites = {server.baseUrl()};
-        g = &env.startGlobals();
+        ASSERT_NO_FATAL_FAILURE(SampleSiteFixture::SetUp());
         window.setRootViewController(&navigation);
         window.resize(900, 700);
         window.show();
     }
 
-    SampleServer server;
-    TestEnvironment env;
-    GlobalVariables* g = nullptr;
     ViewController root;
     NavigationController navigation{&root};
     Window window;
