@@ -1,6 +1,9 @@
 #include "PhoneticChoice.h"
+#include "CmuDictionary.h"
+#include "WordForms.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
 #include <vector>
 
@@ -21,6 +24,14 @@ qsizetype editDistance(const QString& a, const QString& b) {
         }
     }
     return row[size_t(b.size())];
+}
+
+// eSpeak NG writes the r-coloured vowel of "first" and "her" as "ɜː" with
+// no "ɹ" after it even in General American: read it as the "ɝ" it stands
+// for, lest a British //fɜːst// agree with it.
+QString rhoticEspeak(const QString& reading) {
+    static const QRegularExpression nurse("ɜː(?!ɹ)");
+    return QString(reading).replace(nurse, "ɜɹ");
 }
 
 } // namespace
@@ -53,6 +64,79 @@ QString PhoneticChoice::choose(const QStringList& candidates, const QString& ref
         return std::pair{editDistance(normalized(candidate), target), candidate.count(u'(')};
     };
     return *std::ranges::min_element(candidates, {}, distance);
+}
+
+bool PhoneticChoice::agrees(const QString& ipa, const QString& other) {
+    // A syllabic consonant is a schwa and the consonant ("ˈloʊkl̩", "ˈloʊkəl");
+    // an r that may be left out ("ðɛː(ɹ)") is the British one, not said.
+    static const QRegularExpression syllabic("([lmnɹ])\u0329");
+    static const QRegularExpression optionalR("\\([ɹr]\\)");
+    const auto sounds = [](const QString& reading) {
+        return normalized(reading.normalized(QString::NormalizationForm_D)
+                              .replace(syllabic, "ə\\1")
+                              .remove(optionalR));
+    };
+    return sounds(ipa) == sounds(other);
+}
+
+QString PhoneticChoice::chooseGeneralAmerican(const QStringList& freeDict,
+                                              const QStringList& dictionary,
+                                              const QString& reference, bool weakForm) {
+    if (dictionary.isEmpty())
+        return choose(freeDict, reference);
+    const QString espeak = weakForm ? QString() : rhoticEspeak(reference);
+    QStringList right;
+    for (const QString& candidate : freeDict)
+        if ((!espeak.isEmpty() && agrees(candidate, espeak)) ||
+            std::ranges::any_of(dictionary, [&candidate](const QString& reading) {
+                return agrees(candidate, reading);
+            }))
+            right << candidate;
+    return right.isEmpty() ? dictionary.first() : choose(right, reference);
+}
+
+bool PhoneticChoice::chooseForRows(HeadwordRows* rows, const QHash<QString, QStringList>& freeDict,
+                                   const CmuDictionary& dictionary, const QString& espeak,
+                                   QString* error) {
+    // The page asks "didn" of "didn't": such a row, with no reading of its
+    // own, stands for the contraction.
+    const auto spelling = [&](const QString& word) {
+        const QString contraction = word + "'t";
+        return freeDict.contains(word) || !dictionary.readings(word).isEmpty() ||
+                       !word.endsWith(u'n') || dictionary.readings(contraction).isEmpty()
+                   ? word
+                   : contraction;
+    };
+    // eSpeak decides among several of FreeDict's readings, and for one the
+    // dictionary does not confirm.
+    QStringList asked;
+    for (auto it = rows->cbegin(); it != rows->cend(); ++it) {
+        const QStringList candidates = freeDict.value(it.key());
+        if (candidates.isEmpty() || !WordForms::isSingleWord(it.key()))
+            continue;
+        const QStringList readings = dictionary.readings(it.key());
+        const bool confirmed = std::ranges::any_of(candidates, [&readings](const QString& c) {
+            return std::ranges::any_of(readings,
+                                       [&c](const QString& reading) { return agrees(c, reading); });
+        });
+        if (candidates.size() > 1 || (!readings.isEmpty() && !confirmed))
+            asked << it.key();
+    }
+    QHash<QString, QString> references;
+    if (!espeak.isEmpty() && !asked.isEmpty()) {
+        references = readWithEspeak(espeak, asked, error);
+        if (references.isEmpty())
+            return false;
+    }
+    for (auto it = rows->begin(); it != rows->end(); ++it) {
+        const QString word = spelling(it.key());
+        const QString chosen =
+            chooseGeneralAmerican(freeDict.value(word), dictionary.readings(word),
+                                  references.value(word), dictionary.hasWeakForm(word));
+        if (!chosen.isEmpty())
+            it->phonetic = chosen;
+    }
+    return true;
 }
 
 QHash<QString, QString> PhoneticChoice::readWithEspeak(const QString& program,

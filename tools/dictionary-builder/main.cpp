@@ -10,10 +10,13 @@
 // and, to either:
 //   --espeak PROGRAM                      eSpeak NG, to choose among FreeDict's
 //                                         pronunciations
+//   --cmudict INDEX.JS                    the CMU Pronouncing Dictionary (the npm
+//                                         package's index.js), to judge them
 //   --wordnet DIR --english-words FILE…   rows for the English word forms that
 //                                         are no headwords (WordNet's exception
 //                                         lists and sense counts in DIR, word
 //                                         lists of one word a line)
+#include "CmuDictionary.h"
 #include "EnglishChineseTable.h"
 #include "FreeDictEntry.h"
 #include "PhoneticChoice.h"
@@ -57,8 +60,9 @@ std::optional<QByteArray> readGzip(const QString& path) {
     return data;
 }
 
+// The rows without pronunciations: FreeDict's go to `pronunciations`.
 std::optional<Rows> readFreeDict(const QString& indexPath, const QString& dictPath,
-                                 const QString& espeak, QString* error) {
+                                 QHash<QString, QStringList>* pronunciations, QString* error) {
     QFile index(indexPath);
     if (!index.open(QIODevice::ReadOnly | QIODevice::Text)) {
         *error = "cannot read " + indexPath;
@@ -70,7 +74,6 @@ std::optional<Rows> readFreeDict(const QString& indexPath, const QString& dictPa
         return std::nullopt;
     }
     Rows rows;
-    QHash<QString, QStringList> pronunciations;
     QTextStream lines(&index);
     lines.setEncoding(QStringConverter::Utf8);
     while (!lines.atEnd()) {
@@ -84,7 +87,7 @@ std::optional<Rows> readFreeDict(const QString& indexPath, const QString& dictPa
         if (text.isEmpty())
             continue;
         Row& row = rows[line.headword.toLower()];
-        QStringList& candidates = pronunciations[line.headword.toLower()];
+        QStringList& candidates = (*pronunciations)[line.headword.toLower()];
         for (const QString& phonetic : entry.phonetics)
             if (!candidates.contains(phonetic))
                 candidates << phonetic;
@@ -93,20 +96,6 @@ std::optional<Rows> readFreeDict(const QString& indexPath, const QString& dictPa
         if (!entry.partOfSpeech.isEmpty())
             row.partsOfSpeech << entry.partOfSpeech;
     }
-    QHash<QString, QString> references;
-    if (!espeak.isEmpty()) {
-        QStringList words;
-        for (auto it = pronunciations.cbegin(); it != pronunciations.cend(); ++it)
-            if (it->size() > 1 && WordForms::isSingleWord(it.key()))
-                words << it.key();
-        words.sort();
-        references = PhoneticChoice::readWithEspeak(espeak, words, error);
-        if (references.isEmpty() && !words.isEmpty())
-            return std::nullopt;
-    }
-    for (auto it = rows.begin(); it != rows.end(); ++it)
-        it->phonetic =
-            PhoneticChoice::choose(pronunciations.value(it.key()), references.value(it.key()));
     return rows;
 }
 
@@ -230,16 +219,19 @@ int main(int argc, char* argv[]) {
     const QString wordNet = optionValues(args, "--wordnet").value(0);
     const QStringList englishWords = optionValues(args, "--english-words");
     const QString espeak = optionValues(args, "--espeak").value(0);
+    const QString cmudict = optionValues(args, "--cmudict").value(0);
     if (out.isEmpty())
         return fail("usage: --freedict INDEX DICT.DZ --out FILE | "
                     "--cedict ALL.JS --word-list DICT.TXT --freedict INDEX DICT.DZ --out FILE; "
-                    "either with [--espeak PROGRAM] [--wordnet DIR --english-words FILE...]");
+                    "either with [--espeak PROGRAM] [--cmudict INDEX.JS] "
+                    "[--wordnet DIR --english-words FILE...]");
     if (freeDict.size() < 2)
         return fail("nothing to read: give --freedict");
     if (!wordNet.isEmpty() && englishWords.isEmpty())
         return fail("--wordnet needs --english-words FILE");
     QString error;
-    std::optional<Rows> english = readFreeDict(freeDict[0], freeDict[1], espeak, &error);
+    QHash<QString, QStringList> pronunciations;
+    std::optional<Rows> english = readFreeDict(freeDict[0], freeDict[1], &pronunciations, &error);
     std::optional<Rows> rows = english;
     if (rows && args.contains("--cedict")) {
         if (cedict.isEmpty() || wordList.isEmpty())
@@ -256,6 +248,14 @@ int main(int argc, char* argv[]) {
         std::printf("word forms: %d irregular, %d closed-class, %d derived; %d phrases left out\n",
                     counts.forms, counts.closedClass, counts.derived, counts.phrasesLeftOut);
     }
+    CmuDictionary dictionary;
+    if (!cmudict.isEmpty() &&
+        (!readLines(
+             cmudict, [&dictionary](QTextStream& lines) { dictionary.read(lines); }, &error) ||
+         dictionary.isEmpty()))
+        return fail(error.isEmpty() ? "no pronunciations in " + cmudict : error);
+    if (!PhoneticChoice::chooseForRows(&*rows, pronunciations, dictionary, espeak, &error))
+        return fail(error);
     if (rows->isEmpty())
         return fail("no words read");
     if (!writeDictionary(*rows, out, &error))
