@@ -62,3 +62,35 @@ TEST(BuiltChineseDictionary, HoldsOnlyThePlainWordTable) {
     EXPECT_EQ(db.execAndGet("pragma integrity_check").getString(), "ok");
     EXPECT_EQ(db.execAndGet("select max(length(word)) <= 64 from Word").getInt(), 1);
 }
+
+// What the popover's first line says for words a news reader meets in every
+// sentence, in both dictionaries: the ordinary meaning, not a tin for "can".
+TEST(BuiltDictionaries, CommonWordsOpenOnTheirOrdinaryMeaning) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ja can", "できる"},   {"ja will", "だろう"},    {"ja go", "行く"},
+        {"ja find", "見"},      {"ja school", "学校"},    {"ja company", "会社"},
+        {"ja very", "とても"},  {"ja learned", "学ぶ"},   {"ja simply", "単に"},
+        {"ja instance", "例"},  {"ja don", "しない"},     {"ja won", "勝"},
+        {"ja over", "上"},      {"ja even", "さえ"},      {"ja power", "力"},
+        {"zh your", "你的"},    {"zh over", "上"},        {"zh off", "离开"},
+        {"zh what", "什么"},    {"zh where", "哪里"},     {"zh than", "比"},
+        {"zh against", "反对"}, {"zh time", "时"},        {"zh can", "能"},
+        {"zh don", "不"},       {"zh according", "根据"},
+    };
+    for (const auto& [key, expected] : cases) {
+        SCOPED_TRACE(key);
+        const QString language = QString(key).section(u' ', 0, 0);
+        const std::string word = QString(key).section(u' ', 1).toStdString();
+        SQLite::Database db(std::string(QUILLORY_DICTIONARY_DIR "/") +
+                                (language == "ja" ? "ja" : "zh-hans") + ".sqlite",
+                            SQLite::OPEN_READONLY);
+        SQLite::Statement query(db, "select translation from Word where word = ?");
+        query.bind(1, word);
+        ASSERT_TRUE(query.executeStep());
+        const QString first =
+            QString::fromStdString(query.getColumn(0).getString()).section("\\n", 0, 0);
+        // The first sense: the line up to its first comma or semicolon.
+        const QString sense = first.section(QRegularExpression("[,;]"), 0, 0);
+        EXPECT_TRUE(sense.contains(QString::fromUtf8(expected))) << first.toStdString();
+    }
+}

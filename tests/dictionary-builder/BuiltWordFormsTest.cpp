@@ -1,5 +1,7 @@
 // The word forms a reader meets most, in the dictionaries the build made:
 // each is a headword of its own whose first line is its base word's.
+#include <QFile>
+#include <QSet>
 #include <QStringList>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -7,12 +9,31 @@
 
 namespace {
 
+// The lines the closed-class table puts first, in either language.
+const QSet<QString>& tableLines() {
+    static const QSet<QString> lines = [] {
+        QSet<QString> set;
+        QFile file(QUILLORY_FIRST_LINES);
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+            for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+                for (const QString& column : line.split(u'\t').mid(1))
+                    set << column.trimmed().replace(u' ', QChar(0xa0)).simplified();
+        return set;
+    }();
+    return lines;
+}
+
+// A row's lines after the table's: what the sources say of the word.
 std::optional<QStringList> lines(SQLite::Database& db, const char* word) {
     SQLite::Statement query(db, "select translation from Word where word = ?");
     query.bind(1, word);
     if (!query.executeStep())
         return std::nullopt;
-    return QString::fromStdString(query.getColumn(0).getString()).split("\\n");
+    QStringList all = QString::fromStdString(query.getColumn(0).getString()).split("\\n");
+    if (all.size() > 1 &&
+        tableLines().contains(QString(all.first()).replace(u' ', QChar(0xa0)).simplified()))
+        all.removeFirst();
+    return all;
 }
 
 } // namespace

@@ -71,7 +71,6 @@ double notePenalty(const QString& note, bool leading) {
                                     "neologism",
                                     "name",
                                     "brand",
-                                    "loanword",
                                     "Buddhism",
                                     "Taoism",
                                     "TCM",
@@ -86,7 +85,8 @@ double notePenalty(const QString& note, bool leading) {
             return 3;
     if (note == "fig." || note == "lit. and fig.")
         return 2;
-    if (note == "coll." || note == "colloquial")
+    // A loanword is often the usual word ("club": 俱乐部).
+    if (note == "coll." || note == "colloquial" || note == "loanword")
         return 1;
     return leading ? 1.5 : 1;
 }
@@ -197,12 +197,19 @@ std::optional<CedictGlossPart> CedictGlossPart::reduce(const QString& part, bool
         static const QRegularExpression article("^(a|an|the) ");
         text.remove(article);
     }
+    // "what?" (什么) and "where?" (哪里) name their word as well as any.
+    static const QRegularExpression question("[?!]+$");
+    text.remove(question);
+    // "to let sb do sth" (让) is a sense of "let": the words before the
+    // first placeholder, a little less likely than a plain gloss.
+    static const QRegularExpression placeholders("\\b(sb|sth|sb's|sth's|one's|oneself|etc)\\b");
+    if (const auto placeholder = placeholders.match(text); placeholder.hasMatch()) {
+        text = text.left(placeholder.capturedStart()).trimmed();
+        result.penalty += 0.5;
+    }
     static const QRegularExpression english(
         "^[a-z](?:[a-z'-]*[a-z])?(?: [a-z](?:[a-z'-]*[a-z])?){0,2}$");
     if (text.size() < 2 || text.size() > 40 || !english.match(text).hasMatch())
-        return std::nullopt;
-    static const QRegularExpression placeholders("\\b(sb|sth|sb's|sth's|one's|oneself|etc)\\b");
-    if (placeholders.match(text).hasMatch())
         return std::nullopt;
     result.headword = text;
     return result;

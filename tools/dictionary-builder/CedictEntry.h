@@ -29,9 +29,10 @@ struct CedictGlossPart {
 
     // Nothing for a part that names no English word: "variant of …",
     // "surname Li", "abbr. for …", "see …", "CL:…", archaic senses, phrases
-    // of more than three words, "sth", "sb". The gloss of a name (an entry
-    // whose pinyin starts with a capital) names it before a comma: "Salem,
-    // capital of Oregon".
+    // of more than three words. A question names its word ("what?"), and a
+    // part with "sb" or "sth" the words before them ("to let sb do sth":
+    // "let"). The gloss of a name (an entry whose pinyin starts with a
+    // capital) names it before a comma: "Salem, capital of Oregon".
     static std::optional<CedictGlossPart> reduce(const QString& part, bool name = false);
     // The parts of a gloss, split on the semicolons outside brackets.
     static QStringList split(const QString& gloss);

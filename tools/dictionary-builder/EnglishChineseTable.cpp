@@ -142,6 +142,27 @@ QString partOfSpeech(const Candidate& candidate, const EnglishWordFacts& english
     return known.contains(tagged) ? tagged : QString();
 }
 
+// The English word's commonest part of speech first, by WordNet's counts
+// ("end": the noun's 尽头, not 没, to end); and no verb first for a word that
+// is a preposition or an adverb and no verb ("over": not 年过, to pass an
+// age; "away": not 跑, to run).
+void learnersPartOfSpeech(QList<Candidate>* candidates, const EnglishWordFacts& english,
+                          const QHash<QString, ChineseWordFacts>& chinese) {
+    const bool someVerb = std::any_of(candidates->begin(), candidates->end(),
+                                      [](const Candidate& c) { return c.verb; });
+    const bool particle =
+        !english.partsOfSpeech.contains("v.") &&
+        (english.partsOfSpeech.contains("prep.") || english.partsOfSpeech.contains("adv."));
+    for (Candidate& candidate : *candidates) {
+        if (candidate.verb && english.verbCount * 2 < english.otherCount)
+            candidate.score -= 2;
+        if (!candidate.verb && someVerb && english.otherCount * 2 < english.verbCount)
+            candidate.score -= 2;
+        if (particle && (candidate.verb || chinese.value(candidate.word).tag.startsWith(u'v')))
+            candidate.score -= 3;
+    }
+}
+
 } // namespace
 
 QHash<QString, ChineseWordFacts> EnglishChineseTable::readWordList(QTextStream& lines) {
@@ -177,11 +198,14 @@ EnglishChineseTable::build(const QList<CedictEntry>& entries,
                 const qsizetype partIndex = index++;
                 if (!part)
                     continue;
+                // A name's count is that of its characters' common word
+                // ("time": 时代 Shídài is a magazine).
                 const Candidate candidate{
                     entry.simplified,
                     pinyinWithToneMarks(entry.pinyin),
                     part->verb,
-                    score(facts, partIndex, entry.glosses.size(), *part, entry.simplified.size()),
+                    score(facts, partIndex, entry.glosses.size(), *part, entry.simplified.size()) -
+                        (name ? 2 : 0),
                     facts.count,
                     partIndex == 0};
                 Candidate& best = candidates[part->headword][entry.simplified];
@@ -196,6 +220,7 @@ EnglishChineseTable::build(const QList<CedictEntry>& entries,
     for (auto it = candidates.cbegin(); it != candidates.cend(); ++it) {
         QList<Candidate> ranked = it->values();
         preferCompounds(&ranked);
+        learnersPartOfSpeech(&ranked, english.value(it.key()), chinese);
         std::sort(ranked.begin(), ranked.end(), [](const Candidate& a, const Candidate& b) {
             return a.score != b.score ? a.score > b.score : a.word < b.word;
         });

@@ -7,10 +7,13 @@
 #include <QTextStream>
 
 // What the English side knows of a headword: FreeDict's pronunciation and
-// parts of speech ("n.", "v.", "adj.").
+// parts of speech ("n.", "v.", "adj."), and how often WordNet saw it as a
+// verb and as another part of speech.
 struct EnglishWordFacts {
     QString phonetic;
     QStringList partsOfSpeech;
+    qint64 verbCount = 0;
+    qint64 otherCount = 0;
 };
 
 // How often a Chinese word is used, and its part of speech, as a word list

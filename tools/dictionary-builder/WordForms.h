@@ -54,6 +54,8 @@ public:
     // The word asked for before any rule: one word, letters, digits and
     // hyphens only.
     static bool isSingleWord(const QString& word);
+    // The words of the word lists read.
+    const QSet<QString>& words() const { return m_words; }
 
 private:
     struct Base {

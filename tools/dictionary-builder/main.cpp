@@ -15,10 +15,17 @@
 //   --wordnet DIR --english-words FILE…   rows for the English word forms that
 //                                         are no headwords (WordNet's exception
 //                                         lists and sense counts in DIR, word
-//                                         lists of one word a line)
+//                                         lists of one word a line), the senses
+//                                         of each row in a learner's order
+//   --first-lines FILE                    the table of closed-class words'
+//                                         first lines (with --wordnet)
+//   --edict FILE                          EDICT, for the Japanese senses'
+//                                         order and the words FreeDict lacks
+//                                         (with --wordnet)
 #include "CmuDictionary.h"
 #include "EnglishChineseTable.h"
 #include "FreeDictEntry.h"
+#include "LearnerOrder.h"
 #include "PhoneticChoice.h"
 #include "WordForms.h"
 
@@ -27,6 +34,7 @@
 #include <QFile>
 #include <QMap>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextStream>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <cstdio>
@@ -137,7 +145,7 @@ std::optional<WordForms> readWordForms(const QString& wordNetDir, const QStringL
 }
 
 std::optional<Rows> readCedict(const QString& scriptPath, const QString& wordListPath,
-                               const Rows& freeDict, QString* error) {
+                               const Rows& freeDict, const LearnerOrder& order, QString* error) {
     QFile script(scriptPath);
     if (!script.open(QIODevice::ReadOnly)) {
         *error = "cannot read " + scriptPath;
@@ -155,13 +163,37 @@ std::optional<Rows> readCedict(const QString& scriptPath, const QString& wordLis
         return std::nullopt;
     QHash<QString, EnglishWordFacts> english;
     for (auto it = freeDict.begin(); it != freeDict.end(); ++it)
-        english.insert(it.key(), EnglishWordFacts{it->phonetic, it->partsOfSpeech});
+        english.insert(it.key(),
+                       EnglishWordFacts{it->phonetic, it->partsOfSpeech, order.verbCount(it.key()),
+                                        order.otherCount(it.key())});
     Rows rows;
     const QMap<QString, EnglishChineseTable::Row> table =
         EnglishChineseTable::build(*entries, chinese, english);
     for (auto it = table.begin(); it != table.end(); ++it)
         rows.insert(it.key(), Row{it->phonetic, {it->translation}, {}});
     return rows;
+}
+
+// EDICT as Debian ships it is EUC-JP.
+bool readEdict(const QString& path, LearnerOrder* order, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    auto decoder = QStringDecoder("EUC-JP");
+    if (!decoder.isValid()) {
+        *error = "this Qt cannot read EUC-JP, the encoding of " + path;
+        return false;
+    }
+    QString text = decoder.decode(file.readAll());
+    if (decoder.hasError()) {
+        *error = path + " is not EUC-JP text";
+        return false;
+    }
+    QTextStream lines(&text);
+    order->readEdict(lines);
+    return true;
 }
 
 bool writeDictionary(const Rows& rows, const QString& out, QString* error) {
@@ -220,23 +252,44 @@ int main(int argc, char* argv[]) {
     const QStringList englishWords = optionValues(args, "--english-words");
     const QString espeak = optionValues(args, "--espeak").value(0);
     const QString cmudict = optionValues(args, "--cmudict").value(0);
+    const QString firstLines = optionValues(args, "--first-lines").value(0);
+    const QString edict = optionValues(args, "--edict").value(0);
     if (out.isEmpty())
         return fail("usage: --freedict INDEX DICT.DZ --out FILE | "
                     "--cedict ALL.JS --word-list DICT.TXT --freedict INDEX DICT.DZ --out FILE; "
                     "either with [--espeak PROGRAM] [--cmudict INDEX.JS] "
-                    "[--wordnet DIR --english-words FILE...]");
+                    "[--wordnet DIR --english-words FILE... [--first-lines FILE] [--edict FILE]]");
     if (freeDict.size() < 2)
         return fail("nothing to read: give --freedict");
     if (!wordNet.isEmpty() && englishWords.isEmpty())
         return fail("--wordnet needs --english-words FILE");
+    if ((!firstLines.isEmpty() || !edict.isEmpty()) && wordNet.isEmpty())
+        return fail("--first-lines and --edict need --wordnet");
+    const bool chinese = args.contains("--cedict");
     QString error;
+    LearnerOrder order;
+    if (!wordNet.isEmpty()) {
+        if (!readLines(
+                QDir(wordNet).filePath("cntlist.rev"),
+                [&order](QTextStream& lines) { order.readSenseCounts(lines); }, &error))
+            return fail(error);
+        if (!firstLines.isEmpty() && !readLines(
+                                         firstLines,
+                                         [&order, chinese](QTextStream& lines) {
+                                             order.readFirstLines(lines, chinese ? 2 : 1);
+                                         },
+                                         &error))
+            return fail(error);
+        if (!edict.isEmpty() && !readEdict(edict, &order, &error))
+            return fail(error);
+    }
     QHash<QString, QStringList> pronunciations;
     std::optional<Rows> english = readFreeDict(freeDict[0], freeDict[1], &pronunciations, &error);
     std::optional<Rows> rows = english;
-    if (rows && args.contains("--cedict")) {
+    if (rows && chinese) {
         if (cedict.isEmpty() || wordList.isEmpty())
             return fail("--cedict needs ALL.JS and --word-list DICT.TXT");
-        rows = readCedict(cedict[0], wordList[0], *rows, &error);
+        rows = readCedict(cedict[0], wordList[0], *rows, order, &error);
     }
     if (!rows)
         return fail(error);
@@ -244,9 +297,17 @@ int main(int argc, char* argv[]) {
         const std::optional<WordForms> forms = readWordForms(wordNet, englishWords, &error);
         if (!forms)
             return fail(error);
+        if (!chinese)
+            order.orderJapanese(&*rows);
         const WordForms::Counts counts = forms->apply(&*rows, *english);
         std::printf("word forms: %d irregular, %d closed-class, %d derived; %d phrases left out\n",
                     counts.forms, counts.closedClass, counts.derived, counts.phrasesLeftOut);
+        const int led = order.leadFormsWithVerbs(&*rows, forms->words());
+        const int fromEdict = chinese ? 0 : order.addEdictRows(&*rows, forms->words());
+        const int table = order.applyFirstLines(&*rows, *english);
+        std::printf("learner order: %d verb forms led by the verb, %d rows from EDICT, %d first "
+                    "lines from the table\n",
+                    led, fromEdict, table);
     }
     CmuDictionary dictionary;
     if (!cmudict.isEmpty() &&
