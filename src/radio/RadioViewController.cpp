@@ -217,7 +217,12 @@ void RadioViewController::updateRemoteControl() {
     else
         m_remoteControl->unregisterService();
     const RadioPanel& panel = m_playback->panel();
-    m_remoteControl->setPlaying(holdsOutput && panel.playImage == "btnRadioPause");
+    // The controls say what the screen says: live radio never pauses, it
+    // plays or stands stopped, and they act only where its button does.
+    m_remoteControl->setPlaybackStatus(holdsOutput && panel.playImage == "btnRadioPause"
+                                           ? MprisService::PlaybackStatus::Playing
+                                           : MprisService::PlaybackStatus::Stopped);
+    m_remoteControl->setCanPlayAndPause(panel.playEnabled, panel.playEnabled);
     MprisService::Track track;
     if (radio && m_playback->currentStationId() >= 0) {
         track.id = "radio" + QString::number(m_playback->currentStationId());
