@@ -190,7 +190,7 @@ TEST_P(ScreenLayoutTest, EveryScreenKeepsItsControlsApart) {
     auto* picture =
         radio->view()->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(picture, nullptr);
-    EXPECT_TRUE(waitFor([&] { return picture->height() > 100; }));
+    EXPECT_TRUE(waitFor([&] { return !picture->icon().isNull(); }));
     look("radio");
     homeNavigation()->popViewController(false);
 

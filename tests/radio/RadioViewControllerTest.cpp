@@ -263,7 +263,7 @@ TEST_F(RadioViewControllerTest, TheBannerReadsAsTheGroupWhosePictureItShows) {
     screen->endAppearanceTransition();
     screen->beginAppearanceTransition(true, false);
     screen->endAppearanceTransition();
-    ASSERT_TRUE(waitFor([&] { return banner->height() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return !banner->icon().isNull(); }));
     EXPECT_EQ(banner->accessibleName(), "Download Stand-alone Radio Player");
 
     screen->didSelectRow(rowTitled("News Talk"));
@@ -279,7 +279,7 @@ TEST_F(RadioViewControllerTest, AStandAlonePlayerPictureArrivingLateLeavesTheCho
     g->setSettingItemValue("system", "myInformation2", {}, qint64(1));
     ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
     ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
-    ASSERT_TRUE(waitFor([&] { return banner->height() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return !banner->icon().isNull(); }));
     const QString offer =
         RadioLibrary::downloadImage(*g->database()).replace(".png", "_400x200.png");
     const std::string offerPath = QUrl(offer).path().toStdString();
@@ -300,4 +300,36 @@ TEST_F(RadioViewControllerTest, AStandAlonePlayerPictureArrivingLateLeavesTheCho
     ASSERT_TRUE(waitFor([&] { return banner->accessibleName() == QString("News Talk"); }));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(cachedOffer); })) << "the late picture came";
     EXPECT_EQ(banner->accessibleName().toStdString(), "News Talk");
+}
+
+// The banner keeps its place from the start: the picture arriving above the
+// list does not move the rows under the pointer, on a narrow window or a wide one.
+TEST_F(RadioViewControllerTest, TheListKeepsItsPlaceWhenTheBannerPictureArrives) {
+    g->setSettingItemValue("system", "myInformation2", {}, qint64(1));
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
+    const QString offer =
+        RadioLibrary::downloadImage(*g->database()).replace(".png", "_400x200.png");
+    const QString cached = env.caches() + "/" + RSSClient::cacheNameOf(offer);
+    for (int width : {360, 800, 1280}) {
+        SCOPED_TRACE(width);
+        QFile::remove(cached);
+        screen = std::make_unique<RadioViewController>(*g);
+        QWidget* view = screen->view();
+        view->resize(width, 600);
+        view->show();
+        screen->beginAppearanceTransition(true, false);
+        screen->endAppearanceTransition();
+        view->layout()->activate();
+        const QPushButton* banner = screen->stationImageButton();
+        ASSERT_TRUE(banner->icon().isNull()) << "the picture is on its way";
+        const int before = screen->table()->geometry().top();
+
+        ASSERT_TRUE(waitFor([&] { return !banner->icon().isNull(); }));
+        view->layout()->activate();
+        EXPECT_EQ(screen->table()->geometry().top(), before);
+        EXPECT_LE(banner->iconSize().width(), width - 16);
+        EXPECT_LE(banner->iconSize().height(), banner->height());
+        EXPECT_GE(banner->iconSize().height(), std::min(400, width - 16) / 2 - 1);
+    }
 }
