@@ -11,7 +11,11 @@ struct Edition {
     QString bundleIdentifier;
     QString publisherShortName; // compared exactly with publisher codes
     QString displayName;        // named in the full-version offer
+    QString weChatAccountId;    // its public WeChat account, named in shares; none by default
 
     // The single-publisher edition with this identifier, or none.
     static const Edition* singlePublisher(const QString& bundleIdentifier);
+    // The public WeChat account of the edition with this identifier, or none
+    // (the full edition has none).
+    static QString weChatAccountOf(const QString& bundleIdentifier);
 };

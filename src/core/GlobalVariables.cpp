@@ -5,6 +5,7 @@
 #include "core/ContentClients.h"
 #include "core/ContentNetwork.h"
 #include "core/DatabaseMigrations.h"
+#include "core/Edition.h"
 #include "core/LibraryDatabase.h"
 #include "core/Overlays.h"
 #include "core/SiteSetting.h"
@@ -128,6 +129,7 @@ void GlobalVariables::startSocialHelper() {
     config.analyticsLogPath = m_device.stringDocumentPath + "analytics.log";
     config.iconPath = QDir(m_device.stringBundleResourcesPath).filePath("PellmoreIcon128.png");
     config.bundleIdentifier = m_device.stringBundleIdentifier;
+    config.weChatAccountId = Edition::weChatAccountOf(m_device.stringBundleIdentifier);
     config.networksOfAppOption2 = hasAppOption(2);
     m_socialHelper = std::make_unique<SocialHelper>(config, *m_platform.alerts, *m_platform.urls,
                                                     *m_platform.shares, clock());

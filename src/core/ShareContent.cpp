@@ -27,30 +27,31 @@ QUrl withQuery(const QString& base, const std::vector<std::pair<QString, QString
 
 ShareContent ShareContent::customSocialMessage(const QString& text, const QString& title,
                                                const QString& imagePath, const QString& imageUrl,
-                                               unsigned option, const QString& linkUrl) {
+                                               unsigned option, const QString& linkUrl,
+                                               const QString& weChatAccountId) {
+    const QString brand = LocalizedFormat(kBrandName);
     ShareContent c;
     c.content = text;
-    if (option & kWeChatSuffix)
+    if ((option & kWeChatSuffix) && !weChatAccountId.isEmpty())
         c.content +=
-            QStringLiteral(" 微信号: ") + kWeChatAccountId + QStringLiteral(" 每天英语都进步!");
+            QStringLiteral(" 微信号: ") + weChatAccountId + QStringLiteral(" 每天英语都进步!");
     c.timelineTitle = c.content;
     c.timelineTitle.replace(QStringLiteral("微信号:"), QStringLiteral("微信公众号:"));
     c.title = title;
     c.imageUrl = imageUrl;
     c.linkUrl = linkUrl;
-    c.description = QStringLiteral("使用学英语神器 @Brisenda 发送");
+    c.description = QStringLiteral("使用学英语神器 @") + brand + QStringLiteral(" 发送");
     c.unitImagePath = imagePath.isEmpty() ? imageUrl : imagePath;
-    c.qqTitle = QStringLiteral("@Brisenda 的神器");
+    c.qqTitle = '@' + brand + QStringLiteral(" 的神器");
     c.lineText = c.content;
-    c.mailSubject = LocalizedFormat("Pellmore");
+    c.mailSubject = brand;
 
     c.weiboText = c.content;
     if (option & kReadingPrefix)
-        c.weiboText =
-            formatWithArgs(QStringLiteral("%@@%@ %@"), {LocalizedFormat("I'm reading "),
-                                                        LocalizedFormat("Pellmore"), c.weiboText});
+        c.weiboText = formatWithArgs(QStringLiteral("%@@%@ %@"),
+                                     {LocalizedFormat("I'm reading "), brand, c.weiboText});
     if (option & kMentionPrefix)
-        c.weiboText = QStringLiteral("@Brisenda ") + c.weiboText;
+        c.weiboText = '@' + brand + ' ' + c.weiboText;
     c.weiboText += linkUrl;
     return c;
 }

@@ -12,28 +12,31 @@ struct ShareContent {
     static constexpr unsigned kReadingPrefix = 4;
     static constexpr unsigned kMentionPrefix = 8;
 
-    // Configuration of the maker's accounts (not secrets).
-    static constexpr const char* kWeChatAccountId = "PellmoreNews";
-    static constexpr const char* kAppDisplayName = "Brisenda";
+    // The application's own name, as its window and home screen say it; the
+    // shared texts speak of no other.
+    static constexpr const char* kBrandName = "Quillory";
 
     // The content object.
-    QString content;  // the text (with the WeChat suffix under bit 1)
+    QString content;  // the text (with the WeChat account line under bit 1)
     QString title;    // also the default content
     QString imageUrl; // the picture of the content object
     QString linkUrl;
-    QString description; // "使用学英语神器 @Brisenda 发送"
+    QString description; // "使用学英语神器 @<brand> 发送"
     // The per-network picture: the local file when one is given, else the address.
     QString unitImagePath;
 
     QString timelineTitle; // WeChat timeline: content with "微信公众号:"
     QString weiboText;     // Sina Weibo: prefixes, then the link directly
-    QString qqTitle;       // "@Brisenda 的神器"
+    QString qqTitle;       // "@<brand> 的神器"
     QString lineText;      // Line: the text, no picture
-    QString mailSubject;   // "Pellmore", localized
+    QString mailSubject;   // the brand, localized
 
+    // `weChatAccountId`: the edition's public WeChat account, named by the
+    // account line of option bit 1; without one the line is left out.
     static ShareContent customSocialMessage(const QString& text, const QString& title,
                                             const QString& imagePath, const QString& imageUrl,
-                                            unsigned option, const QString& linkUrl);
+                                            unsigned option, const QString& linkUrl,
+                                            const QString& weChatAccountId = QString());
 
     // The desktop's ways of passing a unit on: the networks' public web share
     // addresses (every value percent-encoded), a mail draft, the clipboard.

@@ -69,7 +69,8 @@ void SocialHelper::showSocial(QWidget* view, const QString& text, const QString&
         return;
     const QString path = imagePath.isEmpty() ? g_instance->m_config.iconPath : imagePath;
     g_instance->present(
-        view, ShareContent::customSocialMessage(text, title, path, imageUrl, option, linkUrl));
+        view, ShareContent::customSocialMessage(text, title, path, imageUrl, option, linkUrl,
+                                                g_instance->m_config.weChatAccountId));
 }
 
 void SocialHelper::shareApp(QWidget* view) {
@@ -79,8 +80,9 @@ void SocialHelper::shareApp(QWidget* view) {
     const QString link = c.makerSite + "/download/?bundleIdentifier=" +
                          QString::fromLatin1(QUrl::toPercentEncoding(c.bundleIdentifier));
     showSocial(view, LocalizedFormat("最新双语音频/视频,学英语练听力同时了解新闻实事."),
-               QStringLiteral("@Brisenda App, 这可是学英语练听力神器啊!"), QString(),
-               c.makerSite + "/images/PellmoreIcon128.png", link, 11, 15);
+               '@' + LocalizedFormat(ShareContent::kBrandName) +
+                   QStringLiteral(" App, 这可是学英语练听力神器啊!"),
+               QString(), c.makerSite + "/images/PellmoreIcon128.png", link, 11, 15);
 }
 
 void SocialHelper::shareEvent(int shareType, bool successed) {

@@ -29,6 +29,7 @@ public:
         QString analyticsLogPath; // the analytics file in the data folder
         QString iconPath;         // the picture of shares made without one
         QString bundleIdentifier;
+        QString weChatAccountId;           // the edition's public WeChat account, or none
         bool networksOfAppOption2 = false; // server feature bit 2: Qzone and Line
     };
 

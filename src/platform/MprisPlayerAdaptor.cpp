@@ -8,7 +8,15 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
 }
 
 QString MprisPlayerAdaptor::playbackStatus() const {
-    return m_service->isPlaying() ? QStringLiteral("Playing") : QStringLiteral("Paused");
+    return MprisService::statusText(m_service->playbackStatus());
+}
+
+bool MprisPlayerAdaptor::canPlay() const {
+    return m_service->canPlay();
+}
+
+bool MprisPlayerAdaptor::canPause() const {
+    return m_service->canPause();
 }
 
 QVariantMap MprisPlayerAdaptor::metadata() const {

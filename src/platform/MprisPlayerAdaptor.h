@@ -22,8 +22,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(bool CanGoNext READ canControl)
     Q_PROPERTY(bool CanGoPrevious READ canControl)
-    Q_PROPERTY(bool CanPlay READ canControl)
-    Q_PROPERTY(bool CanPause READ canControl)
+    Q_PROPERTY(bool CanPlay READ canPlay)
+    Q_PROPERTY(bool CanPause READ canPause)
     Q_PROPERTY(bool CanControl READ canControl)
     Q_PROPERTY(bool CanSeek READ canSeek)
 public:
@@ -35,6 +35,8 @@ public:
     QVariantMap metadata() const;
     qlonglong position() const;
     bool canControl() const { return true; }
+    bool canPlay() const;
+    bool canPause() const;
     bool canSeek() const { return true; }
 
 public slots:

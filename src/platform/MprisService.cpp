@@ -111,11 +111,39 @@ void MprisService::seekTo(qint64 positionUs) {
     emit seeked(target);
 }
 
-void MprisService::setPlaying(bool playing) {
-    if (m_playing == playing)
+QString MprisService::statusText(PlaybackStatus status) {
+    switch (status) {
+    case PlaybackStatus::Playing:
+        return QStringLiteral("Playing");
+    case PlaybackStatus::Paused:
+        return QStringLiteral("Paused");
+    case PlaybackStatus::Stopped:
+        break;
+    }
+    return QStringLiteral("Stopped");
+}
+
+void MprisService::setPlaybackStatus(PlaybackStatus status) {
+    if (m_status == status)
         return;
-    m_playing = playing;
-    propertiesChanged({{"PlaybackStatus", playing ? "Playing" : "Paused"}});
+    m_status = status;
+    propertiesChanged({{"PlaybackStatus", statusText(status)}});
+}
+
+void MprisService::setPlaying(bool playing) {
+    setPlaybackStatus(playing ? PlaybackStatus::Playing : PlaybackStatus::Paused);
+}
+
+void MprisService::setCanPlayAndPause(bool canPlay, bool canPause) {
+    QVariantMap changed;
+    if (m_canPlay != canPlay)
+        changed.insert("CanPlay", canPlay);
+    if (m_canPause != canPause)
+        changed.insert("CanPause", canPause);
+    m_canPlay = canPlay;
+    m_canPause = canPause;
+    if (!changed.isEmpty())
+        propertiesChanged(changed);
 }
 
 void MprisService::propertiesChanged(const QVariantMap& properties) {

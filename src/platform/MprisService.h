@@ -34,9 +34,21 @@ public:
     // Where events go; none once `receiver` is destroyed.
     void setReceiver(QObject* receiver, std::function<void(const RemoteControlEvent&)> handler);
 
-    // Shown to the desktop as the playback status ("Playing" or "Paused").
+    enum class PlaybackStatus { Stopped, Paused, Playing };
+    // Shown to the desktop as the playback status; setPlaying() says
+    // "Playing" or "Paused".
+    void setPlaybackStatus(PlaybackStatus status);
     void setPlaying(bool playing);
-    bool isPlaying() const { return m_playing; }
+    PlaybackStatus playbackStatus() const { return m_status; }
+    bool isPlaying() const { return m_status == PlaybackStatus::Playing; }
+    // Whether Play and Pause would do anything now ("CanPlay", "CanPause");
+    // both by default.
+    void setCanPlayAndPause(bool canPlay, bool canPause);
+    bool canPlay() const { return m_canPlay; }
+    bool canPause() const { return m_canPause; }
+
+    // "Playing", "Paused" or "Stopped", as the desktop reads it.
+    static QString statusText(PlaybackStatus status);
 
     // A remote-control event of `subtype`, as the adaptors send it.
     void deliver(int subtype);
@@ -76,7 +88,9 @@ private:
     std::function<qint64()> m_position;
     std::function<void(qint64)> m_seek;
     bool m_registered = false;
-    bool m_playing = false;
+    PlaybackStatus m_status = PlaybackStatus::Paused;
+    bool m_canPlay = true;
+    bool m_canPause = true;
     QPointer<QObject> m_receiver;
     std::function<void(const RemoteControlEvent&)> m_handler;
 };

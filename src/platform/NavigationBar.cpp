@@ -80,7 +80,8 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
 void NavigationBar::balanceTitle() {
     // The title sits in the middle of the bar, not of the room between the
     // items: the narrower side is widened to match the other while the
-    // title leaves room for it.
+    // title leaves room for it. A title that cannot sit whole in the middle
+    // moves towards the side with room before it is cut short.
     const int spacing = std::max(0, layout()->spacing());
     // A side that shows something is also one spacing away from the title.
     const auto side = [spacing](int width) { return width > 0 ? width + spacing : 0; };
@@ -95,14 +96,24 @@ void NavigationBar::balanceTitle() {
     fitBackTitle(right);
     const int left = side((m_back->isHidden() ? 0 : m_back->sizeHint().width()) +
                           m_leftLayout->sizeHint().width());
-    const int leftBalance = std::max(0, right - left);
-    const int rightBalance = std::max(0, left - right);
-    // A title longer than its room is cut short at its end, not at both
-    // sides by the label; the label's name stays whole.
     const QMargins margins = layout()->contentsMargins();
-    const int titleRoom = width() - margins.left() - margins.right() - 2 * std::max(left, right);
-    const QString shownTitle =
-        m_title->fontMetrics().elidedText(m_titleText, Qt::ElideRight, std::max(0, titleRoom));
+    const int room = width() - margins.left() - margins.right();
+    const QFontMetrics metrics = m_title->fontMetrics();
+    int leftBalance = std::max(0, right - left);
+    int rightBalance = std::max(0, left - right);
+    QString shownTitle = m_titleText;
+    const int titleWidth = metrics.horizontalAdvance(m_titleText);
+    if (titleWidth > room - 2 * std::max(left, right)) {
+        // As near the middle as the neighbours let it be; cut short at its
+        // end (not at both sides by the label) only where even that room is
+        // too small. The label's name stays whole.
+        const int between = std::max(0, room - left - right);
+        shownTitle = metrics.elidedText(m_titleText, Qt::ElideRight, between);
+        const int shownWidth = std::min(between, metrics.horizontalAdvance(shownTitle));
+        const int start = std::clamp((room - shownWidth) / 2, left, room - right - shownWidth);
+        leftBalance = std::max(0, start - left);
+        rightBalance = std::max(0, room - right - start - shownWidth);
+    }
     if (m_title->text() != shownTitle)
         m_title->setText(shownTitle);
     if (QWidget* shown = accessory())
@@ -144,14 +155,14 @@ QPoint NavigationBar::accessoryPosition(const QSize& size) const {
 }
 
 void NavigationBar::fitBackTitle(int rightSide) {
-    // The title keeps its whole width in the middle where the bar has room
-    // for it; the back button takes what is left on its side (at least as much
-    // as the right side takes), its title cut short with an ellipsis.
+    // The title keeps its whole width, in the middle where the bar has room
+    // for it, else beside the right side; the back button takes what is left
+    // on its side, its title cut short with an ellipsis.
     const QMargins margins = layout()->contentsMargins();
     const int spacing = std::max(0, layout()->spacing());
     const int titleWidth = m_title->fontMetrics().horizontalAdvance(m_titleText);
-    const int sideRoom =
-        std::max((width() - margins.left() - margins.right() - titleWidth) / 2, rightSide);
+    const int room = width() - margins.left() - margins.right() - titleWidth;
+    const int sideRoom = std::min(room / 2, room - rightSide);
     QStyleOptionButton option;
     option.initFrom(m_back);
     option.features = QStyleOptionButton::Flat;

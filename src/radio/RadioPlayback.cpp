@@ -354,7 +354,9 @@ void RadioPlayback::remoteControlReceived(const RemoteControlEvent& event) {
         if (m_radio->isPlaying() || m_radio->isBuffering())
             m_radio->pause();
         else
-            m_radio->play();
+            // As the play button: a player stopped for good elsewhere (the
+            // article screen) gives way to a new one on the same stream.
+            onPlayButtonPressed();
         break;
     default:
         break;

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -93,8 +94,10 @@ QWidget* RadioViewController::loadView() {
     m_stationImage->setFlat(true);
     // Named after the group whose picture it shows, once one shows.
     m_stationImage->setAccessibleDescription(localized("Station"));
-    m_stationImage->setIconSize(QSize(400, 200));
-    m_stationImage->setFixedHeight(0);
+    // The picture's place is kept from the start, so that its arrival does
+    // not move the list under the pointer.
+    view->installEventFilter(this);
+    fitStationImage(view->width());
     connect(m_stationImage, &QPushButton::clicked, this,
             &RadioViewController::onStationImageButtonPressed);
     column->addWidget(m_stationImage, 0, Qt::AlignHCenter);
@@ -217,7 +220,12 @@ void RadioViewController::updateRemoteControl() {
     else
         m_remoteControl->unregisterService();
     const RadioPanel& panel = m_playback->panel();
-    m_remoteControl->setPlaying(holdsOutput && panel.playImage == "btnRadioPause");
+    // The controls say what the screen says: live radio never pauses, it
+    // plays or stands stopped, and they act only where its button does.
+    m_remoteControl->setPlaybackStatus(holdsOutput && panel.playImage == "btnRadioPause"
+                                           ? MprisService::PlaybackStatus::Playing
+                                           : MprisService::PlaybackStatus::Stopped);
+    m_remoteControl->setCanPlayAndPause(panel.playEnabled, panel.playEnabled);
     MprisService::Track track;
     if (radio && m_playback->currentStationId() >= 0) {
         track.id = "radio" + QString::number(m_playback->currentStationId());
@@ -301,17 +309,30 @@ void RadioViewController::loadStationImage(const QString& address, const QString
         setStationImage(cached, title);
 }
 
+bool RadioViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && isViewLoaded() && watched == view())
+        fitStationImage(static_cast<QResizeEvent*>(event)->size().width());
+    return ViewController::eventFilter(watched, event);
+}
+
+void RadioViewController::fitStationImage(int viewWidth) {
+    // 400 x 200 at most, and never wider than the window in the phone idiom.
+    const int width = std::clamp(viewWidth - 16, 0, 400);
+    const QSize room(width, width / 2);
+    m_stationImage->setFixedHeight(room.height() + 8);
+    m_stationImage->setIconSize(m_stationPictureSize.isEmpty()
+                                    ? room
+                                    : m_stationPictureSize.scaled(room, Qt::KeepAspectRatio));
+}
+
 void RadioViewController::setStationImage(const QImage& image, const QString& title) {
     if (!isViewLoaded())
         return;
     // The picture shows the group's name: the button reads as it.
     m_stationImage->setAccessibleName(localized(title));
-    // 400 x 200 at most, and never wider than the window in the phone idiom.
-    const int width = std::min(400, view()->width() - 16);
-    const QSize size = image.size().scaled(QSize(width, width / 2), Qt::KeepAspectRatio);
+    m_stationPictureSize = image.size();
     m_stationImage->setIcon(QIcon(QPixmap::fromImage(image)));
-    m_stationImage->setIconSize(size);
-    m_stationImage->setFixedHeight(size.height() + 8);
+    fitStationImage(view()->width());
     auto* effect = new QGraphicsOpacityEffect(m_stationImage);
     effect->setOpacity(0);
     m_stationImage->setGraphicsEffect(effect);

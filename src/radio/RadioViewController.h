@@ -79,9 +79,12 @@ public:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isTablet() const;
+    // The banner's place for a view `viewWidth` wide, and the picture in it.
+    void fitStationImage(int viewWidth);
     void showPanel();
     void updateRemoteControl();
     void report(const QString& reason);
@@ -106,6 +109,7 @@ private:
     // The banner picture asked for last: one asked for earlier that comes
     // after it is not shown.
     QString m_stationImageAddress;
+    QSize m_stationPictureSize; // of the picture shown, none before the first
     bool m_reloading = false;
     bool m_shown = false;
 };

@@ -10,6 +10,7 @@
 #include "core/ScreenFactory.h"
 #include "platform/FocusRing.h"
 #include "platform/LibraryListView.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/ObservingEvent.h"
 #include "platform/Window.h"
@@ -27,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -85,6 +87,9 @@ protected:
         if (QLayout* layout = window->layout())
             layout->activate();
         QCoreApplication::processEvents();
+        // What the last events changed (the busy indicator arriving on a bar)
+        // is laid out before it is looked at.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QString shots = qEnvironmentVariable("QUILLORY_LAYOUT_SHOTS");
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
@@ -92,7 +97,7 @@ protected:
                 QString("%1-%2.png").arg(QString::fromLatin1(GetParam().name), screen)));
         }
         const QStringList faults =
-            LayoutChecks::faults(window, &isOverlay, &isFilterBar) + rowFaults();
+            LayoutChecks::faults(window, &isOverlay, &isFilterBar) + rowFaults() + titleFaults();
         EXPECT_TRUE(faults.isEmpty())
             << screen.toStdString() << " at " << window->width() << "x" << window->height() << ":\n"
             << faults.join("\n").toStdString();
@@ -128,6 +133,22 @@ protected:
                                  .arg(list->accessibleName(), contents.detail)
                                  .arg(parts.detail.width());
             }
+        }
+        return found;
+    }
+
+    // The title of each bar in sight reads whole.
+    QStringList titleFaults() const {
+        QStringList found;
+        for (NavigationBar* bar : window->findChildren<NavigationBar*>()) {
+            const QLabel* label = bar->titleLabel();
+            if (!bar->isVisible() || bar->title().isEmpty())
+                continue;
+            if (label->text() != bar->title() ||
+                label->fontMetrics().horizontalAdvance(bar->title()) > label->width())
+                found << QString("the title \"%1\" reads \"%2\" in %3 pixels")
+                             .arg(bar->title(), label->text())
+                             .arg(label->width());
         }
         return found;
     }
@@ -190,7 +211,7 @@ TEST_P(ScreenLayoutTest, EveryScreenKeepsItsControlsApart) {
     auto* picture =
         radio->view()->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(picture, nullptr);
-    EXPECT_TRUE(waitFor([&] { return picture->height() > 100; }));
+    EXPECT_TRUE(waitFor([&] { return !picture->icon().isNull(); }));
     look("radio");
     homeNavigation()->popViewController(false);
 

@@ -23,8 +23,9 @@
 
 namespace {
 
-const QString kSuffix = QStringLiteral(" 微信号: PellmoreNews 每天英语都进步!");
-const QString kTimelineSuffix = QStringLiteral(" 微信公众号: PellmoreNews 每天英语都进步!");
+// The account line of an edition that has a WeChat account; none by default.
+const QString kSuffix = QStringLiteral(" 微信号: QuilloryNews 每天英语都进步!");
+const QString kTimelineSuffix = QStringLiteral(" 微信公众号: QuilloryNews 每天英语都进步!");
 
 QList<QJsonObject> readLog(const QString& path) {
     QList<QJsonObject> lines;
@@ -43,13 +44,14 @@ QString queryValue(const QUrl& url, const QString& key) {
 
 // A facade on recording parts, installed as the instance for the test.
 struct Facade {
-    explicit Facade(bool appOption2 = false) {
+    explicit Facade(bool appOption2 = false, const QString& weChatAccountId = QString()) {
         config.bundleVersion = "1.0.0";
         config.makerSite = "http://127.0.0.1:8765";
         config.analyticsLogPath = dir.filePath("analytics.log");
         config.iconPath = "/resources/PellmoreIcon128.png";
         config.bundleIdentifier = "com.quillory.news";
         config.networksOfAppOption2 = appOption2;
+        config.weChatAccountId = weChatAccountId;
         helper = std::make_unique<SocialHelper>(config, alerts, urls, sheet, clock);
         SocialHelper::setInstance(helper.get());
     }
@@ -77,32 +79,58 @@ public:
 TEST(ShareContent, TextsOfEachNetworkFollowTheOptionBits) {
     const QString text = "Learning Words";
     const QString link = "http://127.0.0.1:8765/a?id=1&x=2";
+    // Without an account (the default) the account line is left out; the
+    // brand is always the application's own name.
     struct Case {
         unsigned option;
         QString content;
         QString weibo;
     } cases[] = {
         {0, text, text + link},
-        {3, text + kSuffix, text + kSuffix + link},
-        {7, text + kSuffix, "I'm reading @Pellmore " + text + kSuffix + link},
-        {11, text + kSuffix, "@Brisenda " + text + kSuffix + link},
-        {12, text, "@Brisenda I'm reading @Pellmore " + text + link},
+        {3, text, text + link},
+        {7, text, "I'm reading @Quillory " + text + link},
+        {11, text, "@Quillory " + text + link},
+        {12, text, "@Quillory I'm reading @Quillory " + text + link},
     };
     for (const Case& c : cases) {
         const ShareContent s = ShareContent::customSocialMessage(text, "Page Title", QString(),
                                                                  "http://x/p.jpg", c.option, link);
         EXPECT_EQ(s.content, c.content) << c.option;
         EXPECT_EQ(s.weiboText, c.weibo) << c.option;
+        EXPECT_EQ(s.timelineTitle, c.content) << c.option;
         EXPECT_EQ(s.title, "Page Title");
         EXPECT_EQ(s.linkUrl, link);
         EXPECT_EQ(s.lineText, c.content);
-        EXPECT_EQ(s.mailSubject, "Pellmore");
-        EXPECT_EQ(s.qqTitle, QStringLiteral("@Brisenda 的神器"));
-        EXPECT_EQ(s.description, QStringLiteral("使用学英语神器 @Brisenda 发送"));
+        EXPECT_EQ(s.mailSubject, "Quillory");
+        EXPECT_EQ(s.qqTitle, QStringLiteral("@Quillory 的神器"));
+        EXPECT_EQ(s.description, QStringLiteral("使用学英语神器 @Quillory 发送"));
+        for (const QString& shared :
+             {s.content, s.weiboText, s.mailSubject, s.qqTitle, s.description, s.copyText()})
+            for (const char* other : {"Pellmore", "Brisenda", "微信号"})
+                EXPECT_FALSE(shared.contains(QString::fromUtf8(other)))
+                    << c.option << ": " << shared.toStdString();
     }
-    const ShareContent withSuffix =
-        ShareContent::customSocialMessage(text, "S", QString(), QString(), 7, link);
-    EXPECT_EQ(withSuffix.timelineTitle, text + kTimelineSuffix);
+}
+
+// An edition with a WeChat account names it under option bit 1 only.
+TEST(ShareContent, TheAccountLineNamesTheEditionsAccount) {
+    const QString text = "Learning Words";
+    const QString link = "http://x/a";
+    const struct {
+        unsigned option;
+        QString content;
+    } cases[] = {{0, text}, {3, text + kSuffix}, {7, text + kSuffix}, {12, text}};
+    for (const auto& c : cases) {
+        const ShareContent s = ShareContent::customSocialMessage(text, "S", QString(), QString(),
+                                                                 c.option, link, "QuilloryNews");
+        EXPECT_EQ(s.content, c.content) << c.option;
+        EXPECT_EQ(s.lineText, c.content) << c.option;
+        EXPECT_TRUE(s.weiboText.endsWith(c.content + link)) << c.option;
+    }
+    EXPECT_EQ(
+        ShareContent::customSocialMessage(text, "S", QString(), QString(), 7, link, "QuilloryNews")
+            .timelineTitle,
+        text + kTimelineSuffix);
 }
 
 TEST(ShareContent, UnitPictureIsTheLocalFileWhenOneIsGiven) {
@@ -147,7 +175,7 @@ TEST(ShareContent, ShareAddressesDecodeBackToTheirUnits) {
 
     const QUrl mail = s.mailAddress();
     EXPECT_TRUE(UrlOpener::isMailAddress(mail)) << mail.toString().toStdString();
-    EXPECT_EQ(queryValue(mail, "subject"), "Pellmore");
+    EXPECT_EQ(queryValue(mail, "subject"), "Quillory");
     EXPECT_EQ(queryValue(mail, "body"), s.content + "\n" + link);
 
     for (const QUrl& web : {weibo, twitter, facebook, qzone, line}) {
@@ -205,7 +233,7 @@ TEST(SocialHelper, CopyPutsTextAndLinkOnTheClipboardAndCountsTheShare) {
     EXPECT_EQ(f.sheet.shown[0].title, "Share with friends");
     ASSERT_TRUE(f.sheet.choose(ShareTypes::Copy));
 
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "An article" + kSuffix + "\nhttp://x/a.html");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "An article\nhttp://x/a.html");
     ASSERT_EQ(f.alerts.shown.size(), 1u);
     EXPECT_EQ(f.alerts.last()->title, "Share Successed!");
     EXPECT_EQ(f.alerts.last()->message, QString());
@@ -213,6 +241,14 @@ TEST(SocialHelper, CopyPutsTextAndLinkOnTheClipboardAndCountsTheShare) {
     const QList<QJsonObject> log = f.log();
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0]["attributes"].toObject()["shareType"].toString(), "ShareTypeCopy");
+}
+
+TEST(SocialHelper, TheEditionsAccountReachesTheCopiedText) {
+    Facade f(false, "QuilloryNews");
+    SocialHelper::showSocial(nullptr, "An article", "Title", QString(), "http://x/p.jpg",
+                             "http://x/a.html", 7, 15);
+    ASSERT_TRUE(f.sheet.choose(ShareTypes::Copy));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "An article" + kSuffix + "\nhttp://x/a.html");
 }
 
 TEST(SocialHelper, NetworksOpenTheirShareAddressesAndMailADraft) {
@@ -308,7 +344,7 @@ TEST(SocialHelper, SharingTheApplicationUsesItsLinkTextsAndIcon) {
     ASSERT_EQ(f.urls.opened.size(), 1u);
     const QString link = "http://127.0.0.1:8765/download/?bundleIdentifier=com.quillory.news";
     const QString text = QStringLiteral("最新双语音频/视频,学英语练听力同时了解新闻实事.");
-    EXPECT_EQ(queryValue(f.urls.opened[0], "title"), "@Brisenda " + text + kSuffix + link);
+    EXPECT_EQ(queryValue(f.urls.opened[0], "title"), "@Quillory " + text + link);
     EXPECT_EQ(queryValue(f.urls.opened[0], "pic"),
               "http://127.0.0.1:8765/images/PellmoreIcon128.png");
 }

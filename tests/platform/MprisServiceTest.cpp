@@ -108,6 +108,19 @@ TEST(MprisServiceTest, MediaKeysArriveOverTheBus) {
     ASSERT_EQ(status.arguments().size(), 1);
     EXPECT_EQ(status.arguments()[0].value<QDBusVariant>().variant().toString(), "Playing");
 
+    // A screen that stands stopped with its button off says so.
+    service.setPlaybackStatus(MprisService::PlaybackStatus::Stopped);
+    service.setCanPlayAndPause(false, false);
+    auto property = [&send](const QString& name) {
+        const QDBusMessage reply = send("org.freedesktop.DBus.Properties", "Get",
+                                        {QString(MprisService::kPlayerInterface), name});
+        return reply.arguments().size() == 1 ? reply.arguments()[0].value<QDBusVariant>().variant()
+                                             : QVariant();
+    };
+    EXPECT_EQ(property("PlaybackStatus").toString(), "Stopped");
+    EXPECT_EQ(property("CanPlay"), QVariant(false));
+    EXPECT_EQ(property("CanPause"), QVariant(false));
+
     service.unregisterService();
     EXPECT_FALSE(bus.client().interface()->isServiceRegistered(MprisService::kServiceName));
 }

@@ -1,4 +1,5 @@
 #include "platform/NavigationBar.h"
+#include "platform/ActivityIndicator.h"
 #include "platform/NavigationItem.h"
 
 #include "NavigationBarLayout.h"
@@ -83,4 +84,48 @@ TEST(NavigationBarTitle, ATitleTooLongForTheMiddleStaysClearOfTheButtons) {
     EXPECT_EQ(bar.titleLabel()->accessibleName(), title);
     layOut(bar, 1280);
     EXPECT_EQ(bar.titleLabel()->text(), title) << "whole again where it has room";
+}
+
+// On the narrowest window a title that cannot sit whole in the middle moves
+// aside into the room its neighbours leave, rather than being cut short: the
+// back title gives way first. The spinner's place stays clear.
+TEST(NavigationBarTitle, ATitleThatFitsBesideTheButtonsReadsWhole) {
+    struct Case {
+        const char* name;
+        QString title;
+        QString back;
+        QStringList right;
+    };
+    const QList<Case> cases{
+        {"a root screen with Edit", "My Favorites", {}, {"Edit"}},
+        {"a pushed list with a long back title",
+         "Health Report",
+         "VOA Special English",
+         {"Download All"}},
+        {"a long back title and Edit", "Vocabulary", "VOA Standard English", {"Edit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavigationBar bar;
+        NavigationItem item;
+        const QList<BarButtonItem*> right = setRightItems(item, c.right);
+        bar.showItem(&item, c.title, c.back);
+        ActivityIndicator indicator;
+        indicator.moveToBar(&bar);
+        layOut(bar, 360);
+        const QRect label = bar.titleLabel()->geometry();
+        EXPECT_EQ(bar.titleLabel()->text(), c.title);
+        EXPECT_GE(label.width(), bar.titleLabel()->fontMetrics().horizontalAdvance(c.title));
+        EXPECT_LT(label.right(), indicator.geometry().left());
+        for (BarButtonItem* button : right)
+            EXPECT_LT(label.right(), bar.widgetForItem(button)->geometry().left())
+                << button->title().toStdString();
+        if (!c.back.isEmpty()) {
+            EXPECT_LE(bar.backButton()->geometry().right(), label.left());
+            EXPECT_TRUE(bar.backButton()->text().startsWith(c.back.left(3)));
+        }
+        // Whole and in the middle again where the bar has room.
+        layOut(bar, 1280);
+        EXPECT_NEAR(bar.titleLabel()->geometry().center().x(), 640, 2);
+    }
 }

@@ -323,10 +323,12 @@ TEST_F(RadioPlaybackTest, RemoteControlAndInterruptionsToggleOnlyWhatTheyShould)
     playback->remoteControlReceived(
         {RemoteControlEvent::Type::RemoteControl, RemoteControlEvent::TogglePlayPause});
     EXPECT_EQ(p->plays, 2);
+    EXPECT_EQ(p->pauses, 2) << "as the play button: pause, then play";
+    EXPECT_EQ(status(), "Connecting");
 
     p->report(RadioPlayer::Playing);
     playback->beginInterruption();
-    EXPECT_EQ(p->pauses, 2);
+    EXPECT_EQ(p->pauses, 3);
     playback->endInterruptionWithFlags(0);
     EXPECT_EQ(p->plays, 2);
     playback->endInterruptionWithFlags(1);

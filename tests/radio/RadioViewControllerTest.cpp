@@ -5,6 +5,7 @@
 #include "core/library/RadioLibrary.h"
 #include "platform/Accessible.h"
 #include "platform/ImageButton.h"
+#include "platform/LibraryListView.h"
 #include "platform/MprisPlayerAdaptor.h"
 #include "platform/MprisService.h"
 #include "platform/ProgressHudRecorder.h"
@@ -16,9 +17,12 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,7 +168,7 @@ TEST_F(RadioViewControllerTest, ARadioStoppedElsewhereClosesItsStream) {
 TEST_F(RadioViewControllerTest, TheMediaControlsFollowTheRadio) {
     auto* controls = screen->remoteControl()->findChild<MprisPlayerAdaptor*>();
     ASSERT_NE(controls, nullptr);
-    EXPECT_EQ(controls->playbackStatus(), "Paused");
+    EXPECT_EQ(controls->playbackStatus(), "Stopped");
     ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
     ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
     screen->didSelectRow(rowTitled("News Talk"));
@@ -177,7 +181,7 @@ TEST_F(RadioViewControllerTest, TheMediaControlsFollowTheRadio) {
 
     controls->PlayPause();
     EXPECT_EQ(screen->statusLabel()->text(), "Stopped");
-    EXPECT_EQ(controls->playbackStatus(), "Paused");
+    EXPECT_EQ(controls->playbackStatus(), "Stopped");
     controls->Play();
     ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Playing"; }));
     EXPECT_EQ(controls->playbackStatus(), "Playing");
@@ -192,8 +196,45 @@ TEST_F(RadioViewControllerTest, TheMediaControlsFollowTheRadio) {
 
     // An article's player takes the output over.
     ASSERT_TRUE(stopAsTheArticleScreenDoes());
-    EXPECT_EQ(controls->playbackStatus(), "Paused");
+    EXPECT_EQ(controls->playbackStatus(), "Stopped");
     EXPECT_FALSE(screen->remoteControl()->isRegistered());
+}
+
+// A radio that an article stopped reads "Stopped" on the screen and on the
+// media controls, and their Play (or PlayPause) plays it again as the
+// screen's button does.
+TEST_F(RadioViewControllerTest, TheMediaControlsPlayARadioAnArticleStopped) {
+    auto* controls = screen->remoteControl()->findChild<MprisPlayerAdaptor*>();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->playbackStatus(), "Stopped") << "nothing chosen yet";
+    EXPECT_FALSE(controls->property("CanPlay").toBool()) << "the play button is off";
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
+    screen->didSelectRow(rowTitled("News Talk"));
+    ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Playing"; }));
+
+    const QList<std::function<void()>> plays{[controls] { controls->Play(); },
+                                             [controls] { controls->PlayPause(); }};
+    for (int i = 0; i < plays.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "Play" : "PlayPause");
+        const int streams = server.requestCount("/radio/news.mp3");
+        screen->beginAppearanceTransition(false, false);
+        screen->endAppearanceTransition();
+        ASSERT_TRUE(stopAsTheArticleScreenDoes());
+        screen->beginAppearanceTransition(true, false);
+        screen->endAppearanceTransition();
+        ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Stopped"; }));
+        EXPECT_TRUE(screen->playButton()->isEnabled());
+        EXPECT_EQ(controls->playbackStatus(), "Stopped");
+        EXPECT_TRUE(controls->property("CanPlay").toBool());
+
+        plays[i]();
+        ASSERT_TRUE(waitFor([&] { return screen->statusLabel()->text() == "Playing"; }))
+            << screen->statusLabel()->text().toStdString();
+        EXPECT_EQ(controls->playbackStatus(), "Playing");
+        EXPECT_GT(server.requestCount("/radio/news.mp3"), streams) << "a new stream";
+        EXPECT_EQ(g->radioPlayer(), screen->playback()->radio());
+    }
 }
 
 TEST_F(RadioViewControllerTest, WithoutTheSiteItSaysTheStationsCannotBeFetched) {
@@ -222,7 +263,7 @@ TEST_F(RadioViewControllerTest, TheBannerReadsAsTheGroupWhosePictureItShows) {
     screen->endAppearanceTransition();
     screen->beginAppearanceTransition(true, false);
     screen->endAppearanceTransition();
-    ASSERT_TRUE(waitFor([&] { return banner->height() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return !banner->icon().isNull(); }));
     EXPECT_EQ(banner->accessibleName(), "Download Stand-alone Radio Player");
 
     screen->didSelectRow(rowTitled("News Talk"));
@@ -238,7 +279,7 @@ TEST_F(RadioViewControllerTest, AStandAlonePlayerPictureArrivingLateLeavesTheCho
     g->setSettingItemValue("system", "myInformation2", {}, qint64(1));
     ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
     ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
-    ASSERT_TRUE(waitFor([&] { return banner->height() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return !banner->icon().isNull(); }));
     const QString offer =
         RadioLibrary::downloadImage(*g->database()).replace(".png", "_400x200.png");
     const std::string offerPath = QUrl(offer).path().toStdString();
@@ -259,4 +300,36 @@ TEST_F(RadioViewControllerTest, AStandAlonePlayerPictureArrivingLateLeavesTheCho
     ASSERT_TRUE(waitFor([&] { return banner->accessibleName() == QString("News Talk"); }));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(cachedOffer); })) << "the late picture came";
     EXPECT_EQ(banner->accessibleName().toStdString(), "News Talk");
+}
+
+// The banner keeps its place from the start: the picture arriving above the
+// list does not move the rows under the pointer, on a narrow window or a wide one.
+TEST_F(RadioViewControllerTest, TheListKeepsItsPlaceWhenTheBannerPictureArrives) {
+    g->setSettingItemValue("system", "myInformation2", {}, qint64(1));
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return screen->refresh()->refreshCounter() == 0; }));
+    const QString offer =
+        RadioLibrary::downloadImage(*g->database()).replace(".png", "_400x200.png");
+    const QString cached = env.caches() + "/" + RSSClient::cacheNameOf(offer);
+    for (int width : {360, 800, 1280}) {
+        SCOPED_TRACE(width);
+        QFile::remove(cached);
+        screen = std::make_unique<RadioViewController>(*g);
+        QWidget* view = screen->view();
+        view->resize(width, 600);
+        view->show();
+        screen->beginAppearanceTransition(true, false);
+        screen->endAppearanceTransition();
+        view->layout()->activate();
+        const QPushButton* banner = screen->stationImageButton();
+        ASSERT_TRUE(banner->icon().isNull()) << "the picture is on its way";
+        const int before = screen->table()->geometry().top();
+
+        ASSERT_TRUE(waitFor([&] { return !banner->icon().isNull(); }));
+        view->layout()->activate();
+        EXPECT_EQ(screen->table()->geometry().top(), before);
+        EXPECT_LE(banner->iconSize().width(), width - 16);
+        EXPECT_LE(banner->iconSize().height(), banner->height());
+        EXPECT_GE(banner->iconSize().height(), std::min(400, width - 16) / 2 - 1);
+    }
 }

@@ -226,6 +226,9 @@ TEST_F(SampleServerTest, OtherPagesOfTheSite) {
         {"/about/index.php?language=en&model=PC", "About Quillory"},
         {"/quillory/redirectReview.php", "Review"},
         {"/quillory/download.php?type=REDIRECT_AUDIO&uuid=abc", "REDIRECT_AUDIO"},
+        // The application's own link, as its shares send it.
+        {"/download/?bundleIdentifier=com.quillory.news", "com.quillory.news"},
+        {"/download/?bundleIdentifier=%3Cb%3Ex", "&lt;b&gt;x"},
         {"/quillory/"
          "queryTranslation.php?word=comet&language=zh-hans&format=html&extraInfo=All&version=1.0.0",
          "彗星"},

@@ -521,6 +521,16 @@ SampleServer::Reply SampleServer::pageReply(const httplib::Request& req) {
                          .toStdString(),
                      kHtml,
                      {}};
+    // The application's own link, which its shares carry.
+    if (path == "/download/" || path == "/download")
+        return Reply{200,
+                     pages
+                         .page("Download Quillory",
+                               {"Quillory, for learning English from the news, is offered here.",
+                                "Edition: " + param(req, "bundleIdentifier") + "."})
+                         .toStdString(),
+                     kHtml,
+                     {}};
     return Reply{404, "Not found.", "text/plain; charset=utf-8", {}};
 }
 
