@@ -1,4 +1,5 @@
 #include "ArticleScreenFixture.h"
+#include "core/ArticleFont.h"
 #include "core/DatabaseMigrations.h"
 #include "platform/RecordingAlertPresenter.h"
 #include "reader/ArticleDictionary.h"
@@ -124,6 +125,44 @@ TEST_F(ArticlePageSettingsTest, TheLookupOffersTheDictionaryOfTheLanguageChosenO
     EXPECT_EQ(env.alerts().last()->message, "Download Dictionary?");
     RecordingAlertPresenter::tap(env.alerts().last(), 1);
     EXPECT_TRUE(waitFor([&] { return web->dictionary()->checkDictionary(); }));
+}
+
+// Each choice of the font list draws the page in the face this desktop
+// matches for it (the text is as wide as in that face, and a monospace
+// choice draws every letter equally wide), also where the family named is
+// not installed.
+TEST_F(ArticlePageSettingsTest, EachFontOfTheListDrawsThePageInTheFaceMatchedForIt) {
+    const QString drawn =
+        "(function (face) {"
+        "  function width(text, family) {"
+        "    var s = document.createElement('span');"
+        "    s.style.fontSize = '20px';"
+        "    if (family) s.style.fontFamily = family;"
+        "    s.textContent = text;"
+        "    document.body.appendChild(s);"
+        "    var w = s.getBoundingClientRect().width;"
+        "    s.remove();"
+        "    return w;"
+        "  }"
+        "  var text = 'Quillory reads the news: 0123';"
+        "  var asFace = width(text, '') === width(text, '\"' + face + '\"');"
+        "  var monospaced = width('iiiiiiii', '') === width('MMMMMMMM', '');"
+        "  return (asFace ? 'face' : 'another face') + (monospaced ? ', monospaced' : '');"
+        "})";
+    cachePage("se-health-sleep", articlePage("se-health-sleep", "in a face"));
+    const QStringList fonts = DatabaseMigrations::fontItem().value("options").toStringList();
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& font : fonts) {
+        SCOPED_TRACE(font.toStdString());
+        const FontFace face = ArticleFont::faceFor(font);
+        choose("font", font);
+        open("se-health-sleep", sampleItem("se-health-sleep"));
+        ASSERT_TRUE(waitForPage("in a face"));
+        EXPECT_EQ(eval(drawn + "(" + ArticlePageScript::stringLiteral(face.family) + ")"),
+                  face.generic == "monospace" ? "face, monospaced" : "face");
+        EXPECT_EQ(eval("getComputedStyle(document.body).fontWeight"), face.bold ? "700" : "400");
+        nav->popViewController(false);
+    }
 }
 
 } // namespace
