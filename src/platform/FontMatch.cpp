@@ -53,10 +53,12 @@ FontFace FontMatch::match(const QString& family, bool bold, bool italic,
     Pattern pattern = familyPattern(family);
     if (!pattern)
         return face;
-    // The kind goes right after the name, so that a family that is not
-    // installed falls to the configuration's preferred face of that kind.
-    FcPatternAddString(pattern.get(), FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(face.generic.toUtf8().constData()));
+    // A kind the configuration does not know for the family goes right after
+    // it, so that the family falls to the preferred face of that kind; else
+    // the configuration's own aliases decide (Courier a Courier-like face).
+    if (!genericHint.isEmpty())
+        FcPatternAddString(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(genericHint.toUtf8().constData()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
