@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ccache pkg-config git
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev
   libqt6sql6-sqlite qt6-qpa-plugins libgl1-mesa-dev
-  libsqlitecpp-dev libsqlite3-dev libplist-dev libzip-dev zlib1g-dev
+  libsqlitecpp-dev libsqlite3-dev libplist-dev libzip-dev zlib1g-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg lame
   libcpp-httplib-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus-x11 fonts-dejavu-core fonts-noto-cjk

@@ -8,6 +8,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineSettings>
+
+namespace {
+
+// The engine's code for a load stopped before it ended.
+constexpr int kAbortedLoad = -3;
+
+} // namespace
 
 DictionaryViewController::DictionaryViewController(const QString& word, QObject* parent)
     : ViewController(parent), stringWord(word), gVars(*GlobalVariables::getInstance()) {
@@ -52,8 +61,44 @@ QWidget* DictionaryViewController::loadView() {
 
     m_dictionaryWebView = new ServerWebView(view);
     m_dictionaryWebView->setAccessibleName(localized("Dictionary"));
+    // A page that cannot be reached shows our message, not the engine's.
+    m_dictionaryWebView->page()->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled,
+                                                          false);
+    connect(m_dictionaryWebView->page(), &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) {
+                // A load the user or the page's rules stopped is no failure,
+                // and an error page of the server is the server's answer.
+                if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+                    info.errorCode() != kAbortedLoad &&
+                    info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain)
+                    showNetworkError();
+            });
     layout->addWidget(m_dictionaryWebView, 1);
+
+    m_networkError = new QWidget(view);
+    auto* message = new QVBoxLayout(m_networkError);
+    message->setContentsMargins(16, 16, 16, 16);
+    message->addStretch(1);
+    auto* title = new QLabel(localized("Network Error"), m_networkError);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    auto* text = new QLabel(localized("No internet connection."), m_networkError);
+    for (QLabel* label : {title, text}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        message->addWidget(label);
+    }
+    message->addStretch(1);
+    m_networkError->hide();
+    layout->addWidget(m_networkError, 1);
     return view;
+}
+
+void DictionaryViewController::showNetworkError() {
+    m_dictionaryWebView->hide();
+    m_networkError->show();
 }
 
 void DictionaryViewController::viewDidLoad() {

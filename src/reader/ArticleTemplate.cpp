@@ -1,5 +1,6 @@
 #include "reader/ArticleTemplate.h"
 
+#include "core/ArticleFont.h"
 #include "core/GlobalVariables.h"
 #include "reader/ArticlePageScript.h"
 
@@ -60,12 +61,12 @@ ArticleTemplate::channelText(const QString& shortName, const QString& channelNam
     return QString();
 }
 
-QString ArticleTemplate::articleCSS(const QString& font, const QString& fontSize) {
+QString ArticleTemplate::articleCSS(const FontFace& face, const QString& fontSize) {
     // The size options are pixel counts without a unit, which a page with a
     // doctype would ignore.
     static const QRegularExpression bareNumber("^[0-9]+(\\.[0-9]+)?$");
     const QString size = bareNumber.match(fontSize).hasMatch() ? fontSize + "px" : fontSize;
-    return QString("body {font-family:\"%1\"; font-size:%2;}").arg(font, size);
+    return "body {" + ArticleFont::cssDeclarations(face) + " font-size:" + size + ";}";
 }
 
 QString ArticleTemplate::articleJavaScript(const ScriptVariables& v) {
@@ -92,7 +93,7 @@ QString ArticleTemplate::getArticleCSS(const GlobalVariables& gVars) {
     const auto text = [&](const QString& key) {
         return gVars.getSettingItemValue("general", key, QString(), SettingType::Text).toString();
     };
-    return articleCSS(text("font"), text("fontSize"));
+    return articleCSS(ArticleFont::faceFor(text("font")), text("fontSize"));
 }
 
 QString ArticleTemplate::getArticleJavaScript(const GlobalVariables& gVars, int orientation) {

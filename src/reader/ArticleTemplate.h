@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FontMatch.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -61,8 +63,9 @@ public:
     static QString channelText(const QString& shortName, const QString& channelName,
                                const std::function<std::optional<QString>()>& publisherTitle);
 
-    // A size given as a bare number is taken in pixels.
-    static QString articleCSS(const QString& font, const QString& fontSize);
+    // The page's face (ArticleFont) with its generic fallback; a size given
+    // as a bare number is taken in pixels.
+    static QString articleCSS(const FontFace& face, const QString& fontSize);
     static QString articleJavaScript(const ScriptVariables& variables);
     static int offsetScroll(bool tablet, int orientation);
 

@@ -286,8 +286,11 @@ void ArticleViewController::viewWillAppear(bool animated) {
     const bool fromSettings = isSettingPageActive();
     m_controller->viewWillAppear();
     followDictionary();
-    if (fromSettings)
+    if (fromSettings) {
+        // The player goes on as it was; the page takes the settings changed.
+        followPageSettings();
         return;
+    }
     gVars.updateDisableIdleTimer();
     if (gVars.platform().device.idiom == DeviceIdiom::Phone) {
         setBackViewHidden(isNavigationBarHidden());
@@ -329,11 +332,21 @@ void ArticleViewController::viewDidDisappear(bool animated) {
 void ArticleViewController::loadArticle() {
     view(); // the page needs its web view
     followDictionary();
-    const quint64 serial = ++m_loadSerial;
     stringChannelName = ArticlePageSource::channelTitle(gVars, stringChannelId);
     setTitle(m_item.title);
     m_controller->setGuid(m_item.guid);
+    loadPage(PageLoad::NewArticle);
 
+    m_controller->setFavorite(isFavorite(m_item));
+    m_controller->setVideoEnabled(isVideoEnabled(m_item));
+    if (gVars.database())
+        ItemUpsert::storeArticle(*gVars.database(), m_item);
+    setShareInfo();
+    showRemoteControlTrack();
+}
+
+void ArticleViewController::loadPage(PageLoad load) {
+    const quint64 serial = ++m_loadSerial;
     QString path = ArticlePageSource::cachedPagePath(gVars, m_item.guid);
     const bool stored = !path.isEmpty() && QFileInfo(path).isFile();
     // A page stored for another translation language is fetched again while
@@ -347,16 +360,19 @@ void ArticleViewController::loadArticle() {
         gVars.contentClients().downloads().downloadFile(
             ArticlePageSource::pageAddress(gVars, guid, stringChannelId), guid + ".html", guid,
             ArticlePageSource::kPageAccept, !again, this,
-            [this, serial,
+            [this, serial, load,
              storedPath = again ? path : QString()](const std::optional<QByteArray>& data) {
                 if (serial != m_loadSerial)
                     return;
                 QFile file(storedPath);
                 if (!data && !storedPath.isEmpty() && file.open(QIODevice::ReadOnly))
-                    onCompletedDownloadFile(file.readAll());
+                    showPage(file.readAll(), load);
                 else
-                    onCompletedDownloadFile(data);
+                    showPage(data, load);
             });
+        // The article read now stays until its page in the new settings comes.
+        if (load == PageLoad::SettingsChanged)
+            return;
         path = ArticlePageSource::loadingPagePath(gVars);
     }
     // A page answered from the cache during the call above has already
@@ -364,15 +380,17 @@ void ArticleViewController::loadArticle() {
     if (serial == m_loadSerial) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
-            onCompletedDownloadFile(file.readAll());
+            showPage(file.readAll(), load);
     }
+}
 
-    m_controller->setFavorite(isFavorite(m_item));
-    m_controller->setVideoEnabled(isVideoEnabled(m_item));
-    if (gVars.database())
-        ItemUpsert::storeArticle(*gVars.database(), m_item);
-    setShareInfo();
-    showRemoteControlTrack();
+void ArticleViewController::followPageSettings() {
+    if (!m_articleView1 || m_articleView1->pageGuid() != m_item.guid)
+        return; // no page yet, or the one on its way reads the settings when it comes
+    if (ArticleTemplate::getArticleCSS(gVars) == m_pageSettings.css &&
+        gVars.sites().stringTranslationLanguage == m_pageSettings.language)
+        return;
+    loadPage(PageLoad::SettingsChanged);
 }
 
 void ArticleViewController::showRemoteControlTrack() {
@@ -389,6 +407,10 @@ void ArticleViewController::showRemoteControlTrack() {
 }
 
 void ArticleViewController::onCompletedDownloadFile(const std::optional<QByteArray>& data) {
+    showPage(data, PageLoad::NewArticle);
+}
+
+void ArticleViewController::showPage(const std::optional<QByteArray>& data, PageLoad load) {
     view();
     if (std::optional<QString> message = ArticleTemplate::loadingMessageFor(data)) {
         // A message goes into the page now shown; when that is not this
@@ -399,12 +421,21 @@ void ArticleViewController::onCompletedDownloadFile(const std::optional<QByteArr
         m_articleView1->runScript(*message);
         return;
     }
-    m_controller->resetForNewArticle(m_item.audio.isEmpty() ||
-                                     ArticlePageSource::isRecordingCached(gVars, m_item.guid));
-    const ArticleTemplate::Fields fields =
+    const bool settingsChanged = load == PageLoad::SettingsChanged;
+    if (!settingsChanged)
+        m_controller->resetForNewArticle(m_item.audio.isEmpty() ||
+                                         ArticlePageSource::isRecordingCached(gVars, m_item.guid));
+    ArticleTemplate::Fields fields =
         ArticlePageSource::fields(gVars, m_item, stringPublisher, stringChannelName, orientation());
+    // The reader's own choice of the translate button stands.
+    if (settingsChanged)
+        fields.translationOn = m_controller->image("translate") == QLatin1String("btnTranslate");
     m_controller->setTranslationShown(fields.translationOn);
+    m_pageSettings = {fields.css, gVars.sites().stringTranslationLanguage};
     m_articleView1->loadArticleHtml(ArticleTemplate::fill(*data, fields), m_item.guid);
+    // Runs once the page has started: the paragraph being read shows again.
+    if (const float seconds = m_controller->currentTime(); settingsChanged && seconds > 0)
+        m_articleView1->runScript(ArticlePageScript::seek(seconds));
 }
 
 void ArticleViewController::showLoadingPage() {

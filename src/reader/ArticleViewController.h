@@ -185,6 +185,17 @@ private:
     int orientation() const;
     // The loading page, filled for the current item.
     void showLoadingPage();
+    // A new article's page resets the player bar; a page shown again for
+    // changed settings keeps the player bar, keeps the page read until its
+    // successor comes, and goes to the paragraph being read.
+    enum class PageLoad { NewArticle, SettingsChanged };
+    // The current item's page: the stored one, else fetched (with the loading
+    // page meanwhile for a new article).
+    void loadPage(PageLoad load);
+    void showPage(const std::optional<QByteArray>& data, PageLoad load);
+    // Back from the settings screen: a changed font, font size or translation
+    // language shows in the page.
+    void followPageSettings();
     void installPlayerBarHooks();
     // The desktop's media controls show the article on screen.
     void showRemoteControlTrack();
@@ -206,6 +217,12 @@ private:
     // Changes with every loadArticle(), so that a late download answer for
     // another article is not shown.
     quint64 m_loadSerial = 0;
+    // What the page shown was filled with.
+    struct PageSettings {
+        QString css;
+        QString language;
+    };
+    PageSettings m_pageSettings;
 
     QPointer<ArticleWebView> m_articleView1;
     WordDownloads* m_wordDownloads = nullptr;               // a child of this screen

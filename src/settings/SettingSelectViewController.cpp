@@ -1,5 +1,6 @@
 #include "settings/SettingSelectViewController.h"
 
+#include "core/ArticleFont.h"
 #include "core/GlobalVariables.h"
 #include "platform/Localization.h"
 #include "settings/SettingOptions.h"
@@ -17,15 +18,15 @@ void SettingSelectViewController::fillRow(QListWidgetItem* row, int number, bool
     QString text = SettingOptions::rowText(options(), optionsTitle(), number);
     QFont font = row->font();
     const QString key = settingItem().key;
+    // The previews draw the face the article page gets.
     if (key == "font") {
-        font.setFamily(options().at(number));
-        font.setPixelSize(18);
+        font = ArticleFont::font(ArticleFont::faceFor(options().at(number)), 18);
     } else if (key == "fontSize") {
         text += " Example";
         const QString family =
             gVars.getSettingItemValue("general", "font", QString(), SettingType::Text).toString();
         if (!family.isEmpty())
-            font.setFamily(family);
+            font = ArticleFont::font(ArticleFont::faceFor(family));
         const int size = options().at(number).toInt();
         if (size > 0 && size <= kLargestExample)
             font.setPixelSize(size);

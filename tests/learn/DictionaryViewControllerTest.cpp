@@ -89,4 +89,38 @@ TEST_F(DictionaryViewControllerTest, APhonesCloseButtonTakesThePageAway) {
     EXPECT_EQ(page.view()->parentWidget(), nullptr);
 }
 
+// With the server out of reach the page's place says so as the rest of the
+// application does offline, in both idioms, not with the engine's error page.
+TEST_F(DictionaryViewControllerTest, AnUnreachableServerShowsTheApplicationsNetworkError) {
+    ASSERT_NO_FATAL_FAILURE(start(DeviceIdiom::Tablet));
+    server.stop(); // the site's address now refuses connections
+    for (const DeviceIdiom idiom : {DeviceIdiom::Tablet, DeviceIdiom::Phone}) {
+        SCOPED_TRACE(int(idiom));
+        GlobalVariables::getInstance()->platform().device.idiom = idiom;
+        DictionaryViewController page("study");
+        page.view()->resize(500, 400);
+        page.view()->show();
+        ASSERT_TRUE(waitFor([&] { return page.networkErrorView()->isVisible(); }));
+        EXPECT_FALSE(page.dictionaryWebView()->isVisible());
+        QStringList texts;
+        for (const QLabel* label : page.networkErrorView()->findChildren<QLabel*>())
+            if (label->isVisible())
+                texts << label->text();
+        EXPECT_EQ(texts, QStringList({"Network Error", "No internet connection."}));
+        EXPECT_EQ(page.labEnglishWord()->text(), "study") << "the word stays above it";
+    }
+}
+
+TEST_F(DictionaryViewControllerTest, AReachableServerShowsItsPageNotTheMessage) {
+    start(DeviceIdiom::Phone);
+    DictionaryViewController page("study");
+    page.view(); // loads the page
+    QSignalSpy finished(page.dictionaryWebView()->page(), &QWebEnginePage::loadFinished);
+    page.view()->resize(400, 400);
+    page.view()->show();
+    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
+    EXPECT_TRUE(page.dictionaryWebView()->isVisible());
+    EXPECT_FALSE(page.networkErrorView()->isVisible());
+}
+
 } // namespace

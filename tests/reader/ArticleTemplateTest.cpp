@@ -1,4 +1,5 @@
 #include "reader/ArticleTemplate.h"
+#include "core/ArticleFont.h"
 #include "reader/ArticlePageScript.h"
 #include "support/TestEnvironment.h"
 
@@ -167,14 +168,18 @@ TEST(ArticleTemplateFill, ChannelTextFollowsWhatIsKnown) {
 
 // ---- style and variables ----
 
-TEST(ArticleTemplateStyle, CssCarriesFontAndSizeInPixels) {
-    EXPECT_EQ(ArticleTemplate::articleCSS("Times New Roman", "120%"),
-              "body {font-family:\"Times New Roman\"; font-size:120%;}");
+TEST(ArticleTemplateStyle, CssCarriesTheFaceItsFallbackAndTheSizeInPixels) {
+    EXPECT_EQ(ArticleTemplate::articleCSS({"DejaVu Serif", "serif"}, "120%"),
+              "body {font-family:\"DejaVu Serif\", serif; font-size:120%;}");
     // the size options are bare pixel counts, which a page with a doctype ignores
-    EXPECT_EQ(ArticleTemplate::articleCSS("Georgia", "18"),
-              "body {font-family:\"Georgia\"; font-size:18px;}");
-    EXPECT_EQ(ArticleTemplate::articleCSS("Georgia", "16.5"),
-              "body {font-family:\"Georgia\"; font-size:16.5px;}");
+    EXPECT_EQ(ArticleTemplate::articleCSS({"DejaVu Sans Mono", "monospace"}, "18"),
+              "body {font-family:\"DejaVu Sans Mono\", monospace; font-size:18px;}");
+    EXPECT_EQ(ArticleTemplate::articleCSS({"DejaVu Sans", "sans-serif", true}, "16.5"),
+              "body {font-family:\"DejaVu Sans\", sans-serif; font-weight:bold; "
+              "font-size:16.5px;}");
+    EXPECT_EQ(ArticleTemplate::articleCSS({"A \"quoted\\ face", "serif", false, true}, "14"),
+              "body {font-family:\"A \\\"quoted\\\\ face\", serif; font-style:italic; "
+              "font-size:14px;}");
 }
 
 TEST(ArticleTemplateStyle, StyleAndVariablesFollowTheCurrentSettings) {
@@ -189,10 +194,10 @@ TEST(ArticleTemplateStyle, StyleAndVariablesFollowTheCurrentSettings) {
     const QString font =
         gVars.getSettingItemValue("general", "font", QString(), SettingType::Text).toString();
     ASSERT_FALSE(font.isEmpty());
-    EXPECT_EQ(
-        ArticleTemplate::getArticleCSS(gVars),
-        ArticleTemplate::articleCSS(
-            font, gVars.getSettingItemValue("general", "fontSize", QString(), SettingType::Text)
+    EXPECT_EQ(ArticleTemplate::getArticleCSS(gVars),
+              ArticleTemplate::articleCSS(
+                  ArticleFont::faceFor(font),
+                  gVars.getSettingItemValue("general", "fontSize", QString(), SettingType::Text)
                       .toString()));
     const QString variables = ArticleTemplate::getArticleJavaScript(gVars, 3);
     EXPECT_TRUE(variables.startsWith("var displayTranslation=false;\n            "

@@ -74,7 +74,7 @@ protected:
         f.dateText = "01/02/2024 09:30";
         f.shareIconAddress = ArticleSchemes::resourceAddress("shareIcon@2x.png").toString();
         f.variables = ArticleTemplate::articleJavaScript({});
-        f.css = ArticleTemplate::articleCSS("Georgia", "18px");
+        f.css = ArticleTemplate::articleCSS({"DejaVu Serif", "serif"}, "18px");
         return f;
     }
 
@@ -121,7 +121,7 @@ TEST_F(ArticleWebViewTest, PageLoadsThroughOurSchemeWithCachedPictureAndStartsUp
     // relative picture name resolves to the cached file, the share icon to the resources
     EXPECT_TRUE(waitFor("document.querySelector('.centerImage').naturalWidth", "4"));
     EXPECT_TRUE(waitFor("document.querySelector('.shareImage').naturalWidth > 0", "true"));
-    EXPECT_EQ(eval("getComputedStyle(document.body).fontFamily"), "Georgia");
+    EXPECT_EQ(eval("getComputedStyle(document.body).fontFamily"), "\"DejaVu Serif\", serif");
 }
 
 TEST_F(ArticleWebViewTest, BridgeCallFromThePageReachesTheApplicationAndPageStays) {

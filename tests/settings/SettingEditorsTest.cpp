@@ -1,10 +1,12 @@
 #include "SettingScreenFixture.h"
+#include "core/ArticleFont.h"
 #include "settings/PlayerBarViewCell.h"
 #include "settings/SettingPlayerViewController.h"
 #include "settings/SettingSelectViewController.h"
 #include "settings/SettingViewCell.h"
 
 #include <QAccessible>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -121,12 +123,22 @@ TEST_P(SettingEditorsTest, ShortAndMalformedListsShowWhatTheyHold) {
     EXPECT_EQ(item("sleepTimer").value("value").toString(), "x");
 }
 
-TEST_P(SettingEditorsTest, FontListsShowEachFontAndSize) {
+// Each row draws the face the article page gets for it (that face and the
+// page's style are tested together with the fonts of this desktop).
+TEST_P(SettingEditorsTest, FontListsShowEachFontAndSizeInThePagesFace) {
     auto* fonts = open("font");
     ASSERT_NE(fonts, nullptr);
-    EXPECT_EQ(fonts->table()->item(1)->font().family(), "Times New Roman");
-    EXPECT_EQ(fonts->table()->item(1)->font().pixelSize(), 18);
-    fonts->didSelectRow(2);
+    ASSERT_EQ(fonts->table()->count(), fonts->options().size());
+    for (int row = 0; row < fonts->table()->count(); ++row) {
+        const QString option = fonts->options().at(row);
+        SCOPED_TRACE(option.toStdString());
+        const FontFace page = ArticleFont::faceFor(option);
+        const QFontInfo drawn(fonts->table()->item(row)->font());
+        EXPECT_EQ(drawn.family().section(" [", 0, 0), page.family); // without a foundry
+        EXPECT_EQ(drawn.bold(), page.bold);
+        EXPECT_EQ(drawn.pixelSize(), 18);
+    }
+    fonts->didSelectRow(fonts->options().indexOf("Noteworthy-Bold"));
     navigation->popViewController(false);
 
     auto* sizes = open("fontSize");
@@ -134,7 +146,9 @@ TEST_P(SettingEditorsTest, FontListsShowEachFontAndSize) {
     EXPECT_EQ(sizes->table()->item(0)->text(), "14 Pixel Example");
     EXPECT_EQ(sizes->table()->item(0)->font().pixelSize(), 14);
     EXPECT_EQ(sizes->table()->item(8)->font().pixelSize(), 36);
-    EXPECT_EQ(sizes->table()->item(8)->font().family(), "Courier");
+    const QFontInfo drawn(sizes->table()->item(8)->font());
+    EXPECT_EQ(drawn.family().section(" [", 0, 0), ArticleFont::faceFor("Noteworthy-Bold").family);
+    EXPECT_TRUE(drawn.bold());
 }
 
 TEST_P(SettingEditorsTest, PlayerBarListPreviewsEachLayoutNumberedFromOne) {

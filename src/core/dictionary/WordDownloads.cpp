@@ -66,6 +66,12 @@ bool WordDownloads::isOfferShown(Offer offer) const {
     return m_offerShown[int(offer)];
 }
 
+void WordDownloads::setDictionary(Dictionary dictionary) {
+    if (dictionary.language != m_dictionary.language && !m_running)
+        m_hudReference = false;
+    m_dictionary = std::move(dictionary);
+}
+
 bool WordDownloads::isBusy(const QString& address) const {
     return m_running || gVars.contentClients().downloads().isDownloading(address);
 }

@@ -49,7 +49,9 @@ public:
     WordDownloads(GlobalVariables& gVars, QWidget* hostView, QObject* parent = nullptr);
     ~WordDownloads() override;
 
-    void setDictionary(Dictionary dictionary) { m_dictionary = std::move(dictionary); }
+    // Another language's dictionary may be offered again, although this
+    // owner downloaded the one before.
+    void setDictionary(Dictionary dictionary);
     // Plays a sound file; the owner's player. Without one nothing plays.
     std::function<void(const QString& path)> playFile;
     // A downloaded dictionary was unpacked (or failed to be): the owner looks
@@ -64,8 +66,8 @@ public:
     bool bDownloadingSound = false;
     // The overlay shown now, if any.
     ProgressHud* hudDownload() const { return m_hud; }
-    // A download or unpacking is under way, or a dictionary was downloaded by
-    // this owner: it offers the dictionary no more.
+    // A download or unpacking is under way, or this language's dictionary
+    // was downloaded by this owner: it offers the dictionary no more.
     bool hasDownloadOverlay() const { return m_hudReference; }
 
     // Shows the dictionary offer for `downloadUrl`, unless an offer is shown
