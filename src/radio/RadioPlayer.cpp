@@ -12,6 +12,10 @@ void RadioPlayer::setState(State state, ErrorCode error) {
         return;
     m_state = state;
     m_error = state == Error ? error : NoError;
+    // A new connection has announced nothing yet: the song it names next is
+    // news even when it is the one the last connection named.
+    if (state == Connecting)
+        m_title.clear();
     if (auto* d = target())
         d->radioStateChanged(this);
 }

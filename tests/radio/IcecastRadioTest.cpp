@@ -96,4 +96,19 @@ TEST_F(IcecastRadioTest, PlaysTheStationShowsItsTitlesAndRetriesAfterTheSourceSt
     EXPECT_EQ(ratio(), 50); // once each way per selection
 }
 
+TEST_F(IcecastRadioTest, TheTitleComesBackWhenTheStoppedStationPlaysAgain) {
+    playback->selectChannel(9100);
+    ASSERT_TRUE(
+        waitFor([&] { return playback->panel().titleText == QString("Now Playing: First Song"); }));
+    playback->onPlayButtonPressed();
+    ASSERT_TRUE(waitFor([&] { return playback->panel().statusText == QString("Stopped"); }));
+    // Connecting clears the line; the same song, announced again on the new
+    // connection, must fill it again.
+    playback->onPlayButtonPressed();
+    ASSERT_TRUE(waitFor([&] { return playback->panel().statusText == QString("Playing"); }));
+    EXPECT_TRUE(waitFor([&] {
+        return playback->panel().titleText == QString("Now Playing: First Song");
+    })) << playback->panel().titleText.toStdString();
+}
+
 } // namespace
