@@ -241,24 +241,24 @@ QString LearnerOrder::orderedLine(const QString& line, const QString& headword) 
 void LearnerOrder::orderJapanese(HeadwordRows* rows) const {
     for (auto it = rows->begin(); it != rows->end(); ++it) {
         const QString& word = it.key();
-        // WordNet's count of the line's part of speech; -1 for the parts it
-        // does not count (prepositions, pronouns …), -2 for those that lead
-        // nowhere (affixes). An interjection comes after the parts WordNet
-        // saw the word as ("help": v. 手伝う before 助けて) and before
-        // those it never saw ("oh": あ before n. 〇, the digit).
+        // WordNet's count of the line's part of speech; 0 for the parts it
+        // does not count (prepositions, pronouns …), -3 for those that lead
+        // nowhere (affixes). An interjection comes after those ("help": v.
+        // 手伝う before 助けて) and before a part WordNet never saw the word
+        // as ("oh": あ before n. 〇, the digit).
         auto weight = [this, &word](const QString& line) -> qint64 {
             const QString label = labelOf(line);
             if (trailingLabel(label))
-                return -2;
+                return -3;
             if (label == "int.")
-                return 0;
+                return -1;
             const QString types = wordNetType(label);
             if (types.isEmpty())
-                return -1;
+                return 0;
             qint64 total = 0;
             for (const QChar type : types)
                 total += count(word, type);
-            return total > 0 ? total : -1;
+            return total > 0 ? total : -2;
         };
         QStringList& lines = it->translations;
         std::stable_sort(lines.begin(), lines.end(), [&weight](const QString& a, const QString& b) {
