@@ -615,7 +615,7 @@ void ArticleWebView::showDictionary() {
     if (!created)
         createPopover();
     WordPopover& popover = *m_popoverView;
-    popover.labEnglish()->setText(WordSelection::splitOnDelimiters(selection).first());
+    popover.labEnglish()->setText(WordSelection::lookupWord(selection));
     const std::optional<WordSelection::Placement> placement =
         WordSelection::placement(rect, size());
     if (!placement) {

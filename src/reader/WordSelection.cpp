@@ -1,5 +1,6 @@
 #include "reader/WordSelection.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <limits>
 
@@ -63,6 +64,16 @@ std::optional<WordSelection::Placement> WordSelection::placement(const QString& 
     if (y <= kBelowUpToY)
         return Placement{QPoint(int(x + w / 2), int(y + h)), Arrow::Up};
     return Placement{QPoint(int(x + w / 2), int(y)), Arrow::Down};
+}
+
+QString WordSelection::lookupWord(const QString& selection) {
+    static const QRegularExpression contraction(
+        QString::fromUtf16(u"^(\\p{L}+n)['\u2019](t)(?!\\p{L})"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = contraction.match(selection);
+    if (match.hasMatch())
+        return match.captured(1) + u'\'' + match.captured(2);
+    return splitOnDelimiters(selection).first();
 }
 
 QString WordSelection::firstWord(const QString& selection) {

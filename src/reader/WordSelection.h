@@ -41,6 +41,11 @@ public:
     // Leading digits with an optional sign; 0 when there are none.
     static int leadingInt(const QString& text);
 
+    // The word the popover looks up: the selection's first part on the
+    // delimiter set, or the whole negative contraction it begins ("won't" for
+    // "won't", "won’t" and "won't go"), whose first part alone would read as
+    // another word ("won": win).
+    static QString lookupWord(const QString& selection);
     // The first part of the selection split on spaces only.
     static QString firstWord(const QString& selection);
     // A selection of at most 10 units is quoted after the title in corner

@@ -82,6 +82,28 @@ TEST(CedictGlossPart, GlossesReduceToEnglishHeadwords) {
     }
 }
 
+// The words before a placeholder name the sense only when nothing but
+// placeholders follows: "to love one's country" is patriotism, not love.
+TEST(CedictGlossPart, AWordAfterAPlaceholderMakesAnotherSense) {
+    const struct {
+        const char* part;
+        const char* headword;
+        bool another;
+    } cases[] = {
+        {"to let sb do sth", "let", false},
+        {"to do sth for sb", "do", false},
+        {"to love one's country", "love", true},
+        {"to let sth cool down", "let", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        const auto part = CedictGlossPart::reduce(c.part);
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->headword, c.headword);
+        EXPECT_EQ(part->penalty >= 3, c.another) << part->penalty;
+    }
+}
+
 TEST(CedictGlossPart, ANameIsTheWordsBeforeTheComma) {
     EXPECT_EQ(CedictGlossPart::reduce("Salem, capital of Oregon", true)->headword, "salem");
     EXPECT_EQ(CedictGlossPart::reduce("Beijing", true)->headword, "beijing");

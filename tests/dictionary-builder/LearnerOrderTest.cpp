@@ -12,7 +12,8 @@ LearnerOrder fixture() {
     QString counts = "school%1:14:00:: 1 148\nschool%2:41:00:: 2 2\n"
                      "design%1:09:00:: 1 32\ndesign%2:36:00:: 2 86\n"
                      "very%4:02:00:: 1 300\nvery%5:00:00:same:00 1 9\n"
-                     "learn%2:31:00:: 1 154\nlearned%5:00:00:scholarly:00 1 7\n";
+                     "learn%2:31:00:: 1 154\nlearned%5:00:00:scholarly:00 1 7\n"
+                     "help%2:41:00:: 1 80\n";
     QTextStream countLines(&counts);
     order.readSenseCounts(countLines);
     QString edict = "学校 [がっこう] /(n) school/(P)/\n"
@@ -23,7 +24,9 @@ LearnerOrder fixture() {
                     "世界 [せかい] /(n) (1) the world/society/the universe/(P)/\n"
                     "ワールド /(n) world/(P)/\n"
                     "単に [たんに] /(adv) simply/merely/only/solely/(P)/\n"
-                    "只管 [ひたすら] /(adv) simply/earnestly/\n";
+                    "只管 [ひたすら] /(adv) simply/earnestly/\n"
+                    "設計 [せっけい] /(n,vs) (1) plan/design/layout/(P)/\n"
+                    "学校 [がっこう] /(n,vs) school/(P)/\n";
     QTextStream edictLines(&edict);
     order.readEdict(edictLines);
     QString table = "# comment\ncan\tv. ～できる\tv. 能 néng, 可以 kěyǐ\n";
@@ -48,8 +51,12 @@ TEST(LearnerOrder, JapaneseRowsLeadWithTheCommonestPartOfSpeechAndACommonWord) {
         // WordNet counts "very" an adverb far more often than an adjective.
         {"very", {"adj. 正しく, 正に", "adv. とても, かなり"}, "adv. とても, かなり"},
         {"design", {"n. デザイン", "v. 設計する"}, "v. 設計する"},
-        // Interjections and affixes go last.
+        // Interjections go after the parts WordNet counts, affixes last;
+        // an interjection comes before a noun WordNet never saw ("oh": 〇,
+        // the digit).
         {"help", {"int. 助けて", "v. 手伝う"}, "v. 手伝う"},
+        {"oh", {"n. 〇", "int. あ, ああ"}, "int. あ, ああ"},
+        {"zyzzyva", {"suf. い", "n. ゾウムシ"}, "n. ゾウムシ"},
         // No counts, no common word: FreeDict's order stays.
         {"zyzzyva", {"n. ゾウムシ", "n. 虫"}, "n. ゾウムシ"},
     };
@@ -78,6 +85,20 @@ TEST(LearnerOrder, VerbFormsLeadWithTheVerbUnlessTheyAreWordsOfTheirOwn) {
     EXPECT_EQ(rows["meeting"].translations, QStringList{"n. 会議"});
     // The lookup finds "test" and shows its verb first already.
     EXPECT_FALSE(rows.contains("tested"));
+}
+
+// A verb that FreeDict gives only as a noun leads its forms with EDICT's
+// verb made of one of the row's words; a word WordNet sees mostly as a noun
+// gets none.
+TEST(LearnerOrder, VerbFormsOfANounOnlyRowLeadWithEdictsVerb) {
+    const LearnerOrder order = fixture();
+    HeadwordRows rows{{"design", HeadwordRow{"dɪˈzaɪn", {"n. 設計; デザイン"}, {}}},
+                      {"school", HeadwordRow{{}, {"n. 学校"}, {}}}};
+    EXPECT_EQ(order.leadFormsWithVerbs(&rows, {"designed", "designing", "schooled"}), 2);
+    ASSERT_TRUE(rows.contains("designed") && rows.contains("designing"));
+    EXPECT_EQ(rows["designed"].translations, (QStringList{"v. 設計する", "n. 設計; デザイン"}));
+    EXPECT_EQ(rows["designing"].translations.first(), QString::fromUtf8("v. 設計する"));
+    EXPECT_FALSE(rows.contains("schooled"));
 }
 
 TEST(LearnerOrder, WordsNoSourceHasGetACommonEdictWordAndTheTableLeads) {

@@ -103,7 +103,9 @@ protected:
                                 {"study", "ˈstʌdi", "勉強"},
                                 {"bold", "", "<b>太い</b>\\n<i>line</i>"},
                                 {"brain", "breɪn", longTranslation(40).constData()},
-                                {"mind", "maɪnd", longTranslation(4).constData()}});
+                                {"mind", "maɪnd", longTranslation(4).constData()},
+                                {"won", "wʌn", "v. 勝つ"},
+                                {"won't", "woʊnt", "v. (will not) ～しないだろう"}});
         host.resize(800, 600);
         view =
             new ArticleWebView(env.clock(), env.caches(), QString(QUILLORY_RESOURCES_DIR), &host);
@@ -231,6 +233,31 @@ TEST_F(WordPopoverTest, ShortSelectionsOpenThePopoverInsteadOfAMenu) {
         } else {
             EXPECT_LE(popover->y() + popover->height(), y);
         }
+    }
+}
+
+// "won" alone is the past of "win"; "won't" is asked whole.
+TEST_F(WordPopoverTest, ANegativeContractionIsAskedWhole) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    const struct {
+        QString text;
+        QString word;
+        QString translation;
+    } cases[] = {
+        {"won't", "won't", QString::fromUtf8("[woʊnt]\nv. (will not) ～しないだろう")},
+        {QString::fromUtf16(u"won\u2019t"), "won't",
+         QString::fromUtf8("[woʊnt]\nv. (will not) ～しないだろう")},
+        {"won", "won", QString::fromUtf8("[wʌn]\nv. 勝つ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        view->dismissPopover();
+        select(c.text);
+        view->showDictionary();
+        ASSERT_TRUE(popoverShown());
+        EXPECT_EQ(english(), c.word);
+        EXPECT_EQ(translation(), c.translation);
     }
 }
 

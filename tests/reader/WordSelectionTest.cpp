@@ -136,3 +136,22 @@ TEST(WordSelection, EditMenuFilter) {
         EXPECT_EQ(WordSelection::canPerformAction(c.action, false), c.without);
     }
 }
+
+// "won't" would read as "won", the past of "win": the page asks a negative
+// contraction whole, whatever its apostrophe.
+TEST(WordSelection, ANegativeContractionIsLookedUpWhole) {
+    const struct {
+        QString selection;
+        QString word;
+    } cases[] = {
+        {"won't", "won't"},      {QString::fromUtf16(u"won\u2019t"), "won't"},
+        {"Can't", "Can't"},      {"don't know", "don't"},
+        {"haven't,", "haven't"}, {"won", "won"},
+        {"it's", "it"},          {"o'clock", "o"},
+        {"won'tt", "won"},       {"hello, world", "hello"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection.toStdString());
+        EXPECT_EQ(WordSelection::lookupWord(c.selection), c.word);
+    }
+}

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <algorithm>
 
 std::optional<QList<CedictEntry>> CedictEntry::parseAll(const QByteArray& script, QString* error) {
     const qsizetype start = script.indexOf('{');
@@ -203,9 +204,19 @@ std::optional<CedictGlossPart> CedictGlossPart::reduce(const QString& part, bool
     // "to let sb do sth" (让) is a sense of "let": the words before the
     // first placeholder, a little less likely than a plain gloss.
     static const QRegularExpression placeholders("\\b(sb|sth|sb's|sth's|one's|oneself|etc)\\b");
+    // A word after the placeholder makes another sense: "to love one's
+    // country" (爱国) is no "love", "to let sth cool down" (凉) no "let".
     if (const auto placeholder = placeholders.match(text); placeholder.hasMatch()) {
+        static const QRegularExpression generic(
+            "^(sb|sth|sb's|sth's|one's|oneself|etc|do|be|to|a|the|with|of|for|in|on|at|"
+            "from|into|about|up|out|off|down|and|or|as)$");
+        const QStringList after =
+            text.mid(placeholder.capturedEnd()).split(u' ', Qt::SkipEmptyParts);
+        const bool another = std::any_of(after.begin(), after.end(), [](const QString& word) {
+            return !generic.match(word).hasMatch();
+        });
         text = text.left(placeholder.capturedStart()).trimmed();
-        result.penalty += 0.5;
+        result.penalty += another ? 3 : 0.5;
     }
     static const QRegularExpression english(
         "^[a-z](?:[a-z'-]*[a-z])?(?: [a-z](?:[a-z'-]*[a-z])?){0,2}$");

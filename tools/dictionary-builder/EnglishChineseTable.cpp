@@ -11,7 +11,7 @@ struct Candidate {
     bool verb = false;
     double score = 0;
     qint64 count = 0;
-    bool firstSense = false; // the headword is the word's first gloss part
+    bool firstSense = false; // the headword is the word's first gloss part, and its sense
 };
 
 // Words written in Chinese characters only; entries such as "3D打印" or
@@ -207,7 +207,7 @@ EnglishChineseTable::build(const QList<CedictEntry>& entries,
                     score(facts, partIndex, entry.glosses.size(), *part, entry.simplified.size()) -
                         (name ? 2 : 0),
                     facts.count,
-                    partIndex == 0};
+                    partIndex == 0 && part->penalty < 3};
                 Candidate& best = candidates[part->headword][entry.simplified];
                 if (best.word.isEmpty() || candidate.score > best.score)
                     best = candidate;

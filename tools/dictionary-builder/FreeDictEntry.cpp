@@ -45,8 +45,10 @@ FreeDictEntry FreeDictEntry::parse(const QString& article) {
             entry.phonetics << single.captured(1).trimmed();
     entry.phonetics.removeAll(QString());
     static const QRegularExpression tag("<([a-z ]+)>\\s*$");
-    if (const auto match = tag.match(head); match.hasMatch())
+    if (const auto match = tag.match(head); match.hasMatch()) {
         entry.partOfSpeech = shortPartOfSpeech(match.captured(1));
+        entry.properNoun = match.captured(1) == "pn";
+    }
 
     static const QRegularExpression numbered("^(\\d+)\\.\\s*(.*)$");
     QStringList seen;

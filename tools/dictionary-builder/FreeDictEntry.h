@@ -8,9 +8,10 @@
 // ("study //ˈstʌdi// <n>") and numbered senses, each a line of translations
 // followed by lines of English explanation.
 struct FreeDictEntry {
-    QStringList phonetics; // the pronunciations in its order, without their slashes
-    QString partOfSpeech;  // short form: "n.", "v.", "adj."; empty when unknown
-    QStringList senses;    // translations of each sense, duplicates removed
+    QStringList phonetics;   // the pronunciations in its order, without their slashes
+    QString partOfSpeech;    // short form: "n.", "v.", "adj."; empty when unknown
+    bool properNoun = false; // "<pn>": a name ("Job", the Biblical character)
+    QStringList senses;      // translations of each sense, duplicates removed
 
     static FreeDictEntry parse(const QString& article);
     // "n. 学習, 勉強; 書斎": the part of speech, then the senses.

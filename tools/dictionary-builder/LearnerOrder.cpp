@@ -51,10 +51,9 @@ bool katakana(const QString& word) {
     });
 }
 
-// Lines of these tags say nothing of the word's everyday use ("help":
-// int. 助けて; "less": suf. い).
+// Affixes say nothing of the word's everyday use ("less": suf. い).
 bool trailingLabel(const QString& label) {
-    return label == "int." || label == "suf." || label == "pref.";
+    return label == "suf." || label == "pref.";
 }
 
 QString wordNetType(const QString& label) {
@@ -126,9 +125,11 @@ void LearnerOrder::readEdict(QTextStream& lines) {
             QString partOfSpeech;
             bool kana = false;
             double penalty = 0;
+            bool suru = false; // a noun that takes する as its verb
         };
         QList<Sense> senses;
         QString partOfSpeech;
+        bool suru = false;
         for (QString field : fields) {
             bool starts = senses.isEmpty();
             bool usuallyKana = false;
@@ -148,14 +149,16 @@ void LearnerOrder::readEdict(QTextStream& lines) {
                 else if (text == "hon" || text == "hum" || text.contains("pref") ||
                          text.contains("suf") || text == "ctr")
                     penalty += 3;
-                if (const QString pos = edictPartOfSpeech(text); !number && !pos.isEmpty())
+                if (const QString pos = edictPartOfSpeech(text); !number && !pos.isEmpty()) {
                     partOfSpeech = pos;
+                    suru = text.split(u',').contains("vs");
+                }
                 field.remove(0, tag.capturedLength());
             }
             if (field.isEmpty() || field == "(P)" || field.startsWith("EntL"))
                 continue;
             if (starts || senses.isEmpty())
-                senses << Sense{{}, partOfSpeech, usuallyKana, penalty};
+                senses << Sense{{}, partOfSpeech, usuallyKana, penalty, suru};
             else
                 senses.last().penalty += penalty;
             senses.last().glosses << field;
@@ -179,8 +182,11 @@ void LearnerOrder::readEdict(QTextStream& lines) {
                     if (!m_edictRanks.contains(key) || ranked < m_edictRanks[key])
                         m_edictRanks[key] = ranked;
                 }
-                m_edictWords[english]
-                    << EdictSense{sense.kana ? kana : written, sense.partOfSpeech, rank};
+                const QString japanese = sense.kana ? kana : written;
+                const QString verb = sense.partOfSpeech == "v." ? japanese
+                                     : sense.suru               ? japanese + "する"
+                                                                : QString();
+                m_edictWords[english] << EdictSense{japanese, sense.partOfSpeech, rank, verb};
             }
         }
     }
@@ -235,20 +241,24 @@ QString LearnerOrder::orderedLine(const QString& line, const QString& headword) 
 void LearnerOrder::orderJapanese(HeadwordRows* rows) const {
     for (auto it = rows->begin(); it != rows->end(); ++it) {
         const QString& word = it.key();
-        // WordNet's count of the line's part of speech; -1 for the parts it
-        // does not count (prepositions, pronouns …), -2 for those that lead
-        // nowhere (interjections, affixes).
+        // WordNet's count of the line's part of speech; 0 for the parts it
+        // does not count (prepositions, pronouns …), -3 for those that lead
+        // nowhere (affixes). An interjection comes after those ("help": v.
+        // 手伝う before 助けて) and before a part WordNet never saw the word
+        // as ("oh": あ before n. 〇, the digit).
         auto weight = [this, &word](const QString& line) -> qint64 {
             const QString label = labelOf(line);
             if (trailingLabel(label))
-                return -2;
+                return -3;
+            if (label == "int.")
+                return -1;
             const QString types = wordNetType(label);
             if (types.isEmpty())
-                return -1;
+                return 0;
             qint64 total = 0;
             for (const QChar type : types)
                 total += count(word, type);
-            return total > 0 ? total : -1;
+            return total > 0 ? total : -2;
         };
         QStringList& lines = it->translations;
         std::stable_sort(lines.begin(), lines.end(), [&weight](const QString& a, const QString& b) {
@@ -345,8 +355,21 @@ int LearnerOrder::leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& wo
                 base = stem;
                 break;
             }
-        if (base.size() < 3 || !hasLabel(sources.value(base), "v."))
+        if (base.size() < 3)
             continue;
+        if (!hasLabel(sources.value(base), "v.")) {
+            // A verb FreeDict gives only as a noun ("design": 設計): EDICT's
+            // verb of one of its words leads ("designed": 設計する).
+            const QString verb = edictVerb(base, sources.value(base));
+            if (verb.isEmpty() || sources.contains(word))
+                continue;
+            HeadwordRow row = sources.value(base);
+            row.translations.prepend("v. " + verb);
+            row.phonetic.clear();
+            rows->insert(word, row);
+            ++led;
+            continue;
+        }
         HeadwordRow row = sources.value(base);
         std::stable_partition(row.translations.begin(), row.translations.end(),
                               [](const QString& line) { return labelOf(line) == "v."; });
@@ -375,6 +398,18 @@ int LearnerOrder::leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& wo
         ++led;
     }
     return led;
+}
+
+QString LearnerOrder::edictVerb(const QString& word, const HeadwordRow& row) const {
+    if (verbCount(word) == 0 || verbCount(word) < otherCount(word))
+        return QString();
+    const QString text = row.translations.join(u'\n');
+    const EdictSense* best = nullptr;
+    for (const EdictSense& sense : m_edictWords.value(word))
+        if (!sense.verb.isEmpty() && !katakana(sense.japanese) && sense.rank < 2 &&
+            text.contains(sense.japanese) && (!best || sense.rank < best->rank))
+            best = &sense;
+    return best ? best->verb : QString();
 }
 
 int LearnerOrder::applyFirstLines(HeadwordRows* rows, const HeadwordRows& english) const {

@@ -35,7 +35,8 @@ public:
     // common entries glossed with them ("simply": 単に).
     int addEdictRows(HeadwordRows* rows, const QSet<QString>& words) const;
     // Forms of `words` ending in "-ed" or "-ing" whose stem's row leads with
-    // another part of speech than its verb's: their own row, the verb first.
+    // another part of speech than its verb's: their own row, the verb first,
+    // from EDICT where the row has no verb line.
     int leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& words) const;
     // The table's line first in each of its words' rows, the row's own
     // lines after it.
@@ -46,8 +47,12 @@ private:
         QString japanese;     // the word as written, or its kana for a (uk) sense
         QString partOfSpeech; // "n.", "v.", "adj.", "adv." or empty
         double rank = 0;      // lower is likelier: early sense, early and plain gloss
+        QString verb;         // its verb: the word itself, or a noun with する
     };
     double edictRank(const QString& japanese, const QString& english) const;
+    // EDICT's verb for a word WordNet sees mostly as a verb, made of a word
+    // `row` holds; empty when there is none.
+    QString edictVerb(const QString& word, const HeadwordRow& row) const;
     qint64 count(const QString& word, QChar type) const;
     QString orderedLine(const QString& line, const QString& headword) const;
     void addCommonWord(QStringList* lines, const QString& headword) const;

@@ -82,6 +82,7 @@ std::optional<Rows> readFreeDict(const QString& indexPath, const QString& dictPa
         return std::nullopt;
     }
     Rows rows;
+    QHash<QString, qsizetype> names; // by headword: where its first name's line is
     QTextStream lines(&index);
     lines.setEncoding(QStringConverter::Utf8);
     while (!lines.atEnd()) {
@@ -99,8 +100,18 @@ std::optional<Rows> readFreeDict(const QString& indexPath, const QString& dictPa
         for (const QString& phonetic : entry.phonetics)
             if (!candidates.contains(phonetic))
                 candidates << phonetic;
-        if (!row.translations.contains(text))
-            row.translations << text;
+        // A name's senses follow the common word's ("job": 仕事, not ヨブ).
+        if (!row.translations.contains(text)) {
+            const qsizetype firstName = names.value(line.headword.toLower(), -1);
+            if (entry.properNoun || firstName < 0) {
+                if (entry.properNoun && firstName < 0)
+                    names.insert(line.headword.toLower(), row.translations.size());
+                row.translations << text;
+            } else {
+                row.translations.insert(firstName, text);
+                names[line.headword.toLower()] = firstName + 1;
+            }
+        }
         if (!entry.partOfSpeech.isEmpty())
             row.partsOfSpeech << entry.partOfSpeech;
     }

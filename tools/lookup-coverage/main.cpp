@@ -5,10 +5,12 @@
 //       step or not at all, and the most frequent prefix answers and misses
 //   quillory-lookup-coverage DICTIONARY.sqlite --words WORD…
 //       each word's answer: how it hit, the row's word and first line
-// A word is a run of letters; the lookup gets the part before an apostrophe,
-// as the article page's selection gives it ("don't" asks "don").
+// A word is a run of letters; the lookup gets what the article page asks of
+// it selected: the part before an apostrophe ("it's" asks "it"), a negative
+// contraction whole ("don't").
 #include "core/dictionary/DictionaryDatabase.h"
 #include "core/dictionary/WordLookup.h"
+#include "reader/WordSelection.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -94,7 +96,7 @@ int main(int argc, char* argv[]) {
         }
         const QString text = QString::fromUtf8(file.readAll());
         for (auto it = word.globalMatch(text); it.hasNext();) {
-            const QString asked = it.next().captured().section(u'\'', 0, 0);
+            const QString asked = WordSelection::lookupWord(it.next().captured());
             auto answer = answers.find(asked);
             if (answer == answers.end())
                 answer = answers.insert(asked, lookup.lookup(asked));
