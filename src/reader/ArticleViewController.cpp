@@ -185,6 +185,10 @@ void ArticleViewController::viewDidLoad() {
             if (m_social)
                 m_social->showSocial(request);
         };
+    if (!hooks.showHudText)
+        hooks.showHudText = [this](const QString& text, int seconds) {
+            GlobalVariables::showHudText(text, hudView(), seconds);
+        };
     m_dictionaryFollower.emplace(DictionarySetup::fromGlobals(gVars));
     m_articleView1->setUpDictionary(m_dictionaryFollower->setup());
     m_articleView1->setPhoneIdiom(gVars.platform().device.idiom == DeviceIdiom::Phone);
