@@ -2,6 +2,7 @@
 
 #include "platform/Images.h"
 #include "platform/ListViewAccessible.h"
+#include "platform/TimeEditAccessible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -335,6 +336,8 @@ QAccessibleInterface* widgetFactory(const QString& className, QObject* object) {
         return nullptr;
     if (QAccessibleInterface* list = ListViewAccessible::create(widget))
         return list;
+    if (QAccessibleInterface* time = TimeEditAccessible::create(widget))
+        return time;
     if (isPlainScrollArea(widget))
         return new ScrollAreaAccessible(static_cast<QAbstractScrollArea*>(widget));
     if (isViewport(widget) && widget->metaObject() == &QWidget::staticMetaObject)
