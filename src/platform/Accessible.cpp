@@ -1,5 +1,6 @@
 #include "platform/Accessible.h"
 
+#include "platform/HiddenControlFocus.h"
 #include "platform/Images.h"
 #include "platform/ListViewAccessible.h"
 #include "platform/TimeEditAccessible.h"
@@ -390,6 +391,7 @@ void walkInto(QAccessibleInterface* parent, QList<Accessible::Node>& nodes) {
 
 void Accessible::install() {
     installFactory();
+    HiddenControlFocus::install();
 }
 
 void Accessible::setRole(QAbstractButton* button, QAccessible::Role role) {
