@@ -696,15 +696,15 @@ void ArticleWebView::onAddVocabularyPressed() {
         QApplication::clipboard()->setText(selection);
     const QString word = WordSelection::firstWord(selection);
     if (word.isEmpty()) {
-        tell(localized("The selection holds no word to add."));
+        tell(localized("No word to add."));
         return;
     }
     const bool inVocabulary = m_hooks.vocabulary && m_hooks.vocabulary->countWord(word) > 0;
     // The button shows what is stored: a change the vocabulary refused
     // leaves it as it was.
     if (!m_hooks.vocabulary || !m_hooks.vocabulary->updateVocabulary(word, !inVocabulary)) {
-        tell(inVocabulary ? localized("The word could not be removed from the vocabulary.")
-                          : localized("The word could not be added to the vocabulary."));
+        tell(inVocabulary ? localized("Could not remove the word.")
+                          : localized("Could not save the word."));
         return;
     }
     if (m_popoverView)

@@ -428,7 +428,7 @@ TEST_F(WordPopoverTest, AVocabularyChangeThatStoredNothingSaysWhy) {
     EXPECT_EQ(vocabulary.log, QStringList({"add year"}));
     EXPECT_EQ(button->imageName(), "btnAddVocabulary.png") << "not shown as added";
     ASSERT_EQ(huds.size(), 1);
-    EXPECT_EQ(huds.last(), "The word could not be added to the vocabulary.");
+    EXPECT_EQ(huds.last(), "Could not save the word.");
 
     // A word in the vocabulary that could not be removed stays shown as added.
     vocabulary.words["year"] = 1;
@@ -440,7 +440,7 @@ TEST_F(WordPopoverTest, AVocabularyChangeThatStoredNothingSaysWhy) {
     EXPECT_EQ(vocabulary.log, QStringList({"add year", "remove year"}));
     EXPECT_EQ(button->imageName(), "btnDelVocabulary.png");
     ASSERT_EQ(huds.size(), 2);
-    EXPECT_EQ(huds.last(), "The word could not be removed from the vocabulary.");
+    EXPECT_EQ(huds.last(), "Could not remove the word.");
 
     // Without a dictionary the menu's entry: punctuation alone holds no word.
     vocabulary.refuse = false;
@@ -452,7 +452,7 @@ TEST_F(WordPopoverTest, AVocabularyChangeThatStoredNothingSaysWhy) {
     view->addToVocabulary();
     EXPECT_EQ(vocabulary.log, QStringList({"add year", "remove year"})) << "nothing asked";
     ASSERT_EQ(huds.size(), 3);
-    EXPECT_EQ(huds.last(), "The selection holds no word to add.");
+    EXPECT_EQ(huds.last(), "No word to add.");
 }
 
 TEST_F(WordPopoverTest, SpeakerAndTranslateButtonsHandTheWordOn) {
