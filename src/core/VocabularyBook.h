@@ -10,5 +10,7 @@ public:
     virtual ~VocabularyBook() = default;
     // Rows of `word`, those marked deleted included; a failed count reads 0.
     virtual int countWord(const QString& word) = 0;
-    virtual void updateVocabulary(const QString& word, bool add) = 0;
+    // Answers whether the table took the change; an empty word or a refused
+    // statement changes nothing and answers false.
+    virtual bool updateVocabulary(const QString& word, bool add) = 0;
 };

@@ -1,7 +1,9 @@
 #include "platform/Accessible.h"
 
+#include "platform/HiddenControlFocus.h"
 #include "platform/Images.h"
 #include "platform/ListViewAccessible.h"
+#include "platform/TimeEditAccessible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -335,6 +337,8 @@ QAccessibleInterface* widgetFactory(const QString& className, QObject* object) {
         return nullptr;
     if (QAccessibleInterface* list = ListViewAccessible::create(widget))
         return list;
+    if (QAccessibleInterface* time = TimeEditAccessible::create(widget))
+        return time;
     if (isPlainScrollArea(widget))
         return new ScrollAreaAccessible(static_cast<QAbstractScrollArea*>(widget));
     if (isViewport(widget) && widget->metaObject() == &QWidget::staticMetaObject)
@@ -387,6 +391,7 @@ void walkInto(QAccessibleInterface* parent, QList<Accessible::Node>& nodes) {
 
 void Accessible::install() {
     installFactory();
+    HiddenControlFocus::install();
 }
 
 void Accessible::setRole(QAbstractButton* button, QAccessible::Role role) {

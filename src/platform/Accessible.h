@@ -20,7 +20,8 @@ class QWidget;
 class Accessible {
 public:
     // Puts our accessible interfaces in place of Qt's where Qt's fail a
-    // screen reader. Before the first window shows.
+    // screen reader, and keeps hidden controls from taking the focus
+    // (HiddenControlFocus). Before the first window shows.
     static void install();
 
     // The row's title as screen readers get it.

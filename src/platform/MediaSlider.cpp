@@ -20,7 +20,8 @@ public:
     }
 };
 
-// Qt's own slider interface reads the raw steps of the track (0 to 1000).
+// Qt's own slider interface reads the raw steps of the track (0 to 1000), a
+// number that is no time; until the length is known this one reads none.
 class MediaSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit MediaSliderAccessible(MediaSlider* slider)
@@ -37,7 +38,7 @@ public:
     QString text(QAccessible::Text type) const override {
         if (type == QAccessible::Value)
             return timed() ? MediaSlider::timeText(slider()->secondsAt(slider()->value()))
-                           : QString::number(slider()->value());
+                           : QString();
         // The time with the length: over AT-SPI the value reaches a screen
         // reader only as a number, the description as text.
         if (type == QAccessible::Description && timed() &&
@@ -48,37 +49,29 @@ public:
         return QAccessibleWidget::text(type);
     }
 
+    // An empty range of seconds while the length is unknown: the interface
+    // stays, as screen readers keep the interfaces they were first told of.
     QVariant currentValue() const override {
-        return timed() ? QVariant(slider()->secondsAt(slider()->value()))
-                       : QVariant(slider()->value());
+        return timed() ? slider()->secondsAt(slider()->value()) : 0.0;
     }
-    QVariant maximumValue() const override {
-        return timed() ? QVariant(slider()->duration()) : QVariant(slider()->maximum());
-    }
-    QVariant minimumValue() const override {
-        return timed() ? QVariant(0.0) : QVariant(slider()->minimum());
-    }
+    QVariant maximumValue() const override { return timed() ? slider()->duration() : 0.0; }
+    QVariant minimumValue() const override { return 0.0; }
     QVariant minimumStepSize() const override {
         if (!timed())
-            return slider()->singleStep();
+            return 0.0;
         return slider()->secondsAt(slider()->minimum() + slider()->singleStep()) -
                slider()->secondsAt(slider()->minimum());
     }
 
     void setCurrentValue(const QVariant& value) override {
         MediaSlider* s = slider();
-        if (!s->isEnabled())
+        if (!s->isEnabled() || !timed())
             return;
-        if (!timed()) {
-            s->touchAt(std::clamp(value.toInt(), s->minimum(), s->maximum()));
-            return;
-        }
         const double share = std::clamp(value.toDouble() / s->duration(), 0.0, 1.0);
         s->touchAt(s->minimum() + int(std::lround(share * (s->maximum() - s->minimum()))));
     }
 
 private:
-    // Until the length is known the value reads as the track's steps.
     bool timed() const { return slider()->duration() > 0; }
 };
 

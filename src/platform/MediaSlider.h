@@ -12,9 +12,9 @@
 // Screen readers read its value as the time the knob stands for: seconds
 // from the start, from 0 to the length given by setDuration(), with the
 // time as text ("1:05") and, as its description, the time of the length
-// ("1:05 of 3:20"); until the length is known, as the track's steps.
-// Setting the value through them moves the knob as a touch at that place
-// does (touchAt()).
+// ("1:05 of 3:20"); until the length is known, as no time at all (an empty
+// range, no text, no description). Setting the value through them moves the
+// knob as a touch at that place does (touchAt()), once there is a length.
 class MediaSlider : public QSlider {
     Q_OBJECT
 public:

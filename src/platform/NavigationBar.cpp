@@ -270,8 +270,10 @@ void NavigationBar::showItem(NavigationItem* item, const QString& title, const Q
     const bool showBack = !left && !backTitle.isEmpty() && !(item && item->hidesBackButton());
     m_backTitle = backTitle;
     m_back->setText(ButtonText::escaped(backTitle));
-    m_back->setAccessibleName(backTitle);
-    ToolTipText::set(m_back, KeyShortcuts::toolTip(backTitle, KeyShortcuts::back()));
+    // Hidden on a root screen, it still has a name in the tree.
+    const QString name = backTitle.isEmpty() ? localized("Back") : backTitle;
+    m_back->setAccessibleName(name);
+    ToolTipText::set(m_back, KeyShortcuts::toolTip(name, KeyShortcuts::back()));
     m_back->setVisible(showBack);
     if (left)
         m_leftLayout->addWidget(makeItemWidget(left));

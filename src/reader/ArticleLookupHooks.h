@@ -21,4 +21,6 @@ struct ArticleLookupHooks {
     std::function<void(const QString& downloadUrl)> offerDictionaryDownload;
     // A dictionary or sound download is running (its overlay shows).
     std::function<bool()> isDownloading;
+    // A short text over the screen for `seconds`: why a change stored nothing.
+    std::function<void(const QString& text, int seconds)> showHudText;
 };

@@ -185,6 +185,10 @@ void ArticleViewController::viewDidLoad() {
             if (m_social)
                 m_social->showSocial(request);
         };
+    if (!hooks.showHudText)
+        hooks.showHudText = [this](const QString& text, int seconds) {
+            GlobalVariables::showHudText(text, hudView(), seconds);
+        };
     m_dictionaryFollower.emplace(DictionarySetup::fromGlobals(gVars));
     m_articleView1->setUpDictionary(m_dictionaryFollower->setup());
     m_articleView1->setPhoneIdiom(gVars.platform().device.idiom == DeviceIdiom::Phone);
@@ -567,12 +571,21 @@ void ArticleViewController::setShareInfo() {
     m_articleView1->stringImagePath = m_shareInfo.imagePath;
 }
 
-void ArticleViewController::share() {
+void ArticleViewController::onMoreButtonPressed() {
+    NavigationController* navigation = navigationController();
+    share(navigation
+              ? navigation->navigationBar()->widgetForItem(navigationItem()->rightBarButtonItem())
+              : nullptr);
+}
+
+void ArticleViewController::share(QWidget* anchor) {
     if (!m_social)
         return;
     ArticleSocial::ShareRequest request;
     NavigationController* navigation = navigationController();
-    request.anchor = navigation ? static_cast<QWidget*>(navigation->navigationBar()) : view();
+    request.anchor = anchor       ? anchor
+                     : navigation ? static_cast<QWidget*>(navigation->navigationBar())
+                                  : view();
     request.text = m_item.title;
     request.title = m_shareInfo.title;
     request.imagePath = m_shareInfo.imagePath;

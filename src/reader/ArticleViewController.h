@@ -94,8 +94,10 @@ public:
 
     void setShareInfo();
     ArticleShareInfo shareInfo() const { return m_shareInfo; }
-    void share();
-    void onMoreButtonPressed() { share(); }
+    // The share sheet points at `anchor`, or at the navigation bar.
+    void share(QWidget* anchor = nullptr);
+    // The sheet points at the bar's share button.
+    void onMoreButtonPressed();
     // Stores the article as a favorite (or no longer one) and keeps item() in step.
     void setFavorite(bool favorite);
 

@@ -500,7 +500,7 @@ QString ArticleWebView::selectedText() {
 std::optional<bool> ArticleWebView::canPerformAction(const QString& action) {
     const bool dictionary = hasDictionary();
     if (dictionary && action == "showDictionary:") {
-        const QString selection = selectedText();
+        const QString selection = WordSelection::trimmed(selectedText());
         if (WordSelection::holdsAWord(selection) && WordSelection::opensPopover(selection))
             showDictionary();
     }
@@ -610,7 +610,7 @@ void ArticleWebView::showDictionary() {
         return;
     }
     const QString rect = evaluateScript(ArticlePageScript::getRectForSelectedText());
-    const QString selection = selectedText();
+    const QString selection = WordSelection::trimmed(selectedText());
     const bool created = m_popoverView != nullptr;
     if (!created)
         createPopover();
@@ -691,15 +691,30 @@ void ArticleWebView::updateDictionaryView() {
 }
 
 void ArticleWebView::onAddVocabularyPressed() {
-    const QString selection = selectedText();
-    QApplication::clipboard()->setText(selection);
+    const QString selection = WordSelection::trimmed(selectedText());
+    if (!selection.isEmpty())
+        QApplication::clipboard()->setText(selection);
     const QString word = WordSelection::firstWord(selection);
+    if (word.isEmpty()) {
+        tell(localized("No word to add."));
+        return;
+    }
     const bool inVocabulary = m_hooks.vocabulary && m_hooks.vocabulary->countWord(word) > 0;
+    // The button shows what is stored: a change the vocabulary refused
+    // leaves it as it was.
+    if (!m_hooks.vocabulary || !m_hooks.vocabulary->updateVocabulary(word, !inVocabulary)) {
+        tell(inVocabulary ? localized("Could not remove the word.")
+                          : localized("Could not save the word."));
+        return;
+    }
     if (m_popoverView)
         m_popoverView->buttonAddVocabulary()->setImageName(inVocabulary ? "btnAddVocabulary.png"
                                                                         : "btnDelVocabulary.png");
-    if (m_hooks.vocabulary)
-        m_hooks.vocabulary->updateVocabulary(word, !inVocabulary);
+}
+
+void ArticleWebView::tell(const QString& text) {
+    if (m_hooks.showHudText)
+        m_hooks.showHudText(text, kTellSeconds);
 }
 
 void ArticleWebView::onTranslationPressed() {
@@ -760,7 +775,7 @@ void ArticleWebView::shareToFriends() {
         return;
     ArticleSocial::ShareRequest request;
     request.anchor = parentWidget() ? parentWidget() : this;
-    request.text = WordSelection::shareText(selectedText(), stringTitle);
+    request.text = WordSelection::shareText(WordSelection::trimmed(selectedText()), stringTitle);
     request.title = stringTitle;
     request.imagePath = stringImagePath;
     request.imageUrl = stringImageUrl;

@@ -200,6 +200,9 @@ private:
     static bool isLookupKey(const QKeyEvent& key);
     // The selection's x, y, width and height in the view, as the page tells.
     std::optional<QRect> selectionRect();
+    // Why a vocabulary change stored nothing, over the screen for a moment.
+    void tell(const QString& text);
+    static constexpr int kTellSeconds = 2;
 
     QWebEngineProfile* m_profile = nullptr;
     ArticleSchemeHandler* m_handler = nullptr;

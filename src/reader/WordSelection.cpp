@@ -76,8 +76,21 @@ QString WordSelection::lookupWord(const QString& selection) {
     return splitOnDelimiters(selection).first();
 }
 
+QString WordSelection::trimmed(const QString& selection) {
+    const auto around = [](QChar c) {
+        return c.isSpace() || c.isPunct() || delimiters().contains(c);
+    };
+    qsizetype begin = 0;
+    qsizetype end = selection.size();
+    while (begin < end && around(selection[begin]))
+        ++begin;
+    while (end > begin && around(selection[end - 1]))
+        --end;
+    return selection.mid(begin, end - begin);
+}
+
 QString WordSelection::firstWord(const QString& selection) {
-    return selection.section(u' ', 0, 0);
+    return trimmed(trimmed(selection).section(u' ', 0, 0));
 }
 
 QString WordSelection::shareText(const QString& selection, const QString& title) {

@@ -46,7 +46,13 @@ public:
     // "won't", "won’t" and "won't go"), whose first part alone would read as
     // another word ("won": win).
     static QString lookupWord(const QString& selection);
-    // The first part of the selection split on spaces only.
+    // The selection without the white space and punctuation around it, as a
+    // double click, a drag, the keys (which take the blank before a word
+    // with it) or a screen reader made it: what is looked up, stored,
+    // copied and shared.
+    static QString trimmed(const QString& selection);
+    // The word a vocabulary change stores: the first part of the trimmed
+    // selection split on spaces only, without the punctuation around it.
     static QString firstWord(const QString& selection);
     // A selection of at most 10 units is quoted after the title in corner
     // brackets; a longer one is shared alone.

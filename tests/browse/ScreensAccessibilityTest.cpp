@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 
@@ -46,6 +47,38 @@ protected:
         return missing;
     }
 
+    // Everything the tree offers a screen reader, hidden objects too (Qt
+    // lists a hidden control under its shown parent): those that say they
+    // are hidden yet take the focus, and buttons without a name, as
+    // "Role name (class)" entries.
+    static QStringList hiddenFocusableOrNameless(QWidget* root) {
+        // A screen reader asks from the event loop, once what was posted ran.
+        QCoreApplication::sendPostedEvents();
+        QStringList found;
+        std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* node) {
+            for (int i = 0; i < node->childCount(); ++i) {
+                QAccessibleInterface* child = node->child(i);
+                if (!child || !child->isValid())
+                    continue;
+                const QAccessible::State state = child->state();
+                const QString name = child->text(QAccessible::Name);
+                const bool button = child->role() == QAccessible::Button ||
+                                    child->role() == QAccessible::ButtonMenu;
+                if ((state.invisible && state.focusable) || (button && name.trimmed().isEmpty()))
+                    found << QString("%1 %2 (%3)%4")
+                                 .arg(int(child->role()))
+                                 .arg(name,
+                                      child->object() ? child->object()->metaObject()->className()
+                                                      : "",
+                                      state.invisible ? " hidden" : "");
+                visit(child);
+            }
+        };
+        if (QAccessibleInterface* top = QAccessible::queryAccessibleInterface(root))
+            visit(top);
+        return found;
+    }
+
     void expectScreen(const QString& title) {
         Window* window = delegate->window();
         ASSERT_NE(window, nullptr);
@@ -56,6 +89,9 @@ protected:
         EXPECT_EQ(namesInPlaceOfImages(window).join(", ").toStdString(), "") << title.toStdString();
         // The same through QAccessible, as a screen reader walks the tree.
         EXPECT_EQ(Accessible::unnamedInTree(window).join(", ").toStdString(), "")
+            << title.toStdString();
+        // A hidden control takes no focus, and every button has a name.
+        EXPECT_EQ(hiddenFocusableOrNameless(window).join(", ").toStdString(), "")
             << title.toStdString();
         // Labels read what they show, descriptions are plain text.
         EXPECT_EQ(Accessible::labelsHidingText(window).join(", ").toStdString(), "")
@@ -78,6 +114,7 @@ TEST_P(ScreensAccessibilityTest, EveryScreenNamesItsControlsRowsAndItself) {
     EXPECT_EQ(delegate->window()->screenTitle(), home);
     EXPECT_EQ(Accessible::unnamedControls(delegate->window()).join(", ").toStdString(), "");
     EXPECT_EQ(Accessible::unnamedInTree(delegate->window()).join(", ").toStdString(), "");
+    EXPECT_EQ(hiddenFocusableOrNameless(delegate->window()).join(", ").toStdString(), "");
     // The publisher buttons lie over the list's first row, yet in the tree.
     const QList<QPushButton*> publishers = delegate->homeView()->publishersCell()->buttons();
     ASSERT_FALSE(publishers.isEmpty());

@@ -57,10 +57,17 @@ TEST_F(MediaSliderTest, ScreenReadersReadAndSetTheValueAsATime) {
     QAccessibleValueInterface* value = valueOf();
     ASSERT_NE(value, nullptr);
 
+    // Before the length is known there is no time to read: no track steps
+    // passed off as one.
     slider.setValue(325);
-    EXPECT_EQ(value->currentValue().toDouble(), 325)
-        << "the track's steps while no length is known";
-    EXPECT_EQ(value->maximumValue().toDouble(), kSteps);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 0);
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), 0);
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 0);
+    EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), 0);
+    EXPECT_EQ(face->text(QAccessible::Value), "");
+    EXPECT_EQ(face->text(QAccessible::Description), "");
+    value->setCurrentValue(10.0);
+    EXPECT_EQ(slider.value(), 325) << "no time to go to";
 
     slider.setDuration(200);
     slider.setSingleStep(10);

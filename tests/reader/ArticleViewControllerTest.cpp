@@ -434,7 +434,14 @@ TEST_F(ArticleScreenTest, ShareInformationAndTheShareSheet) {
     EXPECT_EQ(request.linkUrl, info.linkUrl);
     EXPECT_EQ(request.option, 7);
     EXPECT_EQ(request.arrowDirect, 15);
-    EXPECT_EQ(request.anchor, static_cast<QWidget*>(nav->navigationBar()));
+    // The sheet points at the button pressed, not at the middle of the bar.
+    QWidget* button = nav->navigationBar()->widgetForItem(action);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(request.anchor, button);
+    // The page's own share call has no button: the sheet hangs from the bar.
+    screen->bridgeToObjc(*BridgeRequest::parse("jsBridge://audioPlayer/share"));
+    ASSERT_EQ(social.shares.size(), 2u);
+    EXPECT_EQ(social.shares[1].anchor, static_cast<QWidget*>(nav->navigationBar()));
 }
 
 // ---- the page's calls ----

@@ -67,15 +67,19 @@ const char* kPage = R"(<!DOCTYPE html>
 class RecordingVocabulary : public VocabularyBook {
 public:
     int countWord(const QString& word) override { return words.value(word); }
-    void updateVocabulary(const QString& word, bool add) override {
+    bool updateVocabulary(const QString& word, bool add) override {
         log << QString(add ? "add " : "remove ") + word;
+        if (refuse || word.isEmpty())
+            return false;
         if (add)
             words[word] = 1;
         else
             words.remove(word);
+        return true;
     }
     QMap<QString, int> words;
     QStringList log;
+    bool refuse = false; // as a table that takes no change
 };
 
 // `lines` numbered senses of a word, one a line, as a dictionary gives them.
@@ -105,7 +109,8 @@ protected:
                                 {"brain", "breɪn", longTranslation(40).constData()},
                                 {"mind", "maɪnd", longTranslation(4).constData()},
                                 {"won", "wʌn", "v. 勝つ"},
-                                {"won't", "woʊnt", "v. (will not) ～しないだろう"}});
+                                {"won't", "woʊnt", "v. (will not) ～しないだろう"},
+                                {"year", "jɪə", "年"}});
         host.resize(800, 600);
         view =
             new ArticleWebView(env.clock(), env.caches(), QString(QUILLORY_RESOURCES_DIR), &host);
@@ -117,6 +122,7 @@ protected:
             return nullptr;
         };
         hooks.playSound = [this](const QString& w) { sounds << w; };
+        hooks.showHudText = [this](const QString& text, int) { huds << text; };
         view->setLookupHooks(hooks);
         view->setDoubleTapCallBack([this] { ++taps; });
         host.show();
@@ -147,6 +153,18 @@ protected:
                         .arg(left)
                         .arg(top));
     }
+    // Selects the units [start, end) of `text` placed as a line, as a drag
+    // or a screen reader setting the selection does; answers what the page
+    // has selected.
+    QString selectPart(const QString& text, int start, int end) {
+        select(text);
+        return eval(QString("(function(){var t=document.getElementById('line').firstChild;"
+                            "var r=document.createRange();r.setStart(t,%1);r.setEnd(t,%2);"
+                            "var s=window.getSelection();s.removeAllRanges();s.addRange(r);"
+                            "return s.toString();})()")
+                        .arg(start)
+                        .arg(end));
+    }
     bool popoverShown() const { return view->popoverView() && view->popoverView()->isVisible(); }
     // The window's own keys, as the article screen's player bar has them.
     int countShortcut(const QKeySequence& key) {
@@ -176,6 +194,7 @@ protected:
     std::vector<ArticleSocial::ShareRequest> shares;
     QStringList pages;
     QStringList sounds;
+    QStringList huds;
     int taps = 0;
     std::vector<std::shared_ptr<int>> counts;
 };
@@ -354,6 +373,113 @@ TEST_F(WordPopoverTest, VocabularyButtonAddsAndRemovesTheFirstWord) {
     view->showDictionary(); // hides
     view->showDictionary();
     EXPECT_EQ(button->imageName(), "btnDelVocabulary.png");
+}
+
+// However the selection was made, the blanks and punctuation around it are
+// not the word: the keys take the blank before the next word, a drag or a
+// screen reader a comma or a quote. What is looked up, stored, copied and
+// shared is the word alone.
+TEST_F(WordPopoverTest, TheWordIsTheSelectionWithoutTheBlanksAndPunctuationAroundIt) {
+    ASSERT_TRUE(activate());
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    view->stringTitle = "T";
+    struct Case {
+        const char* how;
+        const char* line;
+        int start; // -1: by the keys, from a caret at the line's start
+        int end;
+        const char* selected;
+    } cases[] = {
+        {"Ctrl+Right, Ctrl+Shift+Right", "Last year was good", -1, -1, " year"},
+        {"leading blank", "Last year was good", 4, 9, " year"},
+        {"trailing blank", "Last year was good", 5, 10, "year "},
+        {"full stop", "Last year. Good", 5, 10, "year."},
+        {"quotes and comma", "He said \u201Cyear\u201D, then", 8, 15, "\u201Cyear\u201D,"},
+        {"brackets", "(year)", 0, 6, "(year)"},
+        {"clean", "year", 0, 4, "year"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        vocabulary.words.clear();
+        vocabulary.log.clear();
+        page()->setFocus();
+        if (c.start < 0) {
+            select(c.line);
+            eval("window.getSelection().removeAllRanges()");
+            view->setCaretBrowsing(true);
+            const QString caret = "(function(){var s=window.getSelection();"
+                                  "return s.isCollapsed+':'+s.focusOffset;})()";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return eval(caret) == "true:0"; }, kWaitMs));
+            QTest::keyClick(page(), Qt::Key_Right, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return eval(caret) == "true:4"; }, kWaitMs));
+            QTest::keyClick(page(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return eval("window.getSelection().toString()") == c.selected; }, kWaitMs))
+                << eval("window.getSelection().toString()").toStdString();
+        } else {
+            ASSERT_EQ(selectPart(QString::fromUtf8(c.line), c.start, c.end),
+                      QString::fromUtf8(c.selected));
+        }
+        QTest::keyClick(page(), Qt::Key_Menu);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown(); }, kWaitMs));
+        EXPECT_EQ(english(), "year");
+        EXPECT_TRUE(translation().contains(QString::fromUtf8("年"))) << translation().toStdString();
+        ImageButton* button = view->popoverView()->buttonAddVocabulary();
+        QTest::keyClick(button, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isDown(); }, kWaitMs));
+        EXPECT_EQ(vocabulary.log, QStringList({"add year"}));
+        EXPECT_EQ(button->imageName(), "btnDelVocabulary.png");
+        EXPECT_EQ(QApplication::clipboard()->text(), "year");
+        view->shareToFriends();
+        ASSERT_FALSE(shares.empty());
+        EXPECT_EQ(shares.back().text, QString::fromUtf16(u"\u300AT\u300Byear"));
+        QTest::keyClick(button, Qt::Key_Escape);
+        ASSERT_FALSE(popoverShown());
+        view->setCaretBrowsing(false);
+    }
+}
+
+// A change the vocabulary did not take leaves the button as it was and says
+// why; a selection without a word stores nothing and says so.
+TEST_F(WordPopoverTest, AVocabularyChangeThatStoredNothingSaysWhy) {
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    select("year");
+    view->showDictionary();
+    ASSERT_TRUE(popoverShown());
+    ImageButton* button = view->popoverView()->buttonAddVocabulary();
+    vocabulary.refuse = true;
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_EQ(vocabulary.log, QStringList({"add year"}));
+    EXPECT_EQ(button->imageName(), "btnAddVocabulary.png") << "not shown as added";
+    ASSERT_EQ(huds.size(), 1);
+    EXPECT_EQ(huds.last(), "Could not save the word.");
+
+    // A word in the vocabulary that could not be removed stays shown as added.
+    vocabulary.words["year"] = 1;
+    view->showDictionary(); // hides
+    view->showDictionary();
+    ASSERT_EQ(button->imageName(), "btnDelVocabulary.png");
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_EQ(vocabulary.log, QStringList({"add year", "remove year"}));
+    EXPECT_EQ(button->imageName(), "btnDelVocabulary.png");
+    ASSERT_EQ(huds.size(), 2);
+    EXPECT_EQ(huds.last(), "Could not remove the word.");
+
+    // Without a dictionary the menu's entry: punctuation alone holds no word.
+    vocabulary.refuse = false;
+    setUpDictionary("en");
+    ASSERT_TRUE(load());
+    ASSERT_EQ(selectPart("year, then", 4, 6), ", ");
+    std::unique_ptr<QMenu> menu(view->createSelectionMenu(&host));
+    ASSERT_NE(menu, nullptr);
+    view->addToVocabulary();
+    EXPECT_EQ(vocabulary.log, QStringList({"add year", "remove year"})) << "nothing asked";
+    ASSERT_EQ(huds.size(), 3);
+    EXPECT_EQ(huds.last(), "No word to add.");
 }
 
 TEST_F(WordPopoverTest, SpeakerAndTranslateButtonsHandTheWordOn) {

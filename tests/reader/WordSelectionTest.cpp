@@ -107,8 +107,32 @@ TEST(WordSelection, SharedTextQuotesTheTitleBeforeShortSelections) {
               QString::fromUtf16(u"\u300AT\u300B0123456789"));
     EXPECT_EQ(WordSelection::shareText("0123456789a", "T"), "0123456789a");
     EXPECT_EQ(WordSelection::shareText("%1 %2", "%2"), QString::fromUtf16(u"\u300A%2\u300B%1 %2"));
-    EXPECT_EQ(WordSelection::firstWord("New York"), "New");
-    EXPECT_EQ(WordSelection::firstWord("hello,world"), "hello,world");
+}
+
+TEST(WordSelection, TheWordIsTheSelectionWithoutWhatSurroundsIt) {
+    const struct {
+        QString selection;
+        const char* trimmed;
+        const char* firstWord;
+    } cases[] = {
+        {" year", "year", "year"},
+        {"year \n", "year", "year"},
+        {"year.", "year", "year"},
+        {QString::fromUtf16(u"\u201Cyear\u201D,"), "year", "year"},
+        {QString::fromUtf16(u"\u3010year\u3011\u3002"), "year", "year"},
+        {"(year) -", "year", "year"},
+        {"don't", "don't", "don't"},
+        {" New York, ", "New York", "New"},
+        {"hello, world", "hello, world", "hello"},
+        {"hello,world", "hello,world", "hello,world"},
+        {", ", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection.toStdString());
+        EXPECT_EQ(WordSelection::trimmed(c.selection), QString::fromUtf8(c.trimmed));
+        EXPECT_EQ(WordSelection::firstWord(c.selection), QString::fromUtf8(c.firstWord));
+    }
 }
 
 TEST(WordSelection, EditMenuFilter) {

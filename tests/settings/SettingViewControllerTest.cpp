@@ -367,4 +367,13 @@ TEST_P(SettingViewControllerTest, TheTimePickerIsInTheTreeUnderItsTitle) {
     EXPECT_NE(find("Remind me at 07:05"), nullptr);
     picker->datePicker()->setTime(QTime(21, 30));
     EXPECT_NE(find("Remind me at 21:30"), nullptr);
+
+    // It reads as its time, never as a number with no range ("0 of 0").
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(picker->datePicker());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->valueInterface(), nullptr);
+    EXPECT_EQ(face->text(QAccessible::Value), "21:30");
+    QAccessibleTextInterface* text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), "21:30");
 }

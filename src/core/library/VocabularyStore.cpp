@@ -122,9 +122,9 @@ int VocabularyStore::countWord(const QString& word) {
     });
 }
 
-void VocabularyStore::updateVocabulary(const QString& word, bool add) {
+bool VocabularyStore::updateVocabulary(const QString& word, bool add) {
     if (word.isEmpty())
-        return;
+        return false;
     const LibraryResult<bool> done = Library::attempt("changing the vocabulary", [&] {
         if (add) {
             // A word the list had deleted comes back, keeping its stored form.
@@ -142,12 +142,13 @@ void VocabularyStore::updateVocabulary(const QString& word, bool add) {
         return true;
     });
     if (!done.ok())
-        return;
+        return false;
     if (add)
         m_removed.remove(folded(word));
     else
         m_removed.insert(folded(word));
     saveVocabulary();
+    return true;
 }
 
 bool VocabularyStore::markDeleted(const QString& word) {

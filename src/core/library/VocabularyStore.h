@@ -40,8 +40,9 @@ public:
 
     int countWord(const QString& word) override;
     // Adds a word (a word that was marked deleted shows again) or removes it
-    // outright, then rewrites the file.
-    void updateVocabulary(const QString& word, bool add) override;
+    // outright, then rewrites the file. A file that cannot be written does
+    // not undo the change: the table is the master.
+    bool updateVocabulary(const QString& word, bool add) override;
     // The list's delete: keeps the row, marked deleted, and rewrites the file.
     bool markDeleted(const QString& word);
     // Writes every row to the file, deleted ones included. Words the file

@@ -259,6 +259,23 @@ TEST_F(VocabularyStoreTest, AddRemoveAndDeleteReachTheFile) {
     EXPECT_FALSE(store->markDeleted("nothing"));
 }
 
+// The page's vocabulary button shows a word as added only when the table
+// took it.
+TEST_F(VocabularyStoreTest, AChangeAnswersWhetherTheTableTookIt) {
+    EXPECT_FALSE(store->updateVocabulary("", true));
+    EXPECT_TRUE(store->updateVocabulary("year", true));
+    EXPECT_TRUE(store->updateVocabulary("YEAR", true)) << "stored already";
+    EXPECT_EQ(store->countWord("year"), 1);
+    g->database()->exec("create temp trigger refuse before insert on Vocabulary "
+                        "begin select raise(abort, 'refused'); end");
+    g->database()->exec("create temp trigger keep before delete on Vocabulary "
+                        "begin select raise(abort, 'refused'); end");
+    EXPECT_FALSE(store->updateVocabulary("month", true));
+    EXPECT_FALSE(store->updateVocabulary("year", false));
+    EXPECT_EQ(store->countWord("month"), 0);
+    EXPECT_EQ(store->countWord("year"), 1);
+}
+
 TEST_F(VocabularyStoreTest, TheFileBringsTheListBackIntoANewLibrary) {
     store->updateVocabulary("zebra", true);
     store->updateVocabulary("yak", true);
