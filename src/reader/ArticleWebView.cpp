@@ -516,8 +516,13 @@ QMenu* ArticleWebView::createSelectionMenu(QWidget* parent) {
     menu->setAccessibleName(localized("Selection"));
     // The engine's own actions are asked first, then ours.
     if (canPerformAction("copy:").value_or(false))
-        menu->addAction(localized("Copy"), this,
-                        [this] { m_page->triggerAction(QWebEnginePage::Copy); });
+        menu->addAction(localized("Copy"), this, [this] {
+            // The keys take the blank before a word with it; the word is
+            // what a reader copies.
+            const QString selection = selectedText();
+            const QString word = WordSelection::trimmed(selection);
+            QApplication::clipboard()->setText(word.isEmpty() ? selection : word);
+        });
     canPerformAction("showDictionary:");
     if (canPerformAction("addToVocabulary:").value_or(false))
         menu->addAction(localized("Vocabulary"), this, [this] { addToVocabulary(); });

@@ -590,6 +590,23 @@ TEST_F(WordPopoverTest, WithoutADictionaryTheMenuOffersCopyVocabularyAndShare) {
     EXPECT_EQ(view->createSelectionMenu(&host), nullptr);
 }
 
+// The menu's Copy copies the word as the popover looks it up, not the blank
+// the keys took with it.
+TEST_F(WordPopoverTest, TheMenusCopyTakesTheSelectionWithoutTheBlanksAroundIt) {
+    setUpDictionary("en", true);
+    ASSERT_TRUE(load());
+    ASSERT_EQ(selectPart("Last year was good", 4, 9), " year");
+    std::unique_ptr<QMenu> menu(view->createSelectionMenu(&host));
+    ASSERT_NE(menu, nullptr);
+    QApplication::clipboard()->clear();
+    for (QAction* action : menu->actions())
+        if (action->text() == "Copy")
+            action->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return !QApplication::clipboard()->text().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(QApplication::clipboard()->text(), "year");
+}
+
 TEST_F(WordPopoverTest, DoubleClickOutsideTheTextIsTheDoubleTapOnAWordALookup) {
     setUpDictionary();
     ASSERT_TRUE(load());
