@@ -111,6 +111,7 @@ void ArticleWebView::loadArticleHtml(const QString& html, const QString& guid) {
     m_pageUrl.setQuery("load=" + QString::number(++m_loadSerial));
     m_policy.setPageAddress(m_pageUrl);
     m_pageLoading = true;
+    m_pageLoadRetries = 0;
     m_pendingScripts.clear();
     m_doubleClicksSent = 0;
     m_doubleClickPending = false;
@@ -127,7 +128,15 @@ void ArticleWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
         const bool succeeded = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
         if (!succeeded)
             qCWarning(articlePageLog).noquote()
-                << "The article page did not load:" << info.errorString() << info.errorCode();
+                << "The article page did not load:" << info.status() << info.errorDomain()
+                << info.errorString() << info.errorCode();
+        // The page comes from memory and nothing of ours stops it, yet a
+        // loaded engine has been seen to end it unfinished: ask again.
+        if (!succeeded && m_pageLoading && m_pageLoadRetries < kPageLoadRetries) {
+            ++m_pageLoadRetries;
+            load(m_pageUrl);
+            return;
+        }
         if (m_pageLoading)
             onPageLoadEnded(succeeded);
         return;

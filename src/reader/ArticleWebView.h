@@ -192,6 +192,7 @@ private:
     // kCompleteCheckMs while it is not, at most `checksLeft` more times.
     void checkPageComplete(int checksLeft);
     static constexpr int kCompleteChecks = 100;
+    static constexpr int kPageLoadRetries = 2;
     static constexpr int kCompleteCheckMs = 50;
     void watchRenderWidget();
     void endDragging();
@@ -220,6 +221,7 @@ private:
     QUrl m_pageUrl;
     QString m_pageGuid;
     quint64 m_loadSerial = 0;
+    int m_pageLoadRetries = 0;
     bool m_pageLoading = false;
     QStringList m_pendingScripts;
     bool m_evaluating = false;

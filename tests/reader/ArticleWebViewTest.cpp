@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWheelEvent>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -210,6 +211,25 @@ TEST_F(ArticleWebViewTest, PlayingPositionReachesThePageOnlyAtParagraphChanges) 
     ASSERT_EQ(eval(noteRuns), "counting");
     view->showPlayingTime(12.5f);
     EXPECT_EQ(eval("runs.join(',')"), "12.5");
+}
+
+// Nothing of ours stops the article page, yet the engine can end its load
+// unfinished (seen on a loaded machine): the page is asked again rather than
+// left blank.
+TEST_F(ArticleWebViewTest, AnArticlePageWhoseLoadIsCutOffIsAskedAgain) {
+    QSignalSpy loaded(view.get(), &ArticleWebView::articlePageLoaded);
+    bool stopped = false;
+    QObject::connect(
+        view->page(), &QWebEnginePage::loadingChanged, [&](const QWebEngineLoadingInfo& info) {
+            if (!stopped && info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                stopped = true;
+                view->page()->triggerAction(QWebEnginePage::Stop);
+            }
+        });
+    view->loadArticleHtml(articleHtml(), "guid-1");
+    ASSERT_TRUE(loaded.wait(kWaitMs));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(eval("document.querySelectorAll('.section').length"), "3");
 }
 
 TEST_F(ArticleWebViewTest, TranslationSwitchShowsAndHidesTheBlocks) {
