@@ -191,7 +191,8 @@ TEST_F(ContentDownloadsTest, FailedMediaDownloadsStoreNothingAndStayOnTheSite) {
                                   progress[guid].values << v;
                               });
     ASSERT_TRUE(waitFor([&] { return progress["t1"].ended(); }));
-    ASSERT_TRUE(waitFor([&] { return mainServer->requestCount("/media/2024/t2.mp3") == 1; }));
+    // Arrived (a connection the server dropped may make the engine send it again).
+    ASSERT_TRUE(waitFor([&] { return mainServer->requestCount("/media/2024/t2.mp3") >= 1; }));
     env.clock().advanceSeconds(60); // the recording that never comes times out
     ASSERT_TRUE(waitFor([&] { return progress["t2"].ended() && progress["t3"].ended(); }));
     for (const char* guid : {"t1", "t2", "t3"}) {
