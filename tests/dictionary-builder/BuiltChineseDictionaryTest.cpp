@@ -108,6 +108,10 @@ TEST(BuiltDictionaries, CommonWordsOpenOnTheirOrdinaryMeaning) {
         {"zh let", "让"},
         // A rare reading of a character does not take its count ("页" xié).
         {"zh head", "头"},
+        // An adjective no stem rule reaches reads as the noun it pertains to.
+        {"ja presidential", "大統領"},
+        {"zh presidential", "总统"},
+        {"ja federal", "連邦"},
     };
     for (const auto& [key, expected] : cases) {
         SCOPED_TRACE(key);
