@@ -112,6 +112,10 @@ TEST(BuiltDictionaries, CommonWordsOpenOnTheirOrdinaryMeaning) {
         {"ja presidential", "大統領"},
         {"zh presidential", "总统"},
         {"ja federal", "連邦"},
+        // The pronoun "one(s)" of "the important ones".
+        {"ja one", "一つ"},
+        {"ja ones", "もの"},
+        {"zh ones", "的"},
     };
     for (const auto& [key, expected] : cases) {
         SCOPED_TRACE(key);
