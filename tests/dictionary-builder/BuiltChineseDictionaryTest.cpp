@@ -106,6 +106,16 @@ TEST(BuiltDictionaries, CommonWordsOpenOnTheirOrdinaryMeaning) {
         // A word after CC-CEDICT's placeholder makes another sense.
         {"zh love", "爱"},
         {"zh let", "让"},
+        // A rare reading of a character does not take its count ("页" xié).
+        {"zh head", "头"},
+        // An adjective no stem rule reaches reads as the noun it pertains to.
+        {"ja presidential", "大統領"},
+        {"zh presidential", "总统"},
+        {"ja federal", "連邦"},
+        // The pronoun "one(s)" of "the important ones".
+        {"ja one", "一つ"},
+        {"ja ones", "もの"},
+        {"zh ones", "的"},
     };
     for (const auto& [key, expected] : cases) {
         SCOPED_TRACE(key);

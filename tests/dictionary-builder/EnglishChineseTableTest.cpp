@@ -143,3 +143,39 @@ TEST(EnglishChineseTable, PluralsJoinTheirSingular) {
     EXPECT_EQ(translation(rows, "news"), zh("新闻_xīnwén"));
     EXPECT_EQ(translation(rows, "glass"), zh("玻璃_bōli, 眼镜_yǎnjìng"));
 }
+
+// The word list counts a character over all its readings: a rare reading
+// ("没" mò, to end; "页" xié, head) keeps only the part the words holding it
+// give that reading, so the common word comes first.
+TEST(EnglishChineseTable, ARareReadingOfACharacterDoesNotTakeItsCount) {
+    const QList<CedictEntry> entries{
+        entry("没", "mei2", {"(negative prefix for verbs) have not; not"}),
+        entry("没", "mo4", {"drowned", "to end", "to die", "to inundate"}),
+        entry("没有", "mei2 you3", {"haven't; hasn't; doesn't exist", "to not have"}),
+        entry("淹没", "yan1 mo4", {"to submerge; to drown; to flood"}),
+        entry("截止", "jie2 zhi3", {"to end; to close", "(electricity) cut-off"}),
+        entry("页", "xie2", {"head"}),
+        entry("页", "ye4", {"page", "leaf"}),
+        entry("网页", "wang3 ye4", {"web page"}),
+        entry("头", "tou2",
+              {"head", "hair style", "the top", "end", "beginning or end", "a stub", "remnant",
+               "chief", "boss", "side", "aspect", "first", "leading",
+               "classifier for pigs or livestock"}),
+        entry("头", "tou5", {"suffix for nouns"}),
+        entry("头发", "tou2 fa5", {"hair (on the head)"}),
+        entry("石头", "shi2 tou5", {"stone"}),
+        // One reading only: its count stays whole.
+        entry("跑", "pao3", {"to run"}),
+        entry("奔跑", "ben1 pao3", {"to run"}),
+    };
+    const auto words = wordList("没 52407 v\n没有 87597 v\n淹没 524 v\n截止 2547 v\n页 4911 m\n"
+                                "网页 3066 n\n头 28177 n\n头发 5000 n\n石头 3000 n\n跑 11414 v\n"
+                                "奔跑 616 v\n");
+    const auto rows = EnglishChineseTable::build(entries, words, {});
+    EXPECT_TRUE(translation(rows, "end").startsWith(zh("v. 截止_jiézhǐ")))
+        << translation(rows, "end").toStdString();
+    EXPECT_TRUE(translation(rows, "head").startsWith(zh("头_tóu")))
+        << translation(rows, "head").toStdString();
+    EXPECT_EQ(translation(rows, "page"), zh("页_yè"));
+    EXPECT_EQ(translation(rows, "run"), zh("v. 跑_pǎo, 奔跑_bēnpǎo"));
+}

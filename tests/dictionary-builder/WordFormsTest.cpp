@@ -35,8 +35,27 @@ struct Fixture {
              "leaf%1:20:00:: 1 20\nbroken line\n",
              [&](auto& l) { forms.readSenseCounts(l); });
         read("colour\ngreater\nseeing\nperfectly\nAnne\nmen's\nfondant\nfond\nwomen\n"
-             "wolves\n",
+             "wolves\npresidential\nfederal\n",
              [&](auto& l) { forms.readWordList(l); });
+        // WordNet's data files point by byte offset: the nouns' offsets are
+        // where their lines begin.
+        QByteArray nouns = "  1 This software and database is being provided\n";
+        const auto noun = [&nouns](const char* rest) {
+            const QByteArray offset = QByteArray::number(nouns.size()).rightJustified(8, '0');
+            nouns += offset + ' ' + rest + '\n';
+            return QString::fromLatin1(offset);
+        };
+        const QString president = noun("18 n 02 president 0 chief_executive 0 000 | a head");
+        const QString government = noun("14 n 01 federal_government 0 000 | a government");
+        QString adjectives =
+            QString("  1 This software and database is being provided\n"
+                    "02984105 01 a 01 presidential 0 002 + %1 n 0103 \\ %1 n 0101 | of a "
+                    "president\n"
+                    "02725830 01 a 01 federal 2 001 \\ %2 n 0101 | of a federation\n"
+                    "00000001 01 a 01 broken 0 001 \\ 99999999 n 0101 | a stray pointer\n")
+                .arg(president, government);
+        QTextStream adjectiveLines(&adjectives);
+        forms.readPertainyms(adjectiveLines, nouns);
         rows = {
             {"go", row("ɡoʊ", {"n. 碁", "v. 行く"}, {"n.", "v."})},
             {"say", row("seɪ", {"v. 言う"}, {"v."})},
@@ -77,6 +96,7 @@ struct Fixture {
             {"lie", row("laɪ", {"v. 横たわる"}, {"v."})},
             {"lye", row("laɪ", {"n. 灰汁"}, {"n."})},
             {"bare", row("bɛɹ", {"adj. 裸"}, {"adj."})},
+            {"president", row("ˈpɹɛzədənt", {"n. 大統領"}, {"n."})},
         };
     }
 };
@@ -124,6 +144,9 @@ TEST(WordForms, FormsGetTheirBaseWordsSenses) {
         {"women", {"n. 女"}, ""},         // "-men" of "-man", as WordNet's own rule has it
         {"kept man", {"囲われ者"}, ""},   // unreachable now that "kept" has a row
         {"made in china", {}, ""},        // "made" has no row: its prefix would reach it
+        // The noun a relational adjective pertains to, where it has a row.
+        {"presidential", {"n. 大統領"}, ""},
+        {"federal", {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -136,7 +159,7 @@ TEST(WordForms, FormsGetTheirBaseWordsSenses) {
         EXPECT_EQ(f.rows.value(c.word).phonetic, QString::fromUtf8(c.phonetic));
     }
     EXPECT_EQ(counts.closedClass, 5); // "into", "could", "couldn", "wasn", "aren"
-    EXPECT_EQ(counts.derived, 4);
+    EXPECT_EQ(counts.derived, 5);
     EXPECT_EQ(counts.phrasesLeftOut, 1);
 }
 

@@ -1,5 +1,7 @@
 #include "EnglishChineseTable.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -128,6 +130,59 @@ void mergePlurals(Candidates* candidates, const QHash<QString, EnglishWordFacts>
     }
 }
 
+bool nameReading(const QString& pinyin) {
+    return !pinyin.isEmpty() && pinyin.front().isUpper();
+}
+
+// A word list counts a written character over all its readings ("没": méi,
+// not, and mò, to sink). A reading that the words holding the character
+// ("没有" méiyǒu, "淹没" yānmò) use less than a twentieth as often as its
+// commonest one is a rare reading ("页" xié, head, beside yè, page): it keeps
+// a tenth of the count. The share is not applied closer than that, since a
+// character alone is often read otherwise than in words ("累" lèi, tired,
+// beside "积累" jīlěi).
+constexpr double kRareReading = 0.05;
+constexpr double kRareReadingCount = 0.1;
+
+// The rare readings, as "character<TAB>numbered pinyin".
+QSet<QString> rareReadings(const QList<CedictEntry>& entries,
+                           const QHash<QString, ChineseWordFacts>& chinese) {
+    QHash<QString, QSet<QString>> readings; // by character
+    for (const CedictEntry& entry : entries)
+        if (entry.simplified.size() == 1 && !nameReading(entry.pinyin))
+            readings[entry.simplified].insert(entry.pinyin.toLower());
+    QHash<QString, qint64> uses; // by "character\treading"
+    QSet<QString> seen;
+    for (const CedictEntry& entry : entries) {
+        const QStringList syllables = entry.pinyin.toLower().split(u' ', Qt::SkipEmptyParts);
+        if (entry.simplified.size() < 2 || nameReading(entry.pinyin) ||
+            syllables.size() != entry.simplified.size() || !chineseOnly(entry.simplified))
+            continue;
+        for (qsizetype i = 0; i < syllables.size(); ++i) {
+            const QString key = entry.simplified[i] + u'\t' + syllables[i];
+            if (readings.value(entry.simplified[i]).size() > 1 &&
+                !seen.contains(entry.simplified + u'\t' + key)) {
+                seen.insert(entry.simplified + u'\t' + key);
+                uses[key] += chinese.value(entry.simplified).count;
+            }
+        }
+    }
+    QSet<QString> rare;
+    for (auto it = readings.cbegin(); it != readings.cend(); ++it) {
+        if (it->size() < 2)
+            continue;
+        qint64 commonest = 0;
+        for (const QString& reading : *it)
+            commonest = std::max(commonest, uses.value(it.key() + u'\t' + reading));
+        if (commonest == 0)
+            continue;
+        for (const QString& reading : *it)
+            if (double(uses.value(it.key() + u'\t' + reading)) < kRareReading * double(commonest))
+                rare.insert(it.key() + u'\t' + reading);
+    }
+    return rare;
+}
+
 QString partOfSpeech(const Candidate& candidate, const EnglishWordFacts& english,
                      const ChineseWordFacts& chinese) {
     if (candidate.verb)
@@ -186,11 +241,14 @@ EnglishChineseTable::build(const QList<CedictEntry>& entries,
                            const QHash<QString, EnglishWordFacts>& english) {
     // By headword, then by Chinese word: the best sense of each word.
     Candidates candidates;
+    const QSet<QString> rare = rareReadings(entries, chinese);
     for (const CedictEntry& entry : entries) {
         if (!chineseOnly(entry.simplified))
             continue;
-        const ChineseWordFacts facts = chinese.value(entry.simplified);
-        const bool name = !entry.pinyin.isEmpty() && entry.pinyin.front().isUpper();
+        ChineseWordFacts facts = chinese.value(entry.simplified);
+        const bool name = nameReading(entry.pinyin);
+        if (!name && rare.contains(entry.simplified + u'\t' + entry.pinyin.toLower()))
+            facts.count = qint64(double(facts.count) * kRareReadingCount);
         qsizetype index = 0;
         for (const QString& gloss : entry.glosses) {
             for (const QString& text : CedictGlossPart::split(gloss)) {

@@ -174,6 +174,58 @@ void WordForms::readSenseCounts(QTextStream& lines) {
     }
 }
 
+void WordForms::readPertainyms(QTextStream& adjectives, const QByteArray& nouns) {
+    // "02984105 01 a 01 presidential 0 006 + 10467395 n 0103 … \ 10467179 n 0101 | …":
+    // the synset's words (their count in hexadecimal), then its pointers, each
+    // a symbol, a synset, its part of speech and the source and target words'
+    // numbers; "\" to a noun is the noun the adjective pertains to.
+    static const QRegularExpression marker("\\([a-z]+\\)$");
+    const auto wordsOf = [](const QStringList& fields, int* count) {
+        bool ok = false;
+        *count = fields.value(3).toInt(&ok, 16);
+        QStringList words;
+        for (int w = 0; ok && w < *count && 4 + 2 * w < fields.size(); ++w)
+            words << fields[4 + 2 * w].toLower().remove(marker);
+        return words;
+    };
+    while (!adjectives.atEnd()) {
+        const QString line = adjectives.readLine();
+        if (line.startsWith(u' '))
+            continue; // the licence
+        const QStringList fields = line.section(" | ", 0, 0).split(u' ', Qt::SkipEmptyParts);
+        int count = 0;
+        const QStringList words = wordsOf(fields, &count);
+        if (words.size() != count)
+            continue;
+        bool ok = false;
+        const int pointers = fields.value(4 + 2 * count).toInt(&ok);
+        for (int p = 0; ok && p < pointers; ++p) {
+            const qsizetype at = 5 + 2 * count + 4 * p;
+            if (at + 3 >= fields.size())
+                break;
+            if (fields[at] != "\\" || fields[at + 2] != "n")
+                continue;
+            const qint64 offset = fields[at + 1].toLongLong();
+            const int source = fields[at + 3].left(2).toInt(nullptr, 16);
+            const int target = fields[at + 3].mid(2).toInt(nullptr, 16);
+            const qsizetype end = nouns.indexOf('\n', offset);
+            if (offset < 0 || end < 0 || source < 1 || source > words.size() || target < 1)
+                continue;
+            const QStringList synset = QString::fromUtf8(nouns.mid(offset, end - offset))
+                                           .section(" | ", 0, 0)
+                                           .split(u' ', Qt::SkipEmptyParts);
+            int nounCount = 0;
+            const QStringList nounWords = wordsOf(synset, &nounCount);
+            if (synset.value(0).toLongLong() != offset || target > nounWords.size())
+                continue;
+            const QString noun = QString(nounWords[target - 1]).replace(u'_', u' ');
+            QStringList& bases = m_pertainyms[words[source - 1]];
+            if (!bases.contains(noun))
+                bases << noun;
+        }
+    }
+}
+
 void WordForms::readWordList(QTextStream& lines) {
     static const QRegularExpression plain("^[a-z]+$");
     while (!lines.atEnd()) {
@@ -307,6 +359,7 @@ void WordForms::addDerivedForms(HeadwordRows* rows, const HeadwordRows& english,
         // "fond" is glossed only with the preposition it takes: "fond of".
         for (const char* preposition : {"of", "to", "with", "for", "in", "on", "at", "from"})
             candidates << word + " " + preposition;
+        candidates << m_pertainyms.value(word);
         for (const QString& candidate : std::as_const(candidates)) {
             const auto base = sources.constFind(candidate);
             if (candidate.isEmpty() || base == sources.constEnd())

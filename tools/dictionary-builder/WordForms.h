@@ -24,6 +24,9 @@ public:
     // cntlist.rev: "say%2:32:00:: 1 1743" a line.
     void readSenseCounts(QTextStream& lines);
     void readWordList(QTextStream& lines);
+    // WordNet's data.adj and data.noun: the nouns a relational adjective
+    // pertains to ("presidential" to "president").
+    void readPertainyms(QTextStream& adjectives, const QByteArray& nouns);
 
     // What apply() did, for the build's log.
     struct Counts {
@@ -44,7 +47,8 @@ public:
     // Word-list forms the lookup's stem rules cannot reach take their base's:
     // British spellings ("colour"), comparatives of adjectives ("greater"),
     // "-ing" forms the rules miss ("seeing"), words glossed only with their
-    // preposition ("fond" those of "fond of"). Last, a row of several words
+    // preposition ("fond" those of "fond of"), adjectives that pertain to a
+    // noun ("presidential" those of "president"). Last, a row of several words
     // ("made in china") stays only where its first word has a row: the lookup
     // asks one word at a time, so such a row can only ever be the prefix answer
     // for its first word.
@@ -70,5 +74,6 @@ private:
 
     QHash<QString, QList<Base>> m_bases; // by form, in the order read
     QHash<QString, qint64> m_senseCounts;
+    QHash<QString, QStringList> m_pertainyms; // by adjective
     QSet<QString> m_words;
 };

@@ -152,6 +152,17 @@ std::optional<WordForms> readWordForms(const QString& wordNetDir, const QStringL
         if (!readLines(
                 path, [&forms](QTextStream& lines) { forms.readWordList(lines); }, error))
             return std::nullopt;
+    QFile nouns(dir.filePath("data.noun"));
+    if (!nouns.open(QIODevice::ReadOnly)) {
+        *error = "cannot read " + nouns.fileName();
+        return std::nullopt;
+    }
+    const QByteArray nounData = nouns.readAll();
+    if (!readLines(
+            dir.filePath("data.adj"),
+            [&forms, &nounData](QTextStream& lines) { forms.readPertainyms(lines, nounData); },
+            error))
+        return std::nullopt;
     return forms;
 }
 
