@@ -15,8 +15,9 @@ ProgressHud::ProgressHud(QWidget* view, Clock& clock) : QWidget(view), m_clock(c
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
+    // No alignment of the whole layout: aligned, it would keep the height
+    // of its widest form and cut off the lines of a narrower one.
     auto* layout = new QVBoxLayout(this);
-    layout->setAlignment(Qt::AlignCenter);
     m_spinner = new QProgressBar(this);
     m_spinner->setRange(0, 0); // busy
     m_spinner->setTextVisible(false);
@@ -30,7 +31,9 @@ ProgressHud::ProgressHud(QWidget* view, Clock& clock) : QWidget(view), m_clock(c
     palette.setColor(QPalette::WindowText, Qt::white);
     m_label->setPalette(palette);
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    layout->addWidget(m_label, 0, Qt::AlignHCenter);
+    // The label takes the box's width: narrower, it would wrap into more
+    // lines than the box was given room for.
+    layout->addWidget(m_label);
     setMargin(m_margin);
     if (view)
         view->installEventFilter(this);
@@ -87,16 +90,30 @@ void ProgressHud::setYOffset(int offset) {
 
 void ProgressHud::place() {
     QWidget* view = parentWidget();
-    adjustSize();
-    if (!view)
+    if (!view) {
+        adjustSize();
         return;
-    const QSize size = sizeHint().boundedTo(view->size());
+    }
+    // The label's word wrap decides the height: the box takes its natural
+    // width if the view has room for it, else what the view leaves, and then
+    // as many lines as the text needs at that width.
+    const int widest = std::max(1, view->width() - 2 * kEdgeRoom);
+    const int width = std::min(sizeHint().width(), widest);
+    const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+    const QSize size = QSize(width, height).boundedTo(view->size());
     resize(size);
     // However large the offset, it must not carry the overlay out of a small
     // window's view.
     const int top = std::clamp((view->height() - size.height()) / 2 + m_yOffset, 0,
                                view->height() - size.height());
     move((view->width() - size.width()) / 2, top);
+}
+
+void ProgressHud::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A larger font needs more room for the same text.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        place();
 }
 
 void ProgressHud::hideAfterDelay(double seconds) {

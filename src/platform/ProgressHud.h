@@ -49,8 +49,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Room kept between the box and the view's sides.
+    static constexpr int kEdgeRoom = 10;
+
     ProgressHud(QWidget* view, Clock& clock);
     void place();
 
