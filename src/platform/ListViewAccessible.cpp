@@ -106,11 +106,13 @@ public:
     // A row offers its actions while its list takes actions: a hidden or
     // covered list's rows, which a screen reader may still hold, do nothing.
     // Press comes first: tools that open things by their first action
-    // (switch access, voice control) open the row as Return does.
+    // (switch access, voice control) open the row as Return does, on the
+    // rows the keyboard reaches.
     QStringList actionNames() const override {
         if (!isValid() || !m_list->takesActions())
             return {};
-        if (m_index.flags() & Qt::ItemIsEnabled)
+        constexpr Qt::ItemFlags chosen = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if ((m_index.flags() & chosen) == chosen)
             return {pressAction(), toggleAction()};
         return {toggleAction()};
     }
@@ -120,8 +122,7 @@ public:
         auto* list = const_cast<ListViewAccessible*>(m_list);
         if (name == pressAction()) {
             QListView* view = list->view();
-            if (m_index.flags() & Qt::ItemIsSelectable)
-                view->setCurrentIndex(m_index);
+            view->setCurrentIndex(m_index);
             emit view->activated(m_index);
             return;
         }

@@ -127,11 +127,11 @@ TEST_F(LibraryListViewTest, AReloadKeepsTheRowTheKeyboardShows) {
 
 // A row's first action opens it as Return does, so that a tool that opens
 // things by their action (switch access, voice control) opens an article or
-// a channel; its Toggle still only selects it, and a list in its editing
-// mode opens nothing, as with Return.
+// a channel; its Toggle still only selects it, and a row Return never
+// reaches or a list in its editing mode opens nothing.
 TEST_F(LibraryListViewTest, ARowsFirstActionOpensItAsReturnDoes) {
     Accessible::install();
-    QStringListModel rows({"first", "second", "third"});
+    HeadedRows rows({"publishers", "first", "second"});
     show(&rows);
     QSignalSpy opened(list, &LibraryListView::rowOpened);
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
@@ -151,6 +151,9 @@ TEST_F(LibraryListViewTest, ARowsFirstActionOpensItAsReturnDoes) {
 
     face->child(1)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(opened.size(), 1) << "Toggle selects only";
+    // A row the keyboard never reaches (the publishers) is not opened either.
+    EXPECT_FALSE(face->child(0)->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
     list->setEditing(true);
     row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(opened.size(), 1) << "editing: rows do not open";
