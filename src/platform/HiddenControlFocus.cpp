@@ -13,6 +13,10 @@ bool isOurs(const QWidget* widget) {
     return !widget->isWindow() && !widget->focusProxy();
 }
 
+bool takesFocus(const QWidget* widget) {
+    return widget->isVisible() && widget->isEnabled();
+}
+
 } // namespace
 
 void HiddenControlFocus::install() {
@@ -37,10 +41,20 @@ bool HiddenControlFocus::eventFilter(QObject* watched, QEvent* event) {
         if (watched->isWidgetType())
             follow(static_cast<QWidget*>(watched));
         break;
+    case QEvent::EnabledChange:
+        // Sent to each widget whose enabled state changed, children too.
+        if (watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (takesFocus(widget))
+                restore(widget);
+            else
+                suppress(widget);
+        }
+        break;
     case QEvent::PolishRequest:
         // Posted at its creation, it arrives once the widget has its own
         // focus policy: one made under a hidden parent is hidden from the start.
-        if (watched->isWidgetType() && !static_cast<QWidget*>(watched)->isVisible())
+        if (watched->isWidgetType() && !takesFocus(static_cast<QWidget*>(watched)))
             suppress(static_cast<QWidget*>(watched));
         break;
     default:
@@ -50,7 +64,7 @@ bool HiddenControlFocus::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void HiddenControlFocus::follow(QWidget* widget) {
-    if (!widget->isVisible()) {
+    if (!takesFocus(widget)) {
         suppress(widget);
         for (QWidget* child : widget->findChildren<QWidget*>())
             suppress(child);
@@ -60,7 +74,7 @@ void HiddenControlFocus::follow(QWidget* widget) {
     // The shown children hear of it themselves; a hidden one (hidden before
     // it ever showed) and all under it never would.
     for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isHidden() || child->isWindow())
+        if (child->isWindow() || (!child->isHidden() && child->isEnabled()))
             continue;
         suppress(child);
         for (QWidget* under : child->findChildren<QWidget*>())

@@ -103,15 +103,29 @@ public:
         return selection && selection->isSelected(m_index);
     }
 
-    // A row offers its Toggle while its list takes actions: a hidden or
+    // A row offers its actions while its list takes actions: a hidden or
     // covered list's rows, which a screen reader may still hold, do nothing.
+    // Press comes first: tools that open things by their first action
+    // (switch access, voice control) open the row as Return does, on the
+    // rows the keyboard reaches.
     QStringList actionNames() const override {
-        return isValid() && m_list->takesActions() ? QStringList{toggleAction()} : QStringList{};
+        if (!isValid() || !m_list->takesActions())
+            return {};
+        constexpr Qt::ItemFlags chosen = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if ((m_index.flags() & chosen) == chosen)
+            return {pressAction(), toggleAction()};
+        return {toggleAction()};
     }
     void doAction(const QString& name) override {
-        if (name != toggleAction() || !isValid() || !m_list->takesActions())
+        if (!actionNames().contains(name))
             return;
         auto* list = const_cast<ListViewAccessible*>(m_list);
+        if (name == pressAction()) {
+            QListView* view = list->view();
+            view->setCurrentIndex(m_index);
+            emit view->activated(m_index);
+            return;
+        }
         if (isSelected())
             list->unselectRow(m_index.row());
         else

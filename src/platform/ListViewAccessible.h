@@ -12,7 +12,8 @@ class QListView;
 // for each row of the view's model (its model column), named by the row's
 // Qt::AccessibleTextRole, else its Qt::DisplayRole, described by its
 // Qt::AccessibleDescriptionRole, checked and selected as the view shows it,
-// with the Toggle action that selects it.
+// with the Press action that opens it as Return does (the view's activated,
+// the row made current) and the Toggle action that selects it.
 //
 // Qt 6.4's own rows read their state from the model and their geometry only:
 // a row lying within the list's rectangle said it was showing, and the list's

@@ -40,16 +40,60 @@ MessageBoxAlertPresenter::MessageBoxAlertPresenter(QWidget* parentWindow)
     : m_parentWindow(parentWindow) {}
 
 MessageBoxAlertPresenter::~MessageBoxAlertPresenter() {
-    for (const auto& box : m_boxes)
-        delete box;
+    for (const OpenBox& entry : m_boxes)
+        delete entry.box;
 }
 
 QList<QMessageBox*> MessageBoxAlertPresenter::openBoxes() const {
     QList<QMessageBox*> boxes;
-    for (const auto& box : m_boxes)
-        if (box)
-            boxes << box;
+    for (const OpenBox& entry : m_boxes)
+        if (entry.box && entry.box->isVisible())
+            boxes << entry.box;
     return boxes;
+}
+
+namespace {
+
+// The alert's delegate hears of the button: clicked, then dismissed.
+void tapped(const AlertView& alert, int index) {
+    if (alert.clickedButtonAtIndex)
+        alert.clickedButtonAtIndex(index);
+    if (alert.didDismissWithButtonIndex)
+        alert.didDismissWithButtonIndex(index);
+}
+
+QString kindOf(const AlertView& alert) {
+    return QStringList{alert.title, alert.message, alert.buttonTitles().join(QChar(0))}.join(
+        QChar(0));
+}
+
+} // namespace
+
+QMessageBox* MessageBoxAlertPresenter::open(const AlertViewPtr& alert, Qt::WindowModality modality,
+                                            std::function<void(int)> answered) {
+    m_boxes.removeIf([](const OpenBox& entry) { return !entry.box || !entry.box->isVisible(); });
+    const QString kind = kindOf(*alert);
+    for (const OpenBox& entry : std::as_const(m_boxes)) {
+        // A question waited for is answered to its own caller only.
+        if (entry.kind != kind || modality == Qt::ApplicationModal)
+            continue;
+        entry.alike->append(alert);
+        entry.box->raise();
+        entry.box->activateWindow();
+        return nullptr;
+    }
+    auto alike = std::make_shared<QList<AlertViewPtr>>();
+    QMessageBox* box =
+        makeBox(alert, m_parentWindow, [alike, answered = std::move(answered)](int index) {
+            for (const AlertViewPtr& other : std::as_const(*alike))
+                tapped(*other, index);
+            if (answered)
+                answered(index);
+        });
+    box->setWindowModality(modality);
+    m_boxes.append({box, kind, alike});
+    box->show();
+    return box;
 }
 
 QMessageBox* MessageBoxAlertPresenter::makeBox(const AlertViewPtr& alert, QWidget* parent,
@@ -99,10 +143,7 @@ QMessageBox* MessageBoxAlertPresenter::makeBox(const AlertViewPtr& alert, QWidge
                          int index = int(buttons.indexOf(clicked));
                          if (index < 0 || index >= alert->numberOfButtons())
                              index = 0;
-                         if (alert->clickedButtonAtIndex)
-                             alert->clickedButtonAtIndex(index);
-                         if (alert->didDismissWithButtonIndex)
-                             alert->didDismissWithButtonIndex(index);
+                         tapped(*alert, index);
                          if (answered)
                              answered(index);
                      });
@@ -112,11 +153,8 @@ QMessageBox* MessageBoxAlertPresenter::makeBox(const AlertViewPtr& alert, QWidge
 void MessageBoxAlertPresenter::show(const AlertViewPtr& alert) {
     if (!alert)
         return;
-    QMessageBox* box = makeBox(alert, m_parentWindow, {});
-    box->setWindowModality(Qt::NonModal);
-    m_boxes.removeAll(QPointer<QMessageBox>());
-    m_boxes << box;
-    box->show();
+    // The call returns at once; the box holds its window until answered.
+    open(alert, m_parentWindow ? Qt::WindowModal : Qt::NonModal, {});
 }
 
 int MessageBoxAlertPresenter::showModal(const AlertViewPtr& alert) {
@@ -124,17 +162,13 @@ int MessageBoxAlertPresenter::showModal(const AlertViewPtr& alert) {
         return 0;
     QEventLoop loop;
     int answer = 0;
-    QMessageBox* box = makeBox(alert, m_parentWindow, [&](int index) {
+    QMessageBox* box = open(alert, Qt::ApplicationModal, [&](int index) {
         answer = index;
         loop.quit();
     });
     QPointer<QMessageBox> guard(box);
     // Closing the box without a button still ends the wait.
     QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
-    box->setWindowModality(Qt::ApplicationModal);
-    m_boxes.removeAll(QPointer<QMessageBox>());
-    m_boxes << box;
-    box->show();
     loop.exec();
     if (guard)
         guard->close();

@@ -19,6 +19,18 @@ bool MprisPlayerAdaptor::canPause() const {
     return m_service->canPause();
 }
 
+bool MprisPlayerAdaptor::canGoNext() const {
+    return m_service->canGoNext();
+}
+
+bool MprisPlayerAdaptor::canGoPrevious() const {
+    return m_service->canGoPrevious();
+}
+
+bool MprisPlayerAdaptor::canSeek() const {
+    return m_service->canSeek();
+}
+
 QVariantMap MprisPlayerAdaptor::metadata() const {
     return m_service->metadata();
 }

@@ -20,8 +20,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Volume READ volume)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
-    Q_PROPERTY(bool CanGoNext READ canControl)
-    Q_PROPERTY(bool CanGoPrevious READ canControl)
+    Q_PROPERTY(bool CanGoNext READ canGoNext)
+    Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
     Q_PROPERTY(bool CanPlay READ canPlay)
     Q_PROPERTY(bool CanPause READ canPause)
     Q_PROPERTY(bool CanControl READ canControl)
@@ -37,7 +37,9 @@ public:
     bool canControl() const { return true; }
     bool canPlay() const;
     bool canPause() const;
-    bool canSeek() const { return true; }
+    bool canGoNext() const;
+    bool canGoPrevious() const;
+    bool canSeek() const;
 
 public slots:
     void Play();

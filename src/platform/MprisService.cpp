@@ -48,7 +48,11 @@ void MprisService::setReceiver(QObject* receiver,
     if (!receiver) {
         m_position = nullptr;
         m_seek = nullptr;
+        m_canGoNext = false;
+        m_canGoPrevious = false;
     }
+    propertiesChanged(
+        {{"CanSeek", canSeek()}, {"CanGoNext", canGoNext()}, {"CanGoPrevious", canGoPrevious()}});
 }
 
 void MprisService::setTrack(const Track& track) {
@@ -82,6 +86,7 @@ void MprisService::setPositionHandlers(std::function<qint64()> position,
                                        std::function<void(qint64)> seek) {
     m_position = std::move(position);
     m_seek = std::move(seek);
+    propertiesChanged({{"CanSeek", canSeek()}});
 }
 
 qint64 MprisService::position() const {
@@ -144,6 +149,12 @@ void MprisService::setCanPlayAndPause(bool canPlay, bool canPause) {
     m_canPause = canPause;
     if (!changed.isEmpty())
         propertiesChanged(changed);
+}
+
+void MprisService::setCanGoNextAndPrevious(bool canGoNext, bool canGoPrevious) {
+    m_canGoNext = canGoNext;
+    m_canGoPrevious = canGoPrevious;
+    propertiesChanged({{"CanGoNext", this->canGoNext()}, {"CanGoPrevious", this->canGoPrevious()}});
 }
 
 void MprisService::propertiesChanged(const QVariantMap& properties) {

@@ -46,6 +46,13 @@ public:
     void setCanPlayAndPause(bool canPlay, bool canPause);
     bool canPlay() const { return m_canPlay; }
     bool canPause() const { return m_canPause; }
+    // Whether Next and Previous do anything for the receiver ("CanGoNext",
+    // "CanGoPrevious"); neither until it says so.
+    void setCanGoNextAndPrevious(bool canGoNext, bool canGoPrevious);
+    bool canGoNext() const { return m_receiver && m_canGoNext; }
+    bool canGoPrevious() const { return m_receiver && m_canGoPrevious; }
+    // "CanSeek": seeks have somewhere to go (setPositionHandlers).
+    bool canSeek() const { return m_receiver && m_seek; }
 
     // "Playing", "Paused" or "Stopped", as the desktop reads it.
     static QString statusText(PlaybackStatus status);
@@ -91,6 +98,8 @@ private:
     PlaybackStatus m_status = PlaybackStatus::Paused;
     bool m_canPlay = true;
     bool m_canPause = true;
+    bool m_canGoNext = false;
+    bool m_canGoPrevious = false;
     QPointer<QObject> m_receiver;
     std::function<void(const RemoteControlEvent&)> m_handler;
 };

@@ -533,8 +533,15 @@ QMenu* ArticleWebView::createSelectionMenu(QWidget* parent) {
             QApplication::clipboard()->setText(word.isEmpty() ? selection : word);
         });
     canPerformAction("showDictionary:");
-    if (canPerformAction("addToVocabulary:").value_or(false))
-        menu->addAction(localized("Vocabulary"), this, [this] { addToVocabulary(); });
+    if (canPerformAction("addToVocabulary:").value_or(false)) {
+        QAction* vocabulary =
+            menu->addAction(localized("Vocabulary"), this, [this] { addToVocabulary(); });
+        // Checked while the word is stored: choosing it then removes it.
+        const QString word = WordSelection::firstWord(WordSelection::trimmed(selectedText()));
+        vocabulary->setCheckable(true);
+        vocabulary->setChecked(!word.isEmpty() && m_hooks.vocabulary &&
+                               m_hooks.vocabulary->countWord(word) > 0);
+    }
     if (canPerformAction("shareToFriends:").value_or(false))
         menu->addAction(localized("Share"), this, [this] { shareToFriends(); });
     if (menu->isEmpty()) {
@@ -700,8 +707,7 @@ void ArticleWebView::updateDictionaryView() {
         return;
     const QString word = WordSelection::firstWord(selectedText());
     const int count = m_hooks.vocabulary ? m_hooks.vocabulary->countWord(word) : 0;
-    m_popoverView->buttonAddVocabulary()->setImageName(count > 0 ? "btnDelVocabulary.png"
-                                                                 : "btnAddVocabulary.png");
+    m_popoverView->setVocabularyStored(count > 0);
 }
 
 void ArticleWebView::onAddVocabularyPressed() {
@@ -722,8 +728,10 @@ void ArticleWebView::onAddVocabularyPressed() {
         return;
     }
     if (m_popoverView)
-        m_popoverView->buttonAddVocabulary()->setImageName(inVocabulary ? "btnAddVocabulary.png"
-                                                                        : "btnDelVocabulary.png");
+        m_popoverView->setVocabularyStored(!inVocabulary);
+    // A reader who chose the entry may have expected an add: say what it did.
+    if (inVocabulary)
+        tell(LocalizedFormat("\"%@\" was removed from Vocabulary.", word));
 }
 
 void ArticleWebView::tell(const QString& text) {

@@ -515,6 +515,8 @@ void PlayerBarController::setRemoteControl(MprisService* service) {
     service->setPlaying(isPlayPressed());
     service->setPositionHandlers([this] { return qint64(double(m_currentTime) * 1e6); },
                                  [this](qint64 us) { seekTo(double(us) / 1e6); });
+    // Next and Previous rewind, as the remote control's track keys do.
+    service->setCanGoNextAndPrevious(true, true);
     connect(this, &PlayerBarController::playingChanged, service, &MprisService::setPlaying,
             Qt::UniqueConnection);
 }

@@ -73,7 +73,7 @@ WordPopover::WordPopover(QWidget* parent) : QWidget(parent) {
     m_buttonSearchDictionary =
         popoverButton("btnTranslate.png", localized("Dictionary"), m_dictionaryView, 32);
     m_buttonAddVocabulary =
-        popoverButton("btnAddVocabulary.png", localized("Vocabulary"), m_dictionaryView, 64);
+        popoverButton("btnAddVocabulary.png", localized("Add to Vocabulary"), m_dictionaryView, 64);
     for (QWidget* button : buttons())
         button->installEventFilter(this);
     hide();
@@ -81,6 +81,12 @@ WordPopover::WordPopover(QWidget* parent) : QWidget(parent) {
 
 QList<QWidget*> WordPopover::buttons() const {
     return {m_buttonPlaySound, m_buttonSearchDictionary, m_buttonAddVocabulary};
+}
+
+void WordPopover::setVocabularyStored(bool stored) {
+    m_buttonAddVocabulary->setImageName(stored ? "btnDelVocabulary.png" : "btnAddVocabulary.png");
+    m_buttonAddVocabulary->setAccessibleLabel(stored ? localized("Remove from Vocabulary")
+                                                     : localized("Add to Vocabulary"));
 }
 
 void WordPopover::focusFirstButton() {

@@ -42,6 +42,9 @@ public:
     ImageButton* buttonPlaySound() const { return m_buttonPlaySound; }
     ImageButton* buttonSearchDictionary() const { return m_buttonSearchDictionary; }
     ImageButton* buttonAddVocabulary() const { return m_buttonAddVocabulary; }
+    // The vocabulary button shows, and is named by, what a press does: add
+    // the word, or remove it once it is stored.
+    void setVocabularyStored(bool stored);
 
     // Puts the arrow's tip on `anchor` (in `view`'s coordinates), the frame
     // below it for an arrow up and above it for an arrow down, as tall as

@@ -1,4 +1,6 @@
 #include "platform/MessageBoxAlertPresenter.h"
+#include "platform/TabBarController.h"
+#include "platform/Window.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -6,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -161,4 +164,64 @@ TEST(MessageBoxAlertPresenter, AlertsReadInLinesOfAReadableWidth) {
         EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
         box->close();
     }
+}
+
+// An alert belongs to the screen it was raised on: while it shows, the
+// reader cannot go to another tab and leave it standing over that one.
+// Answered, the window takes input again.
+TEST(MessageBoxAlertPresenter, AnAlertBlocksItsScreenUntilItIsAnswered) {
+    Window window;
+    TabBarController tabs;
+    ViewController vocabulary;
+    ViewController channels;
+    vocabulary.setTitle("Vocabulary");
+    channels.setTitle("Channels");
+    tabs.setViewControllers({&vocabulary, &channels});
+    window.setRootViewController(&tabs);
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    MessageBoxAlertPresenter presenter(&window);
+    QAbstractButton* channelsTab = tabs.tabButton(1);
+    ASSERT_NE(channelsTab, nullptr);
+    const QPoint atTab = channelsTab->mapTo(&window, channelsTab->rect().center());
+
+    presenter.show(
+        AlertView::make("English Speech", "The sound of \"went\" could not be downloaded.", "OK"));
+    QMessageBox* box = presenter.openBoxes().value(0);
+    ASSERT_NE(box, nullptr);
+    // A click as the window system delivers it.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, atTab);
+    EXPECT_EQ(tabs.selectedIndex(), 0) << "the tab changed under the alert";
+    EXPECT_TRUE(box->isVisible());
+
+    box->buttons().first()->click();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, atTab);
+    EXPECT_EQ(tabs.selectedIndex(), 1) << "answered, the window takes input again";
+}
+
+// One alert of a kind at a time: the same alert raised again while it shows
+// (a second share, a second failed download) opens no second box, and the
+// one answer reaches both; another alert opens its own.
+TEST(MessageBoxAlertPresenter, OneAlertOfAKindAtATime) {
+    MessageBoxAlertPresenter presenter;
+    Answers first;
+    Answers second;
+    auto success = [](Answers& answers) {
+        auto alert = AlertView::make("Share Successed!", QString(), "OK");
+        alert->didDismissWithButtonIndex = [&answers](int i) { answers.dismissed << i; };
+        return alert;
+    };
+    presenter.show(success(first));
+    presenter.show(success(second));
+    ASSERT_EQ(presenter.openBoxes().size(), 1);
+    presenter.show(AlertView::make("Share Failed!", "Error Description：none", "OK"));
+    EXPECT_EQ(presenter.openBoxes().size(), 2);
+
+    presenter.openBoxes().first()->buttons().first()->click();
+    EXPECT_EQ(first.dismissed, QList<int>{0});
+    EXPECT_EQ(second.dismissed, QList<int>{0});
+    EXPECT_EQ(presenter.openBoxes().size(), 1);
+    presenter.show(success(first));
+    EXPECT_EQ(presenter.openBoxes().size(), 2) << "answered, the kind may come again";
 }

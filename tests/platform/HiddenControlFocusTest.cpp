@@ -63,3 +63,37 @@ TEST(HiddenControlFocus, AHiddenControlIsNotFocusableUntilItShows) {
     shown->show();
     EXPECT_EQ(shown->focusPolicy(), Qt::ClickFocus);
 }
+
+// A disabled control is not offered as focusable either, whether it or its
+// panel was disabled, nor when it shows again still disabled; enabled, it
+// takes its own focus policy back.
+TEST(HiddenControlFocus, ADisabledControlIsNotFocusableUntilItIsEnabled) {
+    HiddenControlFocus::install();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new QPushButton("Play video", &window);
+    auto* panel = new QWidget(&window);
+    auto* tabOnly = new QLineEdit(panel);
+    tabOnly->setFocusPolicy(Qt::TabFocus);
+    new QVBoxLayout(panel);
+    panel->layout()->addWidget(tabOnly);
+    layout->addWidget(button);
+    layout->addWidget(panel);
+    window.show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(offeredFocusable(button));
+
+    button->setEnabled(false);
+    panel->setEnabled(false);
+    EXPECT_FALSE(offeredFocusable(button));
+    EXPECT_FALSE(offeredFocusable(tabOnly)) << "disabled with its panel";
+    panel->hide();
+    panel->show();
+    EXPECT_FALSE(offeredFocusable(tabOnly)) << "shown again, still disabled";
+
+    button->setEnabled(true);
+    panel->setEnabled(true);
+    EXPECT_TRUE(offeredFocusable(button));
+    EXPECT_EQ(button->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(tabOnly->focusPolicy(), Qt::TabFocus);
+}

@@ -1,6 +1,8 @@
 #include "platform/LibraryListView.h"
+#include "platform/Accessible.h"
 #include "platform/PullToRefresh.h"
 
+#include <QAccessible>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QStringListModel>
@@ -121,4 +123,38 @@ TEST_F(LibraryListViewTest, AReloadKeepsTheRowTheKeyboardShows) {
     rows.setStringList({"x", "y"});
     EXPECT_EQ(list->currentIndex().row(), 0);
     EXPECT_TRUE(currentShows());
+}
+
+// A row's first action opens it as Return does, so that a tool that opens
+// things by their action (switch access, voice control) opens an article or
+// a channel; its Toggle still only selects it, and a row Return never
+// reaches or a list in its editing mode opens nothing.
+TEST_F(LibraryListViewTest, ARowsFirstActionOpensItAsReturnDoes) {
+    Accessible::install();
+    HeadedRows rows({"publishers", "first", "second"});
+    show(&rows);
+    QSignalSpy opened(list, &LibraryListView::rowOpened);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(face, nullptr);
+    QAccessibleInterface* row = face->child(2);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->actionInterface(), nullptr);
+    const QStringList actions = row->actionInterface()->actionNames();
+    ASSERT_FALSE(actions.isEmpty());
+    EXPECT_EQ(actions.first(), QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(actions.contains(QAccessibleActionInterface::toggleAction()));
+
+    row->actionInterface()->doAction(actions.first());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().first().toInt(), 2);
+    EXPECT_EQ(list->currentIndex().row(), 2) << "Return would open it again";
+
+    face->child(1)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(opened.size(), 1) << "Toggle selects only";
+    // A row the keyboard never reaches (the publishers) is not opened either.
+    EXPECT_FALSE(face->child(0)->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    list->setEditing(true);
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened.size(), 1) << "editing: rows do not open";
 }

@@ -120,6 +120,12 @@ TEST(MprisServiceTest, MediaKeysArriveOverTheBus) {
     EXPECT_EQ(property("PlaybackStatus").toString(), "Stopped");
     EXPECT_EQ(property("CanPlay"), QVariant(false));
     EXPECT_EQ(property("CanPause"), QVariant(false));
+    // A receiver that takes no seeks and no track keys is offered none.
+    for (const char* name : {"CanSeek", "CanGoNext", "CanGoPrevious"})
+        EXPECT_EQ(property(name), QVariant(false)) << name;
+    service.setCanGoNextAndPrevious(true, false);
+    EXPECT_EQ(property("CanGoNext"), QVariant(true));
+    EXPECT_EQ(property("CanGoPrevious"), QVariant(false));
 
     service.unregisterService();
     EXPECT_FALSE(bus.client().interface()->isServiceRegistered(MprisService::kServiceName));

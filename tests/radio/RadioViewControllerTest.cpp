@@ -178,6 +178,9 @@ TEST_F(RadioViewControllerTest, TheMediaControlsFollowTheRadio) {
         return controls->metadata().value("xesam:title").toString().startsWith("Now Playing: ");
     }));
     EXPECT_EQ(controls->metadata().value("xesam:title").toString(), screen->titleLabel()->text());
+    // Live radio neither seeks nor skips: the desktop offers no such controls.
+    for (const char* name : {"CanSeek", "CanGoNext", "CanGoPrevious"})
+        EXPECT_FALSE(controls->property(name).toBool()) << name;
 
     controls->PlayPause();
     EXPECT_EQ(screen->statusLabel()->text(), "Stopped");

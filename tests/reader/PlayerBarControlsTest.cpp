@@ -355,6 +355,10 @@ TEST_F(PlayerBarControlsTest, MediaControlsDriveThePlayButtonAndHearItsState) {
     EXPECT_FALSE(service.isPlaying());
     service.deliver(RemoteControlEvent::NextTrack);
     EXPECT_EQ(log->calls.last(), "1 seek 0.0");
+    // Next and Previous rewind, and seeks reach the player: all advertised.
+    EXPECT_TRUE(service.canGoNext());
+    EXPECT_TRUE(service.canGoPrevious());
+    EXPECT_TRUE(service.canSeek());
 
     controller.reset(); // a screen that is gone gets nothing
     service.deliver(RemoteControlEvent::TogglePlayPause);

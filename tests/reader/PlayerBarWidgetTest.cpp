@@ -69,6 +69,34 @@ TEST_F(PlayerBarWidgetTest, ButtonsAreNamedByWhatTheyDoNow) {
     EXPECT_EQ(bar->button("rewind5")->toolTip(), "Rewind 5 seconds (Left)");
 }
 
+// A screen reader offers to focus only what Tab reaches: a disabled button
+// (no video yet, no loop before playback) is not focusable.
+TEST_F(PlayerBarWidgetTest, DisabledButtonsAreNotOfferedFocusable) {
+    Accessible::install(); // as the window does before any screen is made
+    bar = std::make_unique<PlayerBar>();
+    bar->resize(320, 75);
+    bar->connectTo(*controller);
+    bar->show();
+    controller->setVideoEnabled(false);
+    QStringList disabled;
+    for (const char* id : {"play", "favorite", "translate", "video", "startLoop", "endLoop", "next",
+                           "replay", "rewind5", "rewind10", "rewind20"}) {
+        ImageButton* button = bar->button(id);
+        if (!button->isVisible())
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->state().focusable, button->isEnabled()) << id;
+        if (!button->isEnabled())
+            disabled << id;
+    }
+    EXPECT_FALSE(disabled.isEmpty());
+    controller->setVideoEnabled(true);
+    if (bar->button("video")->isVisible()) {
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(bar->button("video"))->state().focusable);
+    }
+}
+
 TEST_F(PlayerBarWidgetTest, TogglesExposeTheirStateAndTheRepeatCountIsSaid) {
     for (const char* id : {"favorite", "translate", "startLoop", "endLoop"}) {
         ImageButton* toggle = bar->button(id);

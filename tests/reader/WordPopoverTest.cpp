@@ -12,6 +12,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -356,17 +357,22 @@ TEST_F(WordPopoverTest, VocabularyButtonAddsAndRemovesTheFirstWord) {
     ASSERT_TRUE(popoverShown());
     ImageButton* button = view->popoverView()->buttonAddVocabulary();
     EXPECT_EQ(button->imageName(), "btnAddVocabulary.png");
-    EXPECT_FALSE(button->accessibleName().isEmpty());
+    // A screen reader hears what a press does, as the image shows it.
+    EXPECT_EQ(button->accessibleName(), "Add to Vocabulary");
     // the buttons act on the press
     QTest::mousePress(button, Qt::LeftButton);
     EXPECT_EQ(vocabulary.log, QStringList({"add New"}));
     EXPECT_EQ(button->imageName(), "btnDelVocabulary.png");
+    EXPECT_EQ(button->accessibleName(), "Remove from Vocabulary");
     EXPECT_EQ(QApplication::clipboard()->text(), "New York");
+    EXPECT_TRUE(huds.isEmpty()) << "an add shows itself";
     QTest::mouseRelease(button, Qt::LeftButton);
     QTest::mousePress(button, Qt::LeftButton);
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_EQ(vocabulary.log, QStringList({"add New", "remove New"}));
     EXPECT_EQ(button->imageName(), "btnAddVocabulary.png");
+    EXPECT_EQ(button->accessibleName(), "Add to Vocabulary");
+    EXPECT_EQ(huds, QStringList{"\"New\" was removed from Vocabulary."});
 
     // Shown again, the button tells whether the word is in the vocabulary.
     vocabulary.words["New"] = 1;
@@ -588,6 +594,45 @@ TEST_F(WordPopoverTest, WithoutADictionaryTheMenuOffersCopyVocabularyAndShare) {
     // No selection: no menu at all, never the engine's page menu.
     eval("window.getSelection().removeAllRanges()");
     EXPECT_EQ(view->createSelectionMenu(&host), nullptr);
+}
+
+// Without a dictionary the menu's Vocabulary is checked while the selected
+// word is stored: choosing it then removes the word, and says so.
+TEST_F(WordPopoverTest, TheMenusVocabularyIsCheckedForAStoredWordAndSaysItsRemoval) {
+    setUpDictionary("en");
+    ASSERT_TRUE(load());
+    select("hello");
+    auto vocabularyAction = [](QMenu* menu) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == "Vocabulary")
+                return action;
+        return nullptr;
+    };
+    std::unique_ptr<QMenu> menu(view->createSelectionMenu(&host));
+    ASSERT_NE(menu, nullptr);
+    QAction* add = vocabularyAction(menu.get());
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->isCheckable());
+    EXPECT_FALSE(add->isChecked());
+    add->trigger();
+    EXPECT_EQ(vocabulary.log, QStringList({"add hello"}));
+    EXPECT_TRUE(huds.isEmpty());
+
+    menu.reset(view->createSelectionMenu(&host));
+    ASSERT_NE(menu, nullptr);
+    QAction* remove = vocabularyAction(menu.get());
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(remove->isChecked()) << "stored";
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(menu.get());
+    ASSERT_NE(face, nullptr);
+    bool heardChecked = false;
+    for (int i = 0; i < face->childCount(); ++i)
+        if (face->child(i)->text(QAccessible::Name) == "Vocabulary")
+            heardChecked = face->child(i)->state().checked;
+    EXPECT_TRUE(heardChecked) << "a screen reader hears it checked";
+    remove->trigger();
+    EXPECT_EQ(vocabulary.log, QStringList({"add hello", "remove hello"}));
+    EXPECT_EQ(huds, QStringList{"\"hello\" was removed from Vocabulary."});
 }
 
 // The menu's Copy copies the word as the popover looks it up, not the blank
