@@ -157,7 +157,9 @@ QWidget* ArticleViewController::loadView() {
     backLayout->addWidget(m_backView);
     backLayout->addStretch(1);
     connect(m_backView, &QPushButton::clicked, this, [this] { backButtonPressed(); });
-    KeyShortcuts::attach(m_backView, KeyShortcuts::back());
+    // Leaving stops the recording: Escape closes only what lies over the
+    // article, never the article itself.
+    KeyShortcuts::attach(m_backView, KeyShortcuts::back(false));
     setBackViewHidden(true);
     layout->addWidget(m_backBar);
 
@@ -206,6 +208,7 @@ void ArticleViewController::viewDidLoad() {
         "action", [this] { onMoreButtonPressed(); }, this);
     action->setAccessibleName(localized("Share"));
     navigationItem()->setRightBarButtonItem(action);
+    navigationItem()->setBackOnEscape(false);
     m_playerBar->connectTo(*m_controller);
     view()->installEventFilter(this);
 }

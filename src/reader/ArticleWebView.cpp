@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
-#include <QShortcut>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -78,13 +77,15 @@ ArticleWebView::ArticleWebView(Clock& clock, const QString& cachesPath,
     watchRenderWidget();
 
     // The same as a double click outside the text, for those who would rather
-    // not click.
-    auto* fullPage = new QShortcut(QKeySequence(Qt::Key_F11), this);
-    fullPage->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(fullPage, &QShortcut::activated, this, [this] {
+    // not click; like the article's other keys, from wherever the focus is
+    // on the screen (the player bar holds it when the article opens).
+    KeyShortcuts::add(this, {QKeySequence(Qt::Key_F11)}, [this] {
         if (m_doubleTapCallBack)
             m_doubleTapCallBack();
     });
+    // The page takes these itself while it has the focus (see eventFilter).
+    KeyShortcuts::add(this, {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)},
+                      [this] { openSelectionLookup(true); });
     new EscapeCloser(
         this, [this] { return topmostOverlay() != nullptr; }, [this] { closeTopmostOverlay(); });
     KeyShortcuts::offer(

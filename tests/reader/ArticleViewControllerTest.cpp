@@ -880,7 +880,7 @@ TEST_F(ArticleScreenTest, TheItemListOpensAnArticleThatShowsItsPageFromTheServer
 }
 
 // The article screen to the keyboard: Space plays and pauses whatever button
-// has the focus, Escape leaves also while the bar is hidden.
+// has the focus, Alt+Left leaves also while the bar is hidden.
 TEST_F(ArticleScreenTest, KeysPlayAndLeaveWhateverHasTheFocus) {
     g->platform().device.idiom = DeviceIdiom::Phone;
     cachePage("se-health-sleep", articlePage("se-health-sleep", "keys"));
@@ -909,7 +909,7 @@ TEST_F(ArticleScreenTest, KeysPlayAndLeaveWhateverHasTheFocus) {
     EXPECT_EQ(bar.isPlayPressed(), playing);
 
     ASSERT_TRUE(article.backView()->isVisible()) << "on a phone the bar starts hidden";
-    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTest::keyClick(window.get(), Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(nav->topViewController(), root.get());
 }
 
