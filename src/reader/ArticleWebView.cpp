@@ -510,9 +510,16 @@ QString ArticleWebView::selectedText() {
 std::optional<bool> ArticleWebView::canPerformAction(const QString& action) {
     const bool dictionary = hasDictionary();
     if (dictionary && action == "showDictionary:") {
-        const QString selection = WordSelection::trimmed(selectedText());
-        if (WordSelection::holdsAWord(selection) && WordSelection::opensPopover(selection))
+        const QString raw = selectedText();
+        const QString selection = WordSelection::trimmed(raw);
+        if (!WordSelection::holdsAWord(selection)) {
+            // A blank or a comma: neither a popover nor a menu follows, so
+            // say why, as the menu's Vocabulary does without a dictionary.
+            if (!raw.isEmpty())
+                tell(localized("No word to add."));
+        } else if (WordSelection::opensPopover(selection)) {
             showDictionary();
+        }
     }
     if (dictionary && action == "copy:")
         dismissPopover();
