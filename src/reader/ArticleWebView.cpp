@@ -778,13 +778,23 @@ void ArticleWebView::onTranslationPressed() {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-std::optional<QRect> ArticleWebView::selectionRect() {
-    const QStringList parts =
-        evaluateScript(ArticlePageScript::getRectForSelectedText()).split(',');
+std::optional<QRect> ArticleWebView::rectAnswer(const QString& script) {
+    const QStringList parts = evaluateScript(script).split(',');
     if (parts.size() != 4)
         return std::nullopt;
     return QRect(WordSelection::leadingInt(parts[0]), WordSelection::leadingInt(parts[1]),
                  WordSelection::leadingInt(parts[2]), WordSelection::leadingInt(parts[3]));
+}
+
+std::optional<QRect> ArticleWebView::selectionRect() {
+    return rectAnswer(ArticlePageScript::getRectForSelectedText());
+}
+
+std::optional<QRect> ArticleWebView::shareImageRect() {
+    const std::optional<QRect> icon = rectAnswer(ArticlePageScript::getRectForShareImage());
+    if (!icon || !rect().intersects(*icon))
+        return std::nullopt;
+    return icon->intersected(rect());
 }
 
 void ArticleWebView::onPlaySoundPressed() {
@@ -796,7 +806,10 @@ void ArticleWebView::shareToFriends() {
     if (!m_hooks.share)
         return;
     ArticleSocial::ShareRequest request;
-    request.anchor = parentWidget() ? parentWidget() : this;
+    // The sheet stands at the selection shared, where it shows.
+    request.anchor = this;
+    if (const std::optional<QRect> selection = selectionRect())
+        request.anchorRect = selection->intersected(rect());
     request.text = WordSelection::shareText(WordSelection::trimmed(selectedText()), stringTitle);
     request.title = stringTitle;
     request.imagePath = stringImagePath;
