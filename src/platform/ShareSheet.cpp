@@ -37,6 +37,11 @@ void DialogShareSheet::show(QWidget* anchor, const QRect& anchorRect, const QStr
     cancel->setAccessibleName(cancel->text());
     layout->addWidget(cancel);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::close);
+    // The keys go back to the window the sheet came from, also where no
+    // window manager hands the focus back.
+    if (window)
+        QObject::connect(dialog, &QDialog::finished, window,
+                         [window] { window->activateWindow(); });
     dialog->adjustSize();
     dialog->open();
     // Under its anchor where there is room, else above it, else over it;
