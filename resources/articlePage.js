@@ -14,7 +14,7 @@
 //
 // The application calls initArticlePage, showLoadingMessage,
 // updateCurrentTime, getCurrentTime, setScrollSpeed, seek, hideTranslation,
-// getRectForSelectedText, onEndDragging, setCaretBrowsing and
+// getRectForSelectedText, getRectForShareImage, onEndDragging, setCaretBrowsing and
 // selectWordAtCaret, reads doubleClicksTaken, and
 // sets lastSection, forceGoto and doubleClickInterval. The page calls the application by navigating to
 // jsBridge://audioPlayer/<function>?<key>=<value>?<key>=<value>.
@@ -208,6 +208,15 @@ function getRectForSelectedText() {
     var selection = window.getSelection();
     if (!selection || selection.rangeCount === 0 || selection.isCollapsed) return '';
     var rect = selection.getRangeAt(0).getBoundingClientRect();
+    return [rect.left, rect.top, rect.width, rect.height].map(Math.round).join(',');
+}
+
+// Where the share icon is, as getRectForSelectedText tells a selection's
+// place; '' for a page without one.
+function getRectForShareImage() {
+    var image = document.querySelector('.shareImage');
+    if (!image) return '';
+    var rect = image.getBoundingClientRect();
     return [rect.left, rect.top, rect.width, rect.height].map(Math.round).join(',');
 }
 

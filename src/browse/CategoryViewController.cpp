@@ -17,6 +17,7 @@
 #include "core/library/LibraryQueries.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/BarButtonItem.h"
+#include "platform/EscapeCloser.h"
 #include "platform/KeyShortcuts.h"
 #include "platform/LibraryListView.h"
 #include "platform/Localization.h"
@@ -122,6 +123,14 @@ QWidget* CategoryViewController::loadView() {
     KeyShortcuts::offer(
         view, nullptr, [] { return localized("Find"); }, {QKeySequence(QKeySequence::Find)},
         [this] { showSearchBox(true); });
+    // Escape gives a search up where it stands, as on the home screen, before
+    // it may lead back to the publishers.
+    new EscapeCloser(
+        view,
+        [this] {
+            return m_searchBox && (m_searchBox->hasFocus() || !m_searchBox->text().isEmpty());
+        },
+        [this] { searchBarCancelButtonClicked(); });
     return view;
 }
 
@@ -249,9 +258,19 @@ void CategoryViewController::showSearchBox(bool focus) {
         m_searchBox->setFocus();
 }
 
+// The search is given up: its text goes, and a pane showing its answer shows
+// the channel again.
 void CategoryViewController::searchBarCancelButtonClicked() {
-    if (m_searchBox)
-        m_searchBox->clearFocus();
+    if (!m_searchBox)
+        return;
+    m_searchBox->clearFocus();
+    m_searchBox->clear();
+    FeedViewController* feed = m_feedViewController;
+    if (!isTablet() || !feed->stringChannelId.isEmpty())
+        return;
+    const int row = m_model->channelAt(int(feed->itemIndex)) ? int(feed->itemIndex) : 0;
+    if (m_model->channelAt(row))
+        didSelectRow(row);
 }
 
 void CategoryViewController::searchBarSearchButtonClicked() {

@@ -63,14 +63,16 @@ void SocialHelper::endLogPageView(const QString& page) {
 
 void SocialHelper::showSocial(QWidget* view, const QString& text, const QString& title,
                               const QString& imagePath, const QString& imageUrl,
-                              const QString& linkUrl, unsigned option, unsigned arrowDirect) {
+                              const QString& linkUrl, unsigned option, unsigned arrowDirect,
+                              const QRect& anchorRect) {
     Q_UNUSED(arrowDirect)
     if (!g_instance)
         return;
     const QString path = imagePath.isEmpty() ? g_instance->m_config.iconPath : imagePath;
-    g_instance->present(
-        view, ShareContent::customSocialMessage(text, title, path, imageUrl, option, linkUrl,
-                                                g_instance->m_config.weChatAccountId));
+    g_instance->present(view, anchorRect,
+                        ShareContent::customSocialMessage(text, title, path, imageUrl, option,
+                                                          linkUrl,
+                                                          g_instance->m_config.weChatAccountId));
 }
 
 void SocialHelper::shareApp(QWidget* view) {
@@ -116,9 +118,9 @@ std::vector<ShareSheetEntry> SocialHelper::shareEntries() const {
     return entries;
 }
 
-void SocialHelper::present(QWidget* view, const ShareContent& content) {
+void SocialHelper::present(QWidget* view, const QRect& anchorRect, const ShareContent& content) {
     QPointer<SocialHelper> self(this);
-    m_sheet.show(view, LocalizedFormat("Share with friends"), shareEntries(),
+    m_sheet.show(view, anchorRect, LocalizedFormat("Share with friends"), shareEntries(),
                  [self, content](int shareType) {
                      if (self)
                          self->shareChosen(shareType, content);

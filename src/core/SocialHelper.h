@@ -5,6 +5,7 @@
 #include "platform/ShareSheet.h"
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QVariantMap>
 #include <vector>
@@ -47,10 +48,12 @@ public:
     static void beginLogPageView(const QString& page);
     static void endLogPageView(const QString& page);
     // `imagePath` empty: the application's icon. `arrowDirect` places the
-    // sheet on a tablet; a desktop sheet always opens under `view`.
+    // sheet on a tablet; a desktop sheet opens at `anchorRect` in `view` (the
+    // whole view when empty), inside the window.
     static void showSocial(QWidget* view, const QString& text, const QString& title,
                            const QString& imagePath, const QString& imageUrl,
-                           const QString& linkUrl, unsigned option, unsigned arrowDirect);
+                           const QString& linkUrl, unsigned option, unsigned arrowDirect,
+                           const QRect& anchorRect = QRect());
     static void shareApp(QWidget* view);
     static void shareEvent(int shareType, bool successed);
     // The name of a share type, or empty for one not in the table.
@@ -63,7 +66,7 @@ public:
     const Config& config() const { return m_config; }
 
 private:
-    void present(QWidget* view, const ShareContent& content);
+    void present(QWidget* view, const QRect& anchorRect, const ShareContent& content);
     void shareChosen(int shareType, const ShareContent& content);
     void shareFailed(const QString& description);
     void shareSucceeded(int shareType);

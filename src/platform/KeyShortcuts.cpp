@@ -16,9 +16,11 @@ QString nameOf(const QAbstractButton* button) {
 }
 } // namespace
 
-QList<QKeySequence> KeyShortcuts::back() {
-    return {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace),
-            QKeySequence(Qt::Key_Escape)};
+QList<QKeySequence> KeyShortcuts::back(bool withEscape) {
+    QList<QKeySequence> keys{QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)};
+    if (withEscape)
+        keys << QKeySequence(Qt::Key_Escape);
+    return keys;
 }
 
 QList<QKeySequence> KeyShortcuts::refresh() {

@@ -16,8 +16,10 @@ class ScreenAction;
 // control names its keys.
 class KeyShortcuts {
 public:
-    // Alt+Left, Backspace and Escape.
-    static QList<QKeySequence> back();
+    // Alt+Left, Backspace and Escape; without Escape for a screen whose
+    // leaving loses something (the article's playback), where Escape only
+    // closes what lies over it.
+    static QList<QKeySequence> back(bool withEscape = true);
     // F5 and Ctrl+R.
     static QList<QKeySequence> refresh();
 

@@ -7,6 +7,7 @@
 #include "platform/KeyShortcuts.h"
 #include "platform/Localization.h"
 #include "platform/NavigationItem.h"
+#include "platform/ScreenAction.h"
 #include "platform/ScreenMenu.h"
 #include "platform/ToolTipText.h"
 
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -30,7 +32,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     m_back->setFlat(true);
     m_back->hide();
     connect(m_back, &QPushButton::clicked, this, &NavigationBar::backRequested);
-    KeyShortcuts::offer(
+    m_backAction = KeyShortcuts::offer(
         m_back, m_back, [] { return localized("Back"); }, KeyShortcuts::back(),
         [this] { emit backRequested(); });
     m_leftLayout = new QHBoxLayout;
@@ -273,7 +275,11 @@ void NavigationBar::showItem(NavigationItem* item, const QString& title, const Q
     // Hidden on a root screen, it still has a name in the tree.
     const QString name = backTitle.isEmpty() ? localized("Back") : backTitle;
     m_back->setAccessibleName(name);
-    ToolTipText::set(m_back, KeyShortcuts::toolTip(name, KeyShortcuts::back()));
+    const QList<QKeySequence> keys = KeyShortcuts::back(!item || item->backOnEscape());
+    for (QShortcut* shortcut : m_back->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+        shortcut->setEnabled(keys.contains(shortcut->key()));
+    m_backAction->setKeys(keys);
+    ToolTipText::set(m_back, KeyShortcuts::toolTip(name, keys));
     m_back->setVisible(showBack);
     if (left)
         m_leftLayout->addWidget(makeItemWidget(left));

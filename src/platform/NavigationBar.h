@@ -13,6 +13,7 @@ class QHBoxLayout;
 class QMenu;
 class QPushButton;
 class QSpacerItem;
+class ScreenAction;
 
 // The bar at the top of a navigation controller: back button (or the left
 // item), title and right items. Every button carries its title (or image
@@ -75,7 +76,8 @@ private:
     QSpacerItem* m_accessorySpace; // the accessory's room, between title and right items
     QPointer<QWidget> m_accessory;
     QPushButton* m_back;
-    QString m_backTitle; // whole, as its name and tooltip say it
+    ScreenAction* m_backAction; // lists the back keys of the item shown
+    QString m_backTitle;        // whole, as its name and tooltip say it
     QLabel* m_title;
     QString m_titleText; // whole; the label may show it cut short
     QPushButton* m_menuButton;

@@ -34,6 +34,13 @@ void NavigationItem::setHidesBackButton(bool hides) {
     emit changed();
 }
 
+void NavigationItem::setBackOnEscape(bool back) {
+    if (m_backOnEscape == back)
+        return;
+    m_backOnEscape = back;
+    emit changed();
+}
+
 QList<BarButtonItem*> NavigationItem::rightBarButtonItems() const {
     QList<BarButtonItem*> items;
     for (const auto& item : m_right)

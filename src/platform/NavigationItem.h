@@ -25,6 +25,10 @@ public:
     void setLeftBarButtonItem(BarButtonItem* item);
     bool hidesBackButton() const { return m_hidesBackButton; }
     void setHidesBackButton(bool hides);
+    // Whether Escape is one of the back button's keys while this item is on
+    // top (it is unless the screen keeps Escape from leaving it).
+    bool backOnEscape() const { return m_backOnEscape; }
+    void setBackOnEscape(bool back);
 
     // Right items, from the right edge inwards.
     QList<BarButtonItem*> rightBarButtonItems() const;
@@ -45,4 +49,5 @@ private:
     QPointer<BarButtonItem> m_left;
     QList<QPointer<BarButtonItem>> m_right;
     bool m_hidesBackButton = false;
+    bool m_backOnEscape = true;
 };

@@ -30,12 +30,28 @@ QRect PopupPlacement::beside(const QRect& anchor, const QSize& size, const QRect
 
 void PopupPlacement::place(QWidget* popup, const QWidget* anchor, Side preferred,
                            const QRect& rect) {
+    placeWithin(popup, anchor, preferred, rect, false);
+}
+
+void PopupPlacement::placeInWindow(QWidget* popup, const QWidget* anchor, Side preferred,
+                                   const QRect& rect) {
+    placeWithin(popup, anchor, preferred, rect, true);
+}
+
+void PopupPlacement::placeWithin(QWidget* popup, const QWidget* anchor, Side preferred,
+                                 const QRect& rect, bool inWindow) {
     if (!popup || !anchor)
         return;
     const QRect local = rect.isEmpty() ? anchor->rect() : rect;
     const QRect global(anchor->mapToGlobal(local.topLeft()), local.size());
     const QScreen* screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QRect available = screen ? screen->availableGeometry() : QRect();
+    if (inWindow) {
+        const QWidget* window = anchor->window();
+        const QRect client(window->mapToGlobal(QPoint(0, 0)), window->size());
+        const QRect shown = available.isValid() ? client.intersected(available) : client;
+        available = shown.contains(global.center()) ? shown : client;
+    }
     // A window's frame (title bar, borders) is part of what must fit.
     const QSize frame = popup->frameGeometry().size() - popup->size();
     const QRect placed = beside(global, popup->size() + frame, available, preferred);

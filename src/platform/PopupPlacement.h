@@ -20,4 +20,13 @@ public:
     // `popup` is moved and, where needed, resized.
     static void place(QWidget* popup, const QWidget* anchor, Side preferred,
                       const QRect& rect = QRect());
+    // As place(), and inside the anchor's window as well: within the part of
+    // it that the screen shows, or the whole window where the anchor lies
+    // off the screen.
+    static void placeInWindow(QWidget* popup, const QWidget* anchor, Side preferred,
+                              const QRect& rect = QRect());
+
+private:
+    static void placeWithin(QWidget* popup, const QWidget* anchor, Side preferred,
+                            const QRect& rect, bool inWindow);
 };

@@ -25,6 +25,8 @@ public:
     QWidget* control() const { return m_control ? m_control.data() : m_owner.data(); }
     QString text() const;
     const QList<QKeySequence>& keys() const { return m_keys; }
+    // The keys listed; the owner's shortcuts are the caller's to match.
+    void setKeys(const QList<QKeySequence>& keys) { m_keys = keys; }
     bool isListed(const QWidget* window) const;
     bool isEnabled() const;
     bool isCheckable() const;

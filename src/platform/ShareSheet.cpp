@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void DialogShareSheet::show(QWidget* anchor, const QString& title,
+void DialogShareSheet::show(QWidget* anchor, const QRect& anchorRect, const QString& title,
                             const std::vector<ShareSheetEntry>& entries,
                             std::function<void(int shareType)> chosen) {
     QWidget* window = anchor ? anchor->window() : nullptr;
@@ -37,18 +37,23 @@ void DialogShareSheet::show(QWidget* anchor, const QString& title,
     cancel->setAccessibleName(cancel->text());
     layout->addWidget(cancel);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::close);
+    // The keys go back to the window the sheet came from, also where no
+    // window manager hands the focus back.
+    if (window)
+        QObject::connect(dialog, &QDialog::finished, window,
+                         [window] { window->activateWindow(); });
     dialog->adjustSize();
     dialog->open();
-    // Under its anchor where there is room, else above it, else over it; on
-    // the screen in any case (an anchor may be a whole screen). Placed once
-    // shown, when its frame is known.
-    PopupPlacement::place(dialog, anchor, PopupPlacement::Side::Below);
+    // Under its anchor where there is room, else above it, else over it;
+    // inside the window in any case (an anchor may be a whole screen).
+    // Placed once shown, when its frame is known.
+    PopupPlacement::placeInWindow(dialog, anchor, PopupPlacement::Side::Below, anchorRect);
 }
 
-void RecordingShareSheet::show(QWidget* anchor, const QString& title,
+void RecordingShareSheet::show(QWidget* anchor, const QRect& anchorRect, const QString& title,
                                const std::vector<ShareSheetEntry>& entries,
                                std::function<void(int shareType)> chosen) {
-    shown.push_back({anchor, title, entries, std::move(chosen)});
+    shown.push_back({anchor, anchorRect, title, entries, std::move(chosen)});
 }
 
 bool RecordingShareSheet::choose(int shareType) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -12,22 +13,25 @@ struct ShareSheetEntry {
     QString title;
 };
 
-// Offers the ways a share can go, anchored on a view, and tells which one
-// the user chose. `chosen` runs at most once, on the main thread, after the
-// sheet has closed; a sheet dismissed without a choice calls nothing.
+// Offers the ways a share can go, anchored on a view (at `anchorRect` in it,
+// the whole view when empty), and tells which one the user chose. `chosen`
+// runs at most once, on the main thread, after the sheet has closed; a sheet
+// dismissed without a choice calls nothing.
 class ShareSheet {
 public:
     virtual ~ShareSheet() = default;
-    virtual void show(QWidget* anchor, const QString& title,
+    virtual void show(QWidget* anchor, const QRect& anchorRect, const QString& title,
                       const std::vector<ShareSheetEntry>& entries,
                       std::function<void(int shareType)> chosen) = 0;
 };
 
 // A small dialog with a button for each entry and Cancel, placed under the
-// anchor (or above it, or over it, where there is no room) on the screen.
+// anchor (or above it, or over it, where there is no room) inside the
+// anchor's window.
 class DialogShareSheet : public ShareSheet {
 public:
-    void show(QWidget* anchor, const QString& title, const std::vector<ShareSheetEntry>& entries,
+    void show(QWidget* anchor, const QRect& anchorRect, const QString& title,
+              const std::vector<ShareSheetEntry>& entries,
               std::function<void(int shareType)> chosen) override;
 };
 
@@ -36,11 +40,13 @@ class RecordingShareSheet : public ShareSheet {
 public:
     struct Shown {
         QWidget* anchor = nullptr;
+        QRect anchorRect;
         QString title;
         std::vector<ShareSheetEntry> entries;
         std::function<void(int)> chosen;
     };
-    void show(QWidget* anchor, const QString& title, const std::vector<ShareSheetEntry>& entries,
+    void show(QWidget* anchor, const QRect& anchorRect, const QString& title,
+              const std::vector<ShareSheetEntry>& entries,
               std::function<void(int shareType)> chosen) override;
     // Chooses `shareType` on the newest sheet; false when it offered no such entry.
     bool choose(int shareType);

@@ -5,7 +5,8 @@
 // The script texts the application runs in the article page. The page
 // provides the functions initArticlePage, showLoadingMessage,
 // updateCurrentTime, getCurrentTime, setScrollSpeed, seek, hideTranslation,
-// getRectForSelectedText, onEndDragging, setCaretBrowsing, selectWordAtCaret
+// getRectForSelectedText, getRectForShareImage, onEndDragging, setCaretBrowsing,
+// selectWordAtCaret
 // and the variables displayTranslation,
 // autoScroll, smoothScroll, offsetScroll, systemVersion, clientVersion,
 // lastSection, forceGoto, doubleClickInterval, doubleClicksTaken. Numbers are written with "."
@@ -33,6 +34,8 @@ public:
     static QString forceGoto() { return "lastSection = 0;forceGoto = true"; }
     // Answer: the selection's x, y, width and height joined by ",".
     static QString getRectForSelectedText() { return "getRectForSelectedText();"; }
+    // Answer: the share icon's x, y, width and height joined by ",", or "".
+    static QString getRectForShareImage() { return "getRectForShareImage();"; }
     static QString selectedText() { return "window.getSelection().toString()"; }
     // Answer: the page's address once its load is complete, else "".
     static QString completeAddress() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -12,6 +13,7 @@ class ArticleSocial {
 public:
     struct ShareRequest {
         QWidget* anchor = nullptr; // the share sheet points at it
+        QRect anchorRect;          // in the anchor; the whole anchor when empty
         QString text;              // the item's title
         QString title;             // the page's share title
         QString imagePath;

@@ -157,7 +157,9 @@ QWidget* ArticleViewController::loadView() {
     backLayout->addWidget(m_backView);
     backLayout->addStretch(1);
     connect(m_backView, &QPushButton::clicked, this, [this] { backButtonPressed(); });
-    KeyShortcuts::attach(m_backView, KeyShortcuts::back());
+    // Leaving stops the recording: Escape closes only what lies over the
+    // article, never the article itself.
+    KeyShortcuts::attach(m_backView, KeyShortcuts::back(false));
     setBackViewHidden(true);
     layout->addWidget(m_backBar);
 
@@ -206,6 +208,7 @@ void ArticleViewController::viewDidLoad() {
         "action", [this] { onMoreButtonPressed(); }, this);
     action->setAccessibleName(localized("Share"));
     navigationItem()->setRightBarButtonItem(action);
+    navigationItem()->setBackOnEscape(false);
     m_playerBar->connectTo(*m_controller);
     view()->installEventFilter(this);
 }
@@ -578,7 +581,7 @@ void ArticleViewController::onMoreButtonPressed() {
               : nullptr);
 }
 
-void ArticleViewController::share(QWidget* anchor) {
+void ArticleViewController::share(QWidget* anchor, const QRect& anchorRect) {
     if (!m_social)
         return;
     ArticleSocial::ShareRequest request;
@@ -586,6 +589,7 @@ void ArticleViewController::share(QWidget* anchor) {
     request.anchor = anchor       ? anchor
                      : navigation ? static_cast<QWidget*>(navigation->navigationBar())
                                   : view();
+    request.anchorRect = anchor ? anchorRect : QRect();
     request.text = m_item.title;
     request.title = m_shareInfo.title;
     request.imagePath = m_shareInfo.imagePath;
@@ -599,7 +603,12 @@ void ArticleViewController::share(QWidget* anchor) {
 bool ArticleViewController::bridgeToObjc(const BridgeRequest& request) {
     switch (request.function) {
     case BridgeRequest::Function::Share:
-        share();
+        // The call comes from the page's share icon: the sheet stands at it.
+        if (const std::optional<QRect> icon =
+                m_articleView1 ? m_articleView1->shareImageRect() : std::nullopt)
+            share(m_articleView1, *icon);
+        else
+            share();
         return true;
     case BridgeRequest::Function::ShowImage:
         return true;

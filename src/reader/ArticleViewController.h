@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,8 +95,9 @@ public:
 
     void setShareInfo();
     ArticleShareInfo shareInfo() const { return m_shareInfo; }
-    // The share sheet points at `anchor`, or at the navigation bar.
-    void share(QWidget* anchor = nullptr);
+    // The share sheet points at `anchorRect` in `anchor` (the whole anchor
+    // when empty), or at the navigation bar.
+    void share(QWidget* anchor = nullptr, const QRect& anchorRect = QRect());
     // The sheet points at the bar's share button.
     void onMoreButtonPressed();
     // Stores the article as a favorite (or no longer one) and keeps item() in step.

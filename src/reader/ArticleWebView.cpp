@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
-#include <QShortcut>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -78,13 +77,15 @@ ArticleWebView::ArticleWebView(Clock& clock, const QString& cachesPath,
     watchRenderWidget();
 
     // The same as a double click outside the text, for those who would rather
-    // not click.
-    auto* fullPage = new QShortcut(QKeySequence(Qt::Key_F11), this);
-    fullPage->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(fullPage, &QShortcut::activated, this, [this] {
+    // not click; like the article's other keys, from wherever the focus is
+    // on the screen (the player bar holds it when the article opens).
+    KeyShortcuts::add(this, {QKeySequence(Qt::Key_F11)}, [this] {
         if (m_doubleTapCallBack)
             m_doubleTapCallBack();
     });
+    // The page takes these itself while it has the focus (see eventFilter).
+    KeyShortcuts::add(this, {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)},
+                      [this] { openSelectionLookup(true); });
     new EscapeCloser(
         this, [this] { return topmostOverlay() != nullptr; }, [this] { closeTopmostOverlay(); });
     KeyShortcuts::offer(
@@ -509,9 +510,16 @@ QString ArticleWebView::selectedText() {
 std::optional<bool> ArticleWebView::canPerformAction(const QString& action) {
     const bool dictionary = hasDictionary();
     if (dictionary && action == "showDictionary:") {
-        const QString selection = WordSelection::trimmed(selectedText());
-        if (WordSelection::holdsAWord(selection) && WordSelection::opensPopover(selection))
+        const QString raw = selectedText();
+        const QString selection = WordSelection::trimmed(raw);
+        if (!WordSelection::holdsAWord(selection)) {
+            // A blank or a comma: neither a popover nor a menu follows, so
+            // say why, as the menu's Vocabulary does without a dictionary.
+            if (!raw.isEmpty())
+                tell(localized("No word to add."));
+        } else if (WordSelection::opensPopover(selection)) {
             showDictionary();
+        }
     }
     if (dictionary && action == "copy:")
         dismissPopover();
@@ -778,13 +786,23 @@ void ArticleWebView::onTranslationPressed() {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-std::optional<QRect> ArticleWebView::selectionRect() {
-    const QStringList parts =
-        evaluateScript(ArticlePageScript::getRectForSelectedText()).split(',');
+std::optional<QRect> ArticleWebView::rectAnswer(const QString& script) {
+    const QStringList parts = evaluateScript(script).split(',');
     if (parts.size() != 4)
         return std::nullopt;
     return QRect(WordSelection::leadingInt(parts[0]), WordSelection::leadingInt(parts[1]),
                  WordSelection::leadingInt(parts[2]), WordSelection::leadingInt(parts[3]));
+}
+
+std::optional<QRect> ArticleWebView::selectionRect() {
+    return rectAnswer(ArticlePageScript::getRectForSelectedText());
+}
+
+std::optional<QRect> ArticleWebView::shareImageRect() {
+    const std::optional<QRect> icon = rectAnswer(ArticlePageScript::getRectForShareImage());
+    if (!icon || !rect().intersects(*icon))
+        return std::nullopt;
+    return icon->intersected(rect());
 }
 
 void ArticleWebView::onPlaySoundPressed() {
@@ -796,7 +814,10 @@ void ArticleWebView::shareToFriends() {
     if (!m_hooks.share)
         return;
     ArticleSocial::ShareRequest request;
-    request.anchor = parentWidget() ? parentWidget() : this;
+    // The sheet stands at the selection shared, where it shows.
+    request.anchor = this;
+    if (const std::optional<QRect> selection = selectionRect())
+        request.anchorRect = selection->intersected(rect());
     request.text = WordSelection::shareText(WordSelection::trimmed(selectedText()), stringTitle);
     request.title = stringTitle;
     request.imagePath = stringImagePath;

@@ -160,6 +160,8 @@ public:
     void onPlaySoundPressed();
     void shareToFriends();
     QString selectedText();
+    // The page's share icon in the view, where it shows there.
+    std::optional<QRect> shareImageRect();
 
     // The article's share data, set by the article screen.
     QString stringTitle;
@@ -201,7 +203,9 @@ private:
     static bool isLookupKey(const QKeyEvent& key);
     // The selection's x, y, width and height in the view, as the page tells.
     std::optional<QRect> selectionRect();
-    // Why a vocabulary change stored nothing, over the screen for a moment.
+    // A page function's "x,y,w,h" answer, read as selectionRect() reads it.
+    std::optional<QRect> rectAnswer(const QString& script);
+    // Why nothing was stored or looked up, over the screen for a moment.
     void tell(const QString& text);
     static constexpr int kTellSeconds = 2;
 

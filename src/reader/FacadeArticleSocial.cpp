@@ -9,7 +9,7 @@ FacadeArticleSocial& FacadeArticleSocial::shared() {
 
 void FacadeArticleSocial::showSocial(const ShareRequest& r) {
     SocialHelper::showSocial(r.anchor, r.text, r.title, r.imagePath, r.imageUrl, r.linkUrl,
-                             unsigned(r.option), unsigned(r.arrowDirect));
+                             unsigned(r.option), unsigned(r.arrowDirect), r.anchorRect);
 }
 
 void FacadeArticleSocial::beginLogPageView(const QString& page) {

@@ -4,6 +4,8 @@
 #include "core/ServerWebView.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Localization.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/TabBarItem.h"
 
@@ -47,7 +49,14 @@ void AboutViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItem(share);
 }
 
+// The sheet stands at the bar's share button, not at the foot of the page.
 void AboutViewController::onShareButtonPressed() {
-    if (shareApp)
-        shareApp(view());
+    if (!shareApp)
+        return;
+    NavigationController* navigation = navigationController();
+    QWidget* button =
+        navigation
+            ? navigation->navigationBar()->widgetForItem(navigationItem()->rightBarButtonItem())
+            : nullptr;
+    shareApp(button && button->isVisible() ? button : view());
 }

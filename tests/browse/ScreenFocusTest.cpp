@@ -410,7 +410,7 @@ TEST_P(ScreenFocusTest, BackFromAnArticleReturnOpensItAgain) {
     QTest::keyClick(list, Qt::Key_Down);
     const QString second = feed->model()->rowAt(1).guid;
     for (const QKeySequence& back :
-         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+         {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
         SCOPED_TRACE(back.toString().toStdString());
         QTest::keyClick(focus(), Qt::Key_Return);
         auto* article = qobject_cast<ArticleViewController*>(feed->articleView.data());
@@ -492,6 +492,24 @@ TEST_P(ScreenFocusTest, EscapeClearsTheHomeSearch) {
         QTest::keyClick(focus() ? focus() : window(), Qt::Key_Escape);
         EXPECT_EQ(field->text(), QString()) << (searched ? "after the search" : "while typing");
     }
+}
+
+// In a publisher too, Escape gives the search up where it stands; only the
+// next Escape leads back to the publishers.
+TEST_P(ScreenFocusTest, EscapeClearsAPublishersSearchWhereItStands) {
+    enterWithItems();
+    ScreenAction* find = entry("Find");
+    ASSERT_NE(find, nullptr);
+    find->trigger();
+    QLineEdit* field = channels->searchBox();
+    ASSERT_NE(field, nullptr);
+    QCoreApplication::processEvents(); // the field shows
+    QTest::keyClicks(field, "Sleep");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_TRUE(channels->view()->isVisible()) << "still in the publisher";
+    QTest::keyClick(focus() ? focus() : window(), Qt::Key_Escape);
+    EXPECT_FALSE(channels->view()->isVisible()) << "back to the publishers";
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, ScreenFocusTest, ::testing::Values(false, true),

@@ -404,7 +404,7 @@ TEST(ShareSheetDialog, TheChosenEntryIsReportedOnceAndCancelReportsNone) {
     window.show();
     DialogShareSheet sheet;
     QList<int> chosen;
-    sheet.show(anchor, "Share with friends", {{21, "Copy"}, {18, "Mail"}},
+    sheet.show(anchor, QRect(), "Share with friends", {{21, "Copy"}, {18, "Mail"}},
                [&](int type) { chosen << type; });
     auto buttonNamed = [&](const QString& name) -> QPushButton* {
         for (QPushButton* b : window.findChildren<QPushButton*>())
@@ -417,7 +417,8 @@ TEST(ShareSheetDialog, TheChosenEntryIsReportedOnceAndCancelReportsNone) {
     EXPECT_EQ(chosen, QList<int>{18});
     EXPECT_EQ(buttonNamed("Mail"), nullptr); // the sheet closed
 
-    sheet.show(anchor, "Share with friends", {{21, "Copy"}}, [&](int type) { chosen << type; });
+    sheet.show(anchor, QRect(), "Share with friends", {{21, "Copy"}},
+               [&](int type) { chosen << type; });
     ASSERT_NE(buttonNamed("Cancel"), nullptr);
     buttonNamed("Cancel")->click();
     EXPECT_EQ(chosen, QList<int>{18});

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,20 +59,48 @@ TEST(PopupPlacement, PreferredSideThenTheOtherThenOverTheAnchorAlwaysOnTheScreen
     }
 }
 
-// The about page shares from its whole view: the sheet must not go below
-// the window's edge, off the screen.
-TEST(DialogShareSheetPlacement, AnAnchorFillingTheScreenKeepsTheSheetOnIt) {
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    QWidget window;
-    window.setGeometry(available);
-    window.show();
-    DialogShareSheet sheet;
-    sheet.show(&window, "Share", {{1, "Sina Weibo"}, {5, "Mail"}, {6, "Copy"}}, {});
-    auto* dialog = window.findChild<QDialog*>();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(LayoutChecks::inside(dialog->frameGeometry(), available))
-        << LayoutChecks::describe(dialog).toStdString();
-    dialog->close();
+// A sheet opens at the control it was asked from and inside the window, at
+// the window's smallest sizes and at large ones alike: under a bar button at
+// the top, above a selection at the foot of a page, over a whole view.
+TEST(DialogShareSheetPlacement, TheSheetOpensAtItsControlInsideTheWindow) {
+    const std::vector<ShareSheetEntry> entries{{1, "Sina Weibo"}, {11, "Twitter"}, {10, "Facebook"},
+                                               {6, "Qzone"},      {42, "Line"},    {18, "Mail"},
+                                               {21, "Copy"}};
+    for (const QSize size :
+         {QSize(360, 600), QSize(480, 800), QSize(800, 600), QSize(1280, 900), QSize(1024, 768)}) {
+        SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        QWidget window;
+        window.setGeometry(QRect(QPoint(0, 0), size));
+        auto* barButton = new QWidget(&window);
+        barButton->setGeometry(size.width() - 80, 4, 36, 36);
+        auto* page = new QWidget(&window);
+        page->setGeometry(0, 44, size.width(), size.height() - 44 - 70);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect selection(page->width() / 2 - 20, page->height() - 30, 40, 20);
+        const struct {
+            const char* what;
+            QWidget* anchor;
+            QRect rect;
+        } cases[] = {{"a bar button", barButton, QRect()},
+                     {"a selection at the foot of the page", page, selection},
+                     {"a whole view", page, QRect()}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            DialogShareSheet sheet;
+            sheet.show(c.anchor, c.rect, "Share with friends", entries, {});
+            auto* dialog = window.findChild<QDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            const QRect shown = dialog->frameGeometry();
+            EXPECT_TRUE(LayoutChecks::inside(shown, window.geometry()))
+                << LayoutChecks::describe(dialog).toStdString();
+            const QRect local = c.rect.isEmpty() ? c.anchor->rect() : c.rect;
+            const QRect control(c.anchor->mapToGlobal(local.topLeft()), local.size());
+            EXPECT_TRUE(shown.adjusted(-1, -1, 1, 1).intersects(control))
+                << "away from its control " << LayoutChecks::describe(dialog).toStdString();
+            delete dialog;
+        }
+    }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "ArticleScreenFixture.h"
 #include "platform/ImageButton.h"
+#include "platform/NavigationBar.h"
 #include "reader/DictionaryPagePopover.h"
+#include "reader/PlayerBar.h"
 #include "reader/WordPopover.h"
 #include "support/DictionaryFixture.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTemporaryDir>
 
 namespace {
@@ -18,8 +21,18 @@ void pressEscape(QWidget* window) {
 } // namespace
 
 // Escape closes what lies over the article, the topmost first, as a desktop
-// popup does; only the Escape after the last one leaves the article.
-TEST_F(ArticleScreenTest, EscapeClosesTheTopmostLookupBeforeItLeaves) {
+// popup does; with nothing left over it, Escape stays on the article.
+// The sample article in the active window, once its page shows `text`.
+class ArticleKeysTest : public ArticleScreenTest {
+protected:
+    bool openActive(const QString& text) {
+        open("se-health-sleep", sampleItem("se-health-sleep"));
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get()) && waitForPage(text);
+    }
+};
+
+TEST_F(ArticleKeysTest, EscapeClosesTheTopmostLookupAndNeverLeaves) {
     QTemporaryDir resources;
     ASSERT_TRUE(resources.isValid());
     writeDictionaryFixture(resources.filePath("ja.sqlite"), {{"hello", "", "こんにちは"}});
@@ -34,10 +47,8 @@ TEST_F(ArticleScreenTest, EscapeClosesTheTopmostLookupBeforeItLeaves) {
     for (const DeviceIdiom idiom : {DeviceIdiom::Tablet, DeviceIdiom::Phone}) {
         SCOPED_TRACE(idiom == DeviceIdiom::Phone ? "phone" : "tablet");
         g->platform().device.idiom = idiom;
-        ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        ASSERT_TRUE(waitForPage("hello world"));
+        ASSERT_TRUE(openActive("hello world"));
+        ArticleViewController& article = *screen;
         ArticleWebView* view = article.articleView1();
         DictionarySetup setup;
         setup.translationLanguage = "ja";
@@ -75,6 +86,60 @@ TEST_F(ArticleScreenTest, EscapeClosesTheTopmostLookupBeforeItLeaves) {
         EXPECT_EQ(nav->topViewController(), &article);
 
         pressEscape(window.get());
-        EXPECT_EQ(nav->topViewController(), root.get()) << "nothing left over it: Escape goes back";
+        EXPECT_EQ(nav->topViewController(), &article) << "leaving would stop the recording";
+        nav->popViewController(false);
+        screen.reset();
+    }
+}
+
+// The article's keys work wherever the focus is on the screen: on Play, where
+// it is when the article opens, F11 shows and hides the bars, F7 turns caret
+// browsing on, Shift+F10 opens the selection's menu, Escape stays and
+// Backspace leaves.
+TEST_F(ArticleKeysTest, TheArticlesKeysWorkWithTheFocusOnThePlayerBar) {
+    g->sites().stringTranslationLanguage = "en"; // no dictionary: a selection gets a menu
+    cachePage("se-health-sleep", articlePage("se-health-sleep", "keys from the bar"));
+    for (const DeviceIdiom idiom : {DeviceIdiom::Tablet, DeviceIdiom::Phone}) {
+        SCOPED_TRACE(idiom == DeviceIdiom::Phone ? "phone" : "tablet");
+        g->platform().device.idiom = idiom;
+        ASSERT_TRUE(openActive("keys from the bar"));
+        ArticleViewController& article = *screen;
+        QWidget* play = article.playerBar()->button("play");
+        ASSERT_EQ(QApplication::focusWidget(), play);
+        QWidget* bar = nav->navigationBar();
+        const bool barHidden = bar->isHidden();
+
+        QTest::keyClick(play, Qt::Key_F11);
+        EXPECT_NE(bar->isHidden(), barHidden) << "F11";
+        QTest::keyClick(play, Qt::Key_F11);
+        EXPECT_EQ(bar->isHidden(), barHidden) << "F11 again";
+
+        EXPECT_EQ(eval("(function(){var r=document.createRange();"
+                       "r.selectNodeContents(document.querySelector('.section p'));"
+                       "getSelection().removeAllRanges();getSelection().addRange(r);"
+                       "return getSelection().toString();})()"),
+                  "keys from the bar");
+        QTest::keyClick(play, Qt::Key_F10, Qt::ShiftModifier);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+            kWaitMs))
+            << "Shift+F10";
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_EQ(menu->accessibleName(), "Selection");
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kWaitMs));
+
+        play->setFocus();
+        QTest::keyClick(play, Qt::Key_F7);
+        EXPECT_TRUE(article.articleView1()->caretBrowsing()) << "F7";
+        article.articleView1()->setCaretBrowsing(false);
+
+        play->setFocus();
+        QTest::keyClick(play, Qt::Key_Escape);
+        EXPECT_EQ(nav->topViewController(), &article) << "Escape";
+        QTest::keyClick(play, Qt::Key_Backspace);
+        EXPECT_EQ(nav->topViewController(), root.get()) << "Backspace";
+        screen.reset();
     }
 }

@@ -409,7 +409,9 @@ TEST_F(ArticleScreenTest, FavoriteStoresTheItemWithItsLinkAndKeepsTheMarkInStep)
 TEST_F(ArticleScreenTest, ShareInformationAndTheShareSheet) {
     ItemRow row = sampleItem("se-health-sleep");
     row.image = "http://pictures.example:80/2024/sleep.jpg";
-    cachePage(row.guid, articlePage(row.guid, "share me"));
+    cachePage(row.guid, articlePage(row.guid, "share me<img class=shareImage style=\"position:"
+                                              "fixed;left:30px;top:400px;width:24px;"
+                                              "height:24px\">"));
     open(row.guid, row);
     ASSERT_TRUE(waitForPage("share me"));
     const ArticleShareInfo info = screen->shareInfo();
@@ -438,10 +440,11 @@ TEST_F(ArticleScreenTest, ShareInformationAndTheShareSheet) {
     QWidget* button = nav->navigationBar()->widgetForItem(action);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(request.anchor, button);
-    // The page's own share call has no button: the sheet hangs from the bar.
+    // The page's own share icon: the sheet stands at the icon.
     screen->bridgeToObjc(*BridgeRequest::parse("jsBridge://audioPlayer/share"));
     ASSERT_EQ(social.shares.size(), 2u);
-    EXPECT_EQ(social.shares[1].anchor, static_cast<QWidget*>(nav->navigationBar()));
+    EXPECT_EQ(social.shares[1].anchor, screen->articleView1());
+    EXPECT_EQ(social.shares[1].anchorRect, QRect(30, 400, 24, 24));
 }
 
 // ---- the page's calls ----
@@ -880,7 +883,7 @@ TEST_F(ArticleScreenTest, TheItemListOpensAnArticleThatShowsItsPageFromTheServer
 }
 
 // The article screen to the keyboard: Space plays and pauses whatever button
-// has the focus, Escape leaves also while the bar is hidden.
+// has the focus, Alt+Left leaves also while the bar is hidden.
 TEST_F(ArticleScreenTest, KeysPlayAndLeaveWhateverHasTheFocus) {
     g->platform().device.idiom = DeviceIdiom::Phone;
     cachePage("se-health-sleep", articlePage("se-health-sleep", "keys"));
@@ -909,7 +912,7 @@ TEST_F(ArticleScreenTest, KeysPlayAndLeaveWhateverHasTheFocus) {
     EXPECT_EQ(bar.isPlayPressed(), playing);
 
     ASSERT_TRUE(article.backView()->isVisible()) << "on a phone the bar starts hidden";
-    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTest::keyClick(window.get(), Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(nav->topViewController(), root.get());
 }
 

@@ -486,6 +486,20 @@ TEST_F(WordPopoverTest, AVocabularyChangeThatStoredNothingSaysWhy) {
     EXPECT_EQ(vocabulary.log, QStringList({"add year", "remove year"})) << "nothing asked";
     ASSERT_EQ(huds.size(), 3);
     EXPECT_EQ(huds.last(), "No word to add.");
+
+    // With a dictionary a blank or a comma opens nothing: it says the same.
+    setUpDictionary();
+    ASSERT_TRUE(load());
+    view->dismissPopover();
+    for (const auto& [start, end] : {std::pair{4, 6}, std::pair{5, 6}}) {
+        const QString selection = selectPart("year, then", start, end);
+        SCOPED_TRACE(selection.toStdString());
+        const qsizetype told = huds.size();
+        view->canPerformAction("showDictionary:");
+        EXPECT_FALSE(popoverShown());
+        ASSERT_EQ(huds.size(), told + 1);
+        EXPECT_EQ(huds.last(), "No word to add.");
+    }
 }
 
 TEST_F(WordPopoverTest, SpeakerAndTranslateButtonsHandTheWordOn) {

@@ -3,6 +3,7 @@
 #include "core/ServerWebPage.h"
 #include "core/ServerWebView.h"
 #include "platform/BarButtonItem.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "support/TestEnvironment.h"
@@ -68,7 +69,9 @@ TEST(AboutViewControllerTest, ShowsTheSitesAboutPageAndSharesTheApplication) {
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->accessibleName(), "Share");
     share->trigger();
-    EXPECT_EQ(shared, about.view());
+    // The sheet stands at the button, not at the foot of the page.
+    EXPECT_EQ(shared, navigation.navigationBar()->widgetForItem(share));
+    EXPECT_NE(shared, nullptr);
 }
 
 } // namespace
