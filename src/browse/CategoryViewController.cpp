@@ -63,8 +63,15 @@ CategoryViewController::CategoryViewController(QObject* parent)
     });
     connect(job, &RefreshJob::channelsChanged, this, [this] {
         m_model->reload();
-        if (isTablet() && m_feedViewController->stringChannelId.isEmpty())
+        if (!isTablet())
+            return;
+        // An empty pane gets the first channel; the channel or search result
+        // it shows lists what the refresh stored.
+        if (m_feedViewController->stringChannelId.isEmpty() &&
+            !m_feedViewController->isGivenListMode())
             showFirstChannelInPane();
+        else
+            m_feedViewController->reloadData();
     });
     connect(job, &RefreshJob::itemsChanged, m_feedViewController, &FeedViewController::reloadData);
 }
@@ -161,6 +168,9 @@ void CategoryViewController::loadChannel() {
     m_refresh->setPublisher(stringPublisher, stringPublisherId);
     m_model->setPublisherId(stringPublisherId);
     m_model->reload();
+    // The search of the publisher shown before is not this one's.
+    if (m_searchBox)
+        m_searchBox->clear();
     if (isTablet())
         showFirstChannelInPane();
     emit channelLoaded(stringPublisher);
@@ -168,12 +178,17 @@ void CategoryViewController::loadChannel() {
 
 void CategoryViewController::showFirstChannelInPane() {
     // A publisher without stored channels yet leaves the pane empty, not on
-    // the channel of the publisher shown before; its channels' arrival fills it.
+    // the channel of the publisher shown before; its channels' arrival fills
+    // it. A search result shown before is the former publisher's: it goes.
     const auto first = m_model->channelAt(0);
-    m_feedViewController->itemIndex = first ? 0 : -1;
-    m_feedViewController->stringPublisher = stringPublisher;
-    m_feedViewController->stringChannelId = first ? first->id : QString();
-    m_feedViewController->reloadData();
+    FeedViewController* pane = m_feedViewController;
+    pane->stopDownloadQueue();
+    pane->setItems({});
+    pane->stringSectionTitle.clear();
+    pane->itemIndex = first ? 0 : -1;
+    pane->stringPublisher = stringPublisher;
+    pane->stringChannelId = first ? first->id : QString();
+    pane->reloadData();
     showPaneChannelInList();
 }
 

@@ -27,8 +27,8 @@ bool isFinished(const MediaDownloadEntry& entry) {
 
 } // namespace
 
-DownloadAllJob::DownloadAllJob(GlobalVariables& globals, bool marksMediaCached, QObject* parent)
-    : QObject(parent), gVars(globals), m_marksMediaCached(marksMediaCached) {}
+DownloadAllJob::DownloadAllJob(GlobalVariables& globals, QObject* parent)
+    : QObject(parent), gVars(globals) {}
 
 DownloadAllJob::~DownloadAllJob() {
     // The screen is going away: nothing to show, but nothing may keep running.
@@ -196,7 +196,7 @@ void DownloadAllJob::onDownloadProgress(const QString& guid, const QString& file
     }
     // 1 comes only once the recording is stored and checked; the mark
     // follows the file, never a promise of it.
-    if (!m_marksMediaCached || !progress || *progress < 1 || !gVars.database())
+    if (!progress || *progress < 1 || !gVars.database())
         return;
     if (CacheFiles::hasFile(gVars.device().stringCachesPath, CacheFiles::recordingName(guid)))
         ItemQueries::markMediaCached(*gVars.database(), guid);

@@ -32,15 +32,16 @@ class Timer;
 // While it runs the button shows "stopDownload", the shared spinner turns and
 // the device stays awake.
 //
-// The home list's job marks each stored recording's rows mediaCached, once
-// the file is in place. Main thread only: the downloads report there.
+// Each stored recording's rows are marked mediaCached once the file is in
+// place, so the item is listed under "Downloaded" whichever list fetched it.
+// Main thread only: the downloads report there.
 class DownloadAllJob : public QObject {
     Q_OBJECT
 public:
     static constexpr double kDefaultSizeLimitMB = 128;
     static constexpr qint64 kTimerIntervalMs = 1000;
 
-    DownloadAllJob(GlobalVariables& gVars, bool marksMediaCached, QObject* parent = nullptr);
+    explicit DownloadAllJob(GlobalVariables& gVars, QObject* parent = nullptr);
     ~DownloadAllJob() override;
 
     // The items to fetch, read when a press starts the job.
@@ -91,7 +92,6 @@ private:
     void setSpinner(bool on);
 
     GlobalVariables& gVars;
-    bool m_marksMediaCached;
     bool m_downloading = false;
     QList<MediaDownloadEntry> m_entries;
     std::unique_ptr<Timer> m_downloadTimer;

@@ -30,7 +30,7 @@ FeedViewController::FeedViewController(const ItemRowList&, qint64 index, const Q
     : ViewController(parent), itemIndex(index), gVars(*GlobalVariables::getInstance()),
       m_initialTitle(title), m_model(new ItemListModel(gVars, this)),
       m_thumbnails(new ThumbnailLoader(gVars.clock(), gVars.contentClients().pictures(), this)),
-      m_pull(new PullToRefresh(this)), m_download(new DownloadAllJob(gVars, false, this)) {
+      m_pull(new PullToRefresh(this)), m_download(new DownloadAllJob(gVars, this)) {
     m_download->listItems = [this] { return downloadItems(); };
     m_download->rightBarItem = [this] { return getRightBarItem(); };
     m_model->setDownloadEntries([this](const QString& guid) { return m_download->entryOf(guid); });
@@ -104,6 +104,7 @@ void FeedViewController::reloadData() {
     m_model->setItems(m_items);
     m_model->setPublisher(stringPublisher);
     m_model->reload();
+    m_items = m_model->items();
     if (m_sectionHeader) {
         const bool shown = isTablet() && !stringSectionTitle.isEmpty();
         m_sectionHeader->setText(stringSectionTitle);

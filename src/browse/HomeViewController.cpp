@@ -95,7 +95,7 @@ HomeViewController::HomeViewController(QObject* parent)
       m_thumbnails(new ThumbnailLoader(gVars.clock(), gVars.contentClients().pictures(), this)),
       m_pull(new PullToRefresh(this)),
       m_feedViewController(new FeedViewController({}, -1, QString(), this)),
-      m_download(new DownloadAllJob(gVars, true, this)) {
+      m_download(new DownloadAllJob(gVars, this)) {
     QString title = localized("Quillory");
     if (gVars.device().stringBundleIdentifier ==
         QLatin1String(Edition::kFullEditionBundleIdentifier))
@@ -348,6 +348,7 @@ void HomeViewController::updateIpadHomeArticles() {
     if (!isTablet() || !gVars.database())
         return;
     FeedViewController* pane = m_feedViewController;
+    m_paneShowsResult = false;
     // The pane follows the filter even when it leaves nothing to show.
     pane->setItems(HomeQueries::rows(*gVars.database(), GlobalVariables::showWhichArticle()));
     pane->stringSectionTitle = HomeQueries::lastUpdatedText(*gVars.database());
@@ -491,6 +492,7 @@ void HomeViewController::searchBarSearchButtonClicked() {
 
 void HomeViewController::onDoSearch(const ItemRowList& items, const QString& title) {
     m_feedViewController->stopDownloadQueue();
+    m_paneShowsResult = isTablet();
     m_feedViewController->showSearchResult(items, title, navigationController(), m_searchBox);
 }
 
@@ -553,8 +555,14 @@ void HomeViewController::viewWillAppear(bool animated) {
     if (isTablet())
         m_feedViewController->beginAppearanceTransition(true, animated);
     addSearchBar();
-    if (!std::exchange(m_loadedForAppearance, false))
+    if (!std::exchange(m_loadedForAppearance, false)) {
         reloadData();
+        // The library may have changed meanwhile (a delete in a channel
+        // list, a refresh): the pane lists what it holds now. A search
+        // result stays, less what was deleted since.
+        if (isTablet() && !m_paneShowsResult)
+            updateIpadHomeArticles();
+    }
     SocialHelper::beginLogPageView(kPageView);
 }
 

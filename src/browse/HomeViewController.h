@@ -136,4 +136,6 @@ private:
     // Set by the load in viewDidLoad, so that the first appearance, which
     // follows at once, does not read the same rows again.
     bool m_loadedForAppearance = false;
+    // Tablet: the pane shows a search's answer, not the home list.
+    bool m_paneShowsResult = false;
 };

@@ -39,6 +39,13 @@ ItemRowList ItemListModel::channelItems() const {
 
 void ItemListModel::reload() {
     beginResetModel();
+    // An item deleted since the list was handed over (in another list, say)
+    // is no longer listed, nor opened next from the article.
+    if (isGivenListMode() && gVars.database()) {
+        // A failed read keeps the list as it was handed over.
+        if (auto live = ItemQueries::withoutDeleted(*gVars.database(), m_items); live.ok())
+            m_items = std::move(live).value();
+    }
     m_rows = isGivenListMode() ? m_items : channelItems();
     endResetModel();
 }

@@ -42,6 +42,7 @@ public:
     // The download-all entries the rows show their state from.
     void setDownloadEntries(std::function<const MediaDownloadEntry*(const QString& guid)> lookUp);
 
+    // Reads the rows again; a given list loses the items deleted meanwhile.
     void reload();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

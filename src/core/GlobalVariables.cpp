@@ -127,7 +127,7 @@ void GlobalVariables::startSocialHelper() {
     while (config.makerSite.endsWith('/'))
         config.makerSite.chop(1);
     config.analyticsLogPath = m_device.stringDocumentPath + "analytics.log";
-    config.iconPath = QDir(m_device.stringBundleResourcesPath).filePath("PellmoreIcon128.png");
+    config.iconPath = QDir(m_device.stringBundleResourcesPath).filePath(SocialHelper::kIconName);
     config.bundleIdentifier = m_device.stringBundleIdentifier;
     config.weChatAccountId = Edition::weChatAccountOf(m_device.stringBundleIdentifier);
     config.networksOfAppOption2 = hasAppOption(2);

@@ -84,7 +84,7 @@ void SocialHelper::shareApp(QWidget* view) {
     showSocial(view, LocalizedFormat("最新双语音频/视频,学英语练听力同时了解新闻实事."),
                '@' + LocalizedFormat(ShareContent::kBrandName) +
                    QStringLiteral(" App, 这可是学英语练听力神器啊!"),
-               QString(), c.makerSite + "/images/PellmoreIcon128.png", link, 11, 15);
+               QString(), c.makerSite + "/images/" + kIconName, link, 11, 15);
 }
 
 void SocialHelper::shareEvent(int shareType, bool successed) {

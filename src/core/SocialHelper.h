@@ -24,6 +24,10 @@ class UrlOpener;
 class SocialHelper : public QObject {
     Q_OBJECT
 public:
+    // The application's icon as shares show it: a resource of that name, and
+    // the same picture under "/images/" on the maker's site.
+    static constexpr const char* kIconName = "QuilloryIcon128.png";
+
     struct Config {
         QString bundleVersion;
         QString makerSite;        // the web site the application's links point at

@@ -5,7 +5,8 @@
 
 #include <QUrl>
 
-ArticleShareInfo ArticleShareInfo::make(const GlobalVariables& gVars, const ItemRow& item) {
+ArticleShareInfo ArticleShareInfo::make(const GlobalVariables& gVars, const ItemRow& item,
+                                        const QString& language) {
     ArticleShareInfo info;
     info.guid = item.guid;
     info.title = item.title + ".";
@@ -14,7 +15,7 @@ ArticleShareInfo ArticleShareInfo::make(const GlobalVariables& gVars, const Item
             return QString::fromLatin1(QUrl::toPercentEncoding(text));
         };
         info.linkUrl = gVars.sites().stringBaseUrl + "/reader/article/" + segment(item.guid) + "_" +
-                       segment(gVars.sites().stringTranslationLanguage) + ".html";
+                       segment(language) + ".html";
     }
     if (!item.image.isEmpty()) {
         info.imagePath = CacheFiles::pathIn(gVars.device().stringCachesPath,

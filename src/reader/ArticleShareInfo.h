@@ -15,5 +15,7 @@ struct ArticleShareInfo {
     QString imageUrl;  // the picture's address with ":80/" written as "/"
     QString imagePath; // where the picture is cached (whether or not it is there yet)
 
-    static ArticleShareInfo make(const GlobalVariables& gVars, const ItemRow& item);
+    // `language`: the translation language of the page the reader sees.
+    static ArticleShareInfo make(const GlobalVariables& gVars, const ItemRow& item,
+                                 const QString& language);
 };

@@ -4,6 +4,7 @@
 #include "core/GlobalVariables.h"
 #include "core/LiveRadioPlayer.h"
 #include "core/Overlays.h"
+#include "core/PageLanguage.h"
 #include "core/dictionary/DictionarySetup.h"
 #include "core/dictionary/WordDownloads.h"
 #include "core/library/ItemUpsert.h"
@@ -342,6 +343,7 @@ void ArticleViewController::loadArticle() {
     stringChannelName = ArticlePageSource::channelTitle(gVars, stringChannelId);
     setTitle(m_item.title);
     m_controller->setGuid(m_item.guid);
+    m_shownLanguage.clear();
     loadPage(PageLoad::NewArticle);
 
     m_controller->setFavorite(isFavorite(m_item));
@@ -440,6 +442,11 @@ void ArticleViewController::showPage(const std::optional<QByteArray>& data, Page
     m_controller->setTranslationShown(fields.translationOn);
     m_pageSettings = {fields.css, gVars.sites().stringTranslationLanguage};
     m_articleView1->loadArticleHtml(ArticleTemplate::fill(*data, fields), m_item.guid);
+    // The share link names the page now read: after a change of the
+    // translation language, the new one once its page came (a page kept
+    // offline stays in the language it was made for).
+    m_shownLanguage = PageLanguage::of(*data).value_or(QString());
+    setShareInfo();
     // Runs once the page has started: the paragraph being read shows again.
     if (const float seconds = m_controller->currentTime(); settingsChanged && seconds > 0)
         m_articleView1->runScript(ArticlePageScript::seek(seconds));
@@ -564,7 +571,9 @@ void ArticleViewController::setFavorite(bool favorite) {
 // ---- sharing ----
 
 void ArticleViewController::setShareInfo() {
-    m_shareInfo = ArticleShareInfo::make(gVars, m_item);
+    m_shareInfo = ArticleShareInfo::make(
+        gVars, m_item,
+        m_shownLanguage.isEmpty() ? gVars.sites().stringTranslationLanguage : m_shownLanguage);
     if (!m_articleView1)
         return;
     m_articleView1->stringGuid = m_shareInfo.guid;

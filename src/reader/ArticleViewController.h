@@ -227,6 +227,9 @@ private:
         QString language;
     };
     PageSettings m_pageSettings;
+    // The translation language of the page shown, as the page records it;
+    // empty until this article's first page shows.
+    QString m_shownLanguage;
 
     QPointer<ArticleWebView> m_articleView1;
     WordDownloads* m_wordDownloads = nullptr;               // a child of this screen

@@ -1,7 +1,10 @@
 #include "BrowseScreenFixture.h"
 #include "browse/ChannelListModel.h"
+#include "browse/HomeListModel.h"
+#include "browse/HomeViewController.h"
 #include "browse/ItemListModel.h"
 #include "browse/RSSTabBarController.h"
+#include "core/library/ItemQueries.h"
 #include "core/library/LibraryQueries.h"
 #include "platform/BarButtonItem.h"
 #include "platform/LibraryListView.h"
@@ -263,6 +266,83 @@ TEST_P(BrowseScreenTest, EnteringAnotherPublisherLeavesNoItemsOfTheFormerOne) {
     EXPECT_EQ(feed->stringPublisher, "VOASD");
     EXPECT_EQ(feed->model()->rowCount(),
               LibraryQueries::getChannelItemCount(*g->database(), first->id).value());
+}
+
+TEST_P(BrowseScreenTest, EnteringAnotherPublisherAfterASearchShowsItsOwnArticles) {
+    g->setSettingItemValue("general", "showSearchBar", "", 1);
+    enterWithItems();
+    channels->searchBox()->setText("heart");
+    channels->searchBarSearchButtonClicked();
+    ASSERT_TRUE(waitFor([this] { return feed->isGivenListMode(); }));
+    if (!tablet())
+        navigation()->popViewController(false);
+    channels->navigationItem()->leftBarButtonItem()->trigger();
+    enter("PBS");
+    channels->refreshCategory();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(channels->searchBox()->text().isEmpty());
+    if (!tablet())
+        return; // the phone shows the item list only when a channel is opened
+    const auto first = channels->model()->channelAt(0);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(feed->isGivenListMode());
+    EXPECT_TRUE(feed->stringSectionTitle.isEmpty());
+    EXPECT_EQ(feed->stringChannelId, first->id);
+    EXPECT_EQ(feed->stringPublisher, "PBS");
+    EXPECT_GT(feed->model()->rowCount(), 0);
+    EXPECT_EQ(feed->model()->rowCount(),
+              LibraryQueries::getChannelItemCount(*g->database(), first->id).value());
+}
+
+// The home list (the tablet's pane) shows what the library holds when the
+// reader comes back from a publisher, and hands the article that list.
+TEST_P(BrowseScreenTest, AnArticleDeletedInAChannelLeavesTheHomeList) {
+    enterWithItems();
+    HomeViewController* home = delegate->homeView();
+    ASSERT_NE(home, nullptr);
+    // The home list as it stood with the articles stored.
+    home->updateIpadHomeArticles();
+    channels->didSelectRow(0);
+    const QString guid = feed->model()->rowAt(0).guid;
+    ASSERT_FALSE(guid.isEmpty());
+    pressDelete(feed->table(), 0);
+    ASSERT_EQ(rows->count("select count(*) from Items where guid = '" + guid + "' and deleted = 0"),
+              0);
+    if (!tablet())
+        navigation()->popViewController(false);
+    channels->navigationItem()->leftBarButtonItem()->trigger();
+    delegate->window()->finishTransition();
+    ASSERT_TRUE(home->isOnScreen());
+
+    const ItemRowList shown =
+        tablet() ? home->feedViewController()->items() : home->model()->items();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(guidsOf(shown).contains(guid));
+    if (tablet())
+        home->feedViewController()->didSelectRow(0);
+    else
+        home->didSelectItem(0);
+    auto* article = qobject_cast<ArticleViewController*>(
+        delegate->homeNavigationController()->topViewController());
+    ASSERT_NE(article, nullptr);
+    EXPECT_EQ(guidsOf(article->items()), guidsOf(shown)) << "the next articles";
+}
+
+TEST_P(BrowseScreenTest, AResultLosesTheArticlesDeletedElsewhere) {
+    enterWithItems();
+    ItemRow kept;
+    kept.guid = "se-health-walking";
+    ItemRow deleted;
+    deleted.guid = "se-science-bees";
+    ItemRow unstored;
+    unstored.guid = "only-on-the-server";
+    feed->setItems({kept, deleted, unstored});
+    feed->reloadData();
+    ASSERT_EQ(feed->model()->rowCount(), 3);
+    ItemQueries::markDeleted(*g->database(), deleted.guid);
+    feed->reloadData();
+    EXPECT_EQ(guidsOf(feed->items()), QStringList({kept.guid, unstored.guid}));
+    EXPECT_EQ(feed->model()->rowCount(), 2);
 }
 
 TEST_P(BrowseScreenTest, DeletingAResultRowDeletesThatRowsOwnItem) {

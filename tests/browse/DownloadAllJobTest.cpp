@@ -125,7 +125,7 @@ protected:
         button = new BarButtonItem(g);
         button->setImageName("download");
         g->setActivityIndicator(new ActivityIndicator);
-        job = makeJob(true);
+        job = makeJob();
     }
 
     void TearDown() override {
@@ -134,8 +134,8 @@ protected:
         SampleSiteFixture::TearDown();
     }
 
-    std::unique_ptr<DownloadAllJob> makeJob(bool marksMediaCached) {
-        auto made = std::make_unique<DownloadAllJob>(*g, marksMediaCached);
+    std::unique_ptr<DownloadAllJob> makeJob() {
+        auto made = std::make_unique<DownloadAllJob>(*g);
         made->listItems = [this] { return ten; };
         made->rightBarItem = [this] { return button; };
         return made;
@@ -279,7 +279,6 @@ TEST_F(DownloadAllJobTest, TenItemsWithFaultsEndWithEveryRowInItsState) {
 
 TEST_F(DownloadAllJobTest, StoppedHalfwayAndStartedAgainKeepsWhatIsStoredAndFetchesNothingTwice) {
     throttleEverything(250000);
-    job = makeJob(false);
     job->downloadFeeds();
     ASSERT_TRUE(QTest::qWaitFor([&] { return doneCount() >= 2; }, kPatientWaitMs));
     ASSERT_FALSE(allFinished());
@@ -300,9 +299,10 @@ TEST_F(DownloadAllJobTest, StoppedHalfwayAndStartedAgainKeepsWhatIsStoredAndFetc
     for (const QString& name : cacheFolder())
         EXPECT_TRUE(name.endsWith(".mp3") || name.endsWith(".html") || name.endsWith(".jpg"))
             << name.toStdString();
-    // The item list's job leaves the "Downloaded" filter alone.
+    // What was stored before the stop is listed as downloaded, nothing else.
     LibraryFixture rows(*g->database());
-    EXPECT_EQ(rows.count("select count(*) from Items where mediaCached=1"), 0);
+    EXPECT_EQ(rows.count("select count(distinct guid) from Items where mediaCached=1"),
+              stored.size());
 
     server.clearFaults();
     job->downloadFeeds();

@@ -73,8 +73,10 @@ TEST_P(DownloadAllScreenTest, TheChannelsButtonFetchesEveryArticleThatThenOpensO
     }
     // The rows keep their tick from the cache once the job is over.
     EXPECT_TRUE(cellAt(feed->model(), 0, ItemListModel::CellRole).tick);
-    // The item list leaves the "Downloaded" filter to the home list's job.
-    EXPECT_EQ(rows->count("select count(*) from Items where mediaCached <> 0"), 0);
+    // What the channel's job stored is listed as downloaded.
+    EXPECT_EQ(rows->count("select count(*) from Items where channel = 101 and deleted = 0 and "
+                          "mediaCached = 0"),
+              0);
 
     // Without the server the article plays its stored recording.
     delete g->findChild<ContentNetwork*>();
@@ -137,9 +139,13 @@ TEST_P(DownloadAllScreenTest, TheHomeButtonFetchesTheHomeListAndMarksItDownloade
     EXPECT_EQ(button->imageName(), "download");
     const int shown = rows->count("select count(distinct guid) from Items where deleted = 0 and "
                                   "publisher < 901");
-    // Only the home list's own job marks what it fetched as downloaded.
+    // Whichever list's job fetched them, the articles are listed as downloaded.
     EXPECT_EQ(rows->count("select count(distinct guid) from Items where mediaCached = 1"),
-              tablet() ? 0 : std::min(shown, 40));
+              std::min(shown, 40));
+    g->observingEvent()->setValue("onShowDownloadOnlyChanged", "2");
+    const ItemRowList downloaded =
+        tablet() ? home->feedViewController()->items() : home->model()->items();
+    EXPECT_EQ(downloaded.size(), std::min(shown, 40));
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, DownloadAllScreenTest, ::testing::Values(false, true),

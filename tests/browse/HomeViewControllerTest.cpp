@@ -182,10 +182,11 @@ TEST_P(HomeScreenTest, StartingLoadsTheListOnceAndTheShownFilterReloadsNothing) 
     EXPECT_EQ(homeLoads, 1);
     g->observingEvent()->setValue(kFilterKey, "1");
     EXPECT_EQ(homeLoads, 2);
-    // Coming back from an article reads the list again: it may have changed.
+    // Coming back from an article reads the list again, the tablet's pane
+    // too: it may have changed.
     openItem(0);
     navigation()->popViewController(false);
-    EXPECT_EQ(homeLoads, tablet() ? 2 : 3);
+    EXPECT_EQ(homeLoads, 3);
     EXPECT_EQ(shownGuids(), QStringList{"comet"});
 }
 

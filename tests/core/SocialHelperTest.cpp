@@ -48,7 +48,7 @@ struct Facade {
         config.bundleVersion = "1.0.0";
         config.makerSite = "http://127.0.0.1:8765";
         config.analyticsLogPath = dir.filePath("analytics.log");
-        config.iconPath = "/resources/PellmoreIcon128.png";
+        config.iconPath = "/resources/QuilloryIcon128.png";
         config.bundleIdentifier = "com.quillory.news";
         config.networksOfAppOption2 = appOption2;
         config.weChatAccountId = weChatAccountId;
@@ -346,7 +346,7 @@ TEST(SocialHelper, SharingTheApplicationUsesItsLinkTextsAndIcon) {
     const QString text = QStringLiteral("最新双语音频/视频,学英语练听力同时了解新闻实事.");
     EXPECT_EQ(queryValue(f.urls.opened[0], "title"), "@Quillory " + text + link);
     EXPECT_EQ(queryValue(f.urls.opened[0], "pic"),
-              "http://127.0.0.1:8765/images/PellmoreIcon128.png");
+              "http://127.0.0.1:8765/images/QuilloryIcon128.png");
 }
 
 TEST(AnalyticsLog, TimedEventsAndPageViewsAreWrittenWhenTheyEnd) {

@@ -447,6 +447,42 @@ TEST_F(ArticleScreenTest, ShareInformationAndTheShareSheet) {
     EXPECT_EQ(social.shares[1].anchorRect, QRect(30, 400, 24, 24));
 }
 
+// The link shared is the page the reader sees: after a change of the
+// translation language over the article, the page in the new language once it
+// came; offline, the stored page and its own language.
+TEST_F(ArticleScreenTest, TheShareLinkFollowsTheLanguageOfThePageShown) {
+    g->sites().stringTranslationLanguage = "ja";
+    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+    const auto pageIn = [this](const QString& language) {
+        return waitForScript(
+            "document.querySelector('.translation[lang=\"" + language + "\"]') !== null", "true");
+    };
+    ASSERT_TRUE(pageIn("ja"));
+    const QString link = g->sites().stringBaseUrl + "/reader/article/se-health-sleep_";
+    EXPECT_EQ(article.shareInfo().linkUrl, link + "ja.html");
+
+    article.openSettingsScreen = [&article] { return new ViewController(&article); };
+    const auto languageOverSettings = [&](const QString& language) {
+        article.playerBarController().settingButtonPressed();
+        g->sites().stringTranslationLanguage = language;
+        nav->popViewController();
+    };
+    languageOverSettings("zh-hans");
+    ASSERT_TRUE(pageIn("zh-hans"));
+    EXPECT_EQ(article.shareInfo().linkUrl, link + "zh-hans.html");
+    EXPECT_EQ(article.articleView1()->stringLinkUrl, link + "zh-hans.html");
+    article.navigationItem()->rightBarButtonItem()->trigger();
+    ASSERT_EQ(social.shares.size(), 1u);
+    EXPECT_EQ(social.shares[0].linkUrl, link + "zh-hans.html");
+
+    g->setStringNetwork("NO");
+    QSignalSpy loads(article.articleView1(), &ArticleWebView::articlePageLoaded);
+    languageOverSettings("ja");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads.count() > 0; }, kWaitMs));
+    ASSERT_TRUE(pageIn("zh-hans"));
+    EXPECT_EQ(article.shareInfo().linkUrl, link + "zh-hans.html");
+}
+
 // ---- the page's calls ----
 
 TEST_F(ArticleScreenTest, BridgeCallsAreActedUpon) {

@@ -103,3 +103,16 @@ TEST_F(SampleServerTest, RadioStreamLoopsTheRecordingWithoutALength) {
     ASSERT_TRUE(offAir);
     EXPECT_EQ(offAir->status, 404);
 }
+
+// The picture the application's shares name on the maker's site is its own
+// icon, the one it carries among its resources.
+TEST_F(SampleServerTest, TheApplicationsSharePictureIsItsIcon) {
+    auto res = client->Get("/images/QuilloryIcon128.png");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
+    QFile icon(QString(QUILLORY_RESOURCES_DIR) + "/QuilloryIcon128.png");
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray::fromStdString(res->body), icon.readAll());
+    EXPECT_FALSE(QFile::exists(QString(QUILLORY_RESOURCES_DIR) + "/PellmoreIcon128.png"));
+}

@@ -15,23 +15,26 @@
 
 namespace {
 
-// The live rows that pass the filter, newest first. The unary "+" keeps the
-// planner off the publisher and size indexes, so that it walks the date index
-// and the walk can stop early instead of sorting the whole library.
+// The live rows of the articles that pass the filter, newest first. An
+// article passes when any of its live rows does: a row stored after its
+// recording was marked, or in a channel of its own, speaks for the same
+// files. The unary "+" keeps the planner off the publisher index, so that it
+// walks the date index and the walk can stop early instead of sorting the
+// whole library.
 std::string walk(const char* columns, int filter) {
-    std::string sql = std::string("select ") + columns +
-                      " from Items where deleted = 0 and +publisher < 901 and guid is not null";
+    const std::string live = "deleted = 0 and +publisher < 901 and guid is not null";
+    std::string sql = std::string("select ") + columns + " from Items where " + live;
     if (filter == 1)
-        sql += " and +videoSize > 0";
+        sql += " and guid in (select guid from Items where " + live + " and videoSize > 0)";
     else if (filter == 2)
-        sql += " and +mediaCached > 0";
+        sql += " and guid in (select guid from Items where " + live + " and mediaCached > 0)";
     // ROWID breaks ties of pubDate, so that row i is the same row every time.
     return sql + " order by pubDate desc, ROWID";
 }
 
 // Steps `s` (a walk) and hands each row that stands for its guid to `take`,
 // up to the home list's length: walking newest first, the first row met of
-// a guid is its newest that passes the filter, and so the one that stands.
+// a guid is its newest live row, the one that stands for it in every filter.
 template <typename Take> void standingRows(SQLite::Statement& s, int guidColumn, Take take) {
     QSet<QString> seen;
     while (seen.size() < HomeQueries::kMaxRows && s.executeStep()) {

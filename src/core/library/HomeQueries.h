@@ -22,10 +22,11 @@ struct PublisherRecord {
 };
 
 // What the home screen reads from the library. The home list holds each guid
-// once: of the live rows (not deleted, publisher below 901) that pass the
-// filter, the newest row of each guid stands for it, so the count and the
-// rows always agree. Filters: 0 all, 1 with video (videoSize above 0), 2
-// downloaded (mediaCached above 0); any other value counts as 0. A failed
+// once: its newest live row (not deleted, publisher below 901) stands for it
+// under every filter, and the filter takes the guids of which any live row
+// passes, so the count and the rows always agree. Filters: 0 all, 1 with
+// video (videoSize above 0), 2 downloaded (mediaCached above 0); any other
+// value counts as 0. A failed
 // statement gives a failed result (no row). Main thread, on the caller's
 // connection.
 class HomeQueries {

@@ -56,6 +56,23 @@ LibraryResult<std::optional<ItemRow>> ItemQueries::storedItem(SQLite::Database& 
     });
 }
 
+LibraryResult<ItemRowList> ItemQueries::withoutDeleted(SQLite::Database& db,
+                                                       const ItemRowList& items) {
+    return Library::attempt("reading which items are deleted", [&] {
+        ItemRowList kept;
+        // Null without a row: nothing stored, nothing deleted.
+        SQLite::Statement deleted(db, "select min(deleted) from Items where guid=?");
+        for (const ItemRow& item : items) {
+            SqlValue::bindText(deleted, 1, item.guid);
+            if (!deleted.executeStep() || deleted.getColumn(0).isNull() ||
+                deleted.getColumn(0).getInt() == 0)
+                kept << item;
+            deleted.reset();
+        }
+        return kept;
+    });
+}
+
 LibraryResult<bool> ItemQueries::markDeleted(SQLite::Database& db, const QString& guid) {
     return markGuid(db, "deleting an item", "update Items set deleted = 1 where guid=?", guid);
 }

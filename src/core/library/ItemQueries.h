@@ -22,6 +22,10 @@ public:
     // The stored row of `guid` (its first, in any channel); none when no row has it.
     static LibraryResult<std::optional<ItemRow>> storedItem(SQLite::Database& db,
                                                             const QString& guid);
+    // `items` without those the reader deleted: an item goes when every
+    // stored row of its guid is marked deleted; one never stored stays.
+    static LibraryResult<ItemRowList> withoutDeleted(SQLite::Database& db,
+                                                     const ItemRowList& items);
     // Marks every row of `guid` deleted (its files are the caller's).
     static LibraryResult<bool> markDeleted(SQLite::Database& db, const QString& guid);
     // Marks every row of `guid` as having its recording cached.

@@ -141,22 +141,40 @@ TEST_F(HomeQueriesTest, EqualDatesKeepOneOrder) {
                   QStringList({"same-a", "same-b", "same-c"}));
 }
 
-// The list's rule said over the whole table: of the live rows that pass the
-// filter, the newest of each guid stands; the list is the 40 newest of those.
+// The list's rule said over the whole table: the newest live row of each
+// guid stands for it; a filter takes the guids of which any live row passes
+// it; the list is the 40 newest of those.
 QStringList standingByRule(SQLite::Database& db, int filter) {
-    std::string where = "deleted = 0 and publisher < 901 and guid is not null";
+    const std::string live = "deleted = 0 and publisher < 901 and guid is not null";
+    std::string passes = live;
     if (filter == 1)
-        where += " and videoSize > 0";
+        passes += " and videoSize > 0";
     else if (filter == 2)
-        where += " and mediaCached > 0";
+        passes += " and mediaCached > 0";
     SQLite::Statement s(db, "select guid || '/' || channel from Items where ROWID in (select rid "
                             "from (select ROWID as rid, row_number() over (partition by guid "
                             "order by pubDate desc, ROWID) as rn from Items where " +
-                                where + ") where rn = 1) order by pubDate desc, ROWID limit 40");
+                                live +
+                                ") where rn = 1) and guid in (select guid from Items where " +
+                                passes + ") order by pubDate desc, ROWID limit 40");
     QStringList out;
     while (s.executeStep())
         out << QString::fromStdString(s.getColumn(0).getString());
     return out;
+}
+
+TEST_F(HomeQueriesTest, OneRowStandsForAnArticleInEveryFilter) {
+    // Downloaded, and with its video, before another channel stored it anew:
+    // the newer row has neither mark.
+    add({1, 60, "both", "2024-06-01 10:00:00", 0, 300000, 1});
+    add({1, 61, "both", "2024-06-01 11:00:00"});
+    for (int filter : {0, 1, 2}) {
+        SCOPED_TRACE(filter);
+        const ItemRow first = HomeQueries::rows(*g->database(), filter).value().value(0);
+        EXPECT_EQ(first.guid, "both");
+        EXPECT_EQ(first.channel, "61");
+        EXPECT_EQ(first.pubDate, "2024-06-01 11:00:00");
+    }
 }
 
 TEST_F(HomeQueriesTest, TheWalkKeepsTheRuleOnAManyDuplicatedLibrary) {
