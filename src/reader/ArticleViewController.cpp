@@ -378,6 +378,7 @@ void ArticleViewController::loadPage(PageLoad load) {
         if (load == PageLoad::SettingsChanged)
             return;
         path = ArticlePageSource::loadingPagePath(gVars);
+        load = PageLoad::LoadingPage;
     }
     // A page answered from the cache during the call above has already
     // started a newer load.
@@ -429,6 +430,8 @@ void ArticleViewController::showPage(const std::optional<QByteArray>& data, Page
     if (!settingsChanged)
         m_controller->resetForNewArticle(m_item.audio.isEmpty() ||
                                          ArticlePageSource::isRecordingCached(gVars, m_item.guid));
+    if (load == PageLoad::LoadingPage)
+        m_controller->waitForPage();
     ArticleTemplate::Fields fields =
         ArticlePageSource::fields(gVars, m_item, stringPublisher, stringChannelName, orientation());
     // The reader's own choice of the translate button stands.
@@ -445,7 +448,7 @@ void ArticleViewController::showPage(const std::optional<QByteArray>& data, Page
 void ArticleViewController::showLoadingPage() {
     QFile file(ArticlePageSource::loadingPagePath(gVars));
     if (file.open(QIODevice::ReadOnly))
-        onCompletedDownloadFile(file.readAll());
+        showPage(file.readAll(), PageLoad::LoadingPage);
 }
 
 bool ArticleViewController::jumpToNextArticle() {

@@ -189,8 +189,9 @@ private:
     void showLoadingPage();
     // A new article's page resets the player bar; a page shown again for
     // changed settings keeps the player bar, keeps the page read until its
-    // successor comes, and goes to the paragraph being read.
-    enum class PageLoad { NewArticle, SettingsChanged };
+    // successor comes, and goes to the paragraph being read. The loading page
+    // resets the player bar too, but Play and the slider wait for the page.
+    enum class PageLoad { NewArticle, SettingsChanged, LoadingPage };
     // The current item's page: the stored one, else fetched (with the loading
     // page meanwhile for a new article).
     void loadPage(PageLoad load);

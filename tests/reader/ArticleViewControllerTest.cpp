@@ -290,13 +290,28 @@ TEST_F(ArticleScreenTest, QueryValuesArePercentEncoded) {
     EXPECT_EQ(query.queryItems().size(), 5);
 }
 
+// Play and the slider wait for the article's page: the loading page and a
+// failure in its place leave them off, also after an article that had its page.
 TEST_F(ArticleScreenTest, AFailedDownloadShowsTheNetworkErrorInTheLoadingPage) {
-    open("no-such-article", sampleItem("no-such-article"));
+    const ItemRow walking = sampleItem("se-health-walking");
+    cachePage(walking.guid, articlePage(walking.guid, "the walking article"));
+    ArticleViewController& article =
+        open(walking.guid, walking, {walking, sampleItem("no-such-article")});
+    ASSERT_TRUE(waitForPage("the walking article"));
+    const PlayerBarState& bar = article.playerBarController().state();
+    ASSERT_TRUE(bar.isEnabled("play"));
+    ASSERT_TRUE(bar.sliderEnabled);
+
+    ASSERT_TRUE(article.jumpToNextArticle());
+    EXPECT_FALSE(bar.isEnabled("play")) << "the loading page is no article to play";
+    EXPECT_FALSE(bar.sliderEnabled);
     ASSERT_TRUE(waitForScript(loadingMessage(), "Load article item failed!\nNetwork Error"));
     EXPECT_EQ(eval("document.querySelector('.loading') !== null && document.body.className"),
               "failed")
         << "the message went to the loading page";
     EXPECT_FALSE(QFileInfo(QDir(env.caches()).filePath("no-such-article.html")).exists());
+    EXPECT_FALSE(bar.isEnabled("play"));
+    EXPECT_FALSE(bar.sliderEnabled);
 }
 
 TEST_F(ArticleScreenTest, AShortAnswerIsShownAsAMessage) {
