@@ -4,6 +4,7 @@
 #include "core/GlobalVariables.h"
 #include "core/LiveRadioPlayer.h"
 #include "core/Overlays.h"
+#include "core/RSSClient.h"
 #include "core/dictionary/DictionarySetup.h"
 #include "core/dictionary/WordDownloads.h"
 #include "core/library/ItemUpsert.h"
@@ -364,13 +365,16 @@ void ArticleViewController::loadPage(PageLoad load) {
         gVars.contentClients().downloads().downloadFile(
             ArticlePageSource::pageAddress(gVars, guid, stringChannelId), guid + ".html", guid,
             ArticlePageSource::kPageAccept, !again, this,
-            [this, serial, load,
-             storedPath = again ? path : QString()](const std::optional<QByteArray>& data) {
+            [this, serial, load, storedPath = again ? path : QString()](
+                const std::optional<QByteArray>& data, RSSClient::PageFailure failure) {
                 if (serial != m_loadSerial)
                     return;
                 QFile file(storedPath);
                 if (!data && !storedPath.isEmpty() && file.open(QIODevice::ReadOnly))
                     showPage(file.readAll(), load);
+                else if (failure == RSSClient::PageFailure::CannotStore)
+                    showMessage(ArticlePageScript::showLoadingMessage(
+                        ArticlePageScript::kLibraryNotWritable));
                 else
                     showPage(data, load);
             });
@@ -418,12 +422,7 @@ void ArticleViewController::onCompletedDownloadFile(const std::optional<QByteArr
 void ArticleViewController::showPage(const std::optional<QByteArray>& data, PageLoad load) {
     view();
     if (std::optional<QString> message = ArticleTemplate::loadingMessageFor(data)) {
-        // A message goes into the page now shown; when that is not this
-        // article's (nothing yet, or the article before), the loading page
-        // stands in, so that the message is seen.
-        if (m_articleView1->pageGuid() != m_item.guid || m_articleView1->pageAddress().isEmpty())
-            showLoadingPage();
-        m_articleView1->runScript(*message);
+        showMessage(*message);
         return;
     }
     const bool settingsChanged = load == PageLoad::SettingsChanged;
@@ -443,6 +442,16 @@ void ArticleViewController::showPage(const std::optional<QByteArray>& data, Page
     // Runs once the page has started: the paragraph being read shows again.
     if (const float seconds = m_controller->currentTime(); settingsChanged && seconds > 0)
         m_articleView1->runScript(ArticlePageScript::seek(seconds));
+}
+
+void ArticleViewController::showMessage(const QString& script) {
+    view();
+    // A message goes into the page now shown; when that is not this
+    // article's (nothing yet, or the article before), the loading page
+    // stands in, so that the message is seen.
+    if (m_articleView1->pageGuid() != m_item.guid || m_articleView1->pageAddress().isEmpty())
+        showLoadingPage();
+    m_articleView1->runScript(script);
 }
 
 void ArticleViewController::showLoadingPage() {
@@ -554,11 +563,16 @@ bool ArticleViewController::isFavorite(const ItemRow& item) {
 }
 
 void ArticleViewController::setFavorite(bool favorite) {
+    // The star shows what is stored.
+    if (!gVars.database() || !ItemUpsert::setFavorite(*gVars.database(), m_item, favorite)) {
+        m_controller->setFavorite(isFavorite(m_item));
+        GlobalVariables::showHudText(
+            favorite ? localized("Not saved as a favorite: the library cannot be written.")
+                     : localized("Still a favorite: the library cannot be written."),
+            hudView(), kHudDelaySecs);
+        return;
+    }
     m_controller->setFavorite(favorite);
-    if (gVars.database())
-        ItemUpsert::setFavorite(*gVars.database(), m_item, favorite);
-    else
-        m_item.isFavorite = favorite ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 // ---- sharing ----

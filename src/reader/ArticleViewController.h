@@ -98,7 +98,8 @@ public:
     void share(QWidget* anchor = nullptr);
     // The sheet points at the bar's share button.
     void onMoreButtonPressed();
-    // Stores the article as a favorite (or no longer one) and keeps item() in step.
+    // Stores the article as a favorite (or no longer one) and keeps item() in step;
+    // a mark the library did not take leaves the star as it was and says why.
     void setFavorite(bool favorite);
 
     // Shows or hides the navigation bar; the back overlay shows exactly while
@@ -187,6 +188,8 @@ private:
     int orientation() const;
     // The loading page, filled for the current item.
     void showLoadingPage();
+    // Runs a message script in this article's page, else in the loading page.
+    void showMessage(const QString& script);
     // A new article's page resets the player bar; a page shown again for
     // changed settings keeps the player bar, keeps the page read until its
     // successor comes, and goes to the paragraph being read. The loading page

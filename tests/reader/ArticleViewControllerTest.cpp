@@ -11,6 +11,7 @@
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
 #include "platform/ProgressHud.h"
+#include "platform/ProgressHudRecorder.h"
 #include "reader/ArticleDictionary.h"
 #include "reader/ArticlePageSource.h"
 
@@ -314,6 +315,19 @@ TEST_F(ArticleScreenTest, AFailedDownloadShowsTheNetworkErrorInTheLoadingPage) {
     EXPECT_FALSE(bar.sliderEnabled);
 }
 
+// A page that came but could not be kept says why, not "Network Error".
+TEST_F(ArticleScreenTest, APageTheLibraryCannotKeepSaysSo) {
+    // A file where the cache folder should be: nothing can be written into it.
+    ASSERT_TRUE(QDir(env.caches()).removeRecursively());
+    QFile blocker(env.caches());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+    ASSERT_TRUE(waitForScript(loadingMessage(),
+                              "Load article item failed!\nThe library cannot be written"));
+    EXPECT_FALSE(article.playerBarController().state().isEnabled("play"));
+}
+
 TEST_F(ArticleScreenTest, AShortAnswerIsShownAsAMessage) {
     open("se-health-sleep", sampleItem("se-health-sleep"));
     ASSERT_TRUE(waitForPage(kSleepText));
@@ -419,6 +433,28 @@ TEST_F(ArticleScreenTest, FavoriteStoresTheItemWithItsLinkAndKeepsTheMarkInStep)
     article.setFavorite(false);
     EXPECT_EQ(column(row.guid, "isFavorite"), "0");
     EXPECT_FALSE(ArticleViewController::isFavorite(article.item()));
+}
+
+// A favorite the library did not take is not shown as one, and the reader is
+// told why; the stored mark is read as before.
+TEST_F(ArticleScreenTest, AFavoriteTheLibraryCannotStoreIsNotShownAsStored) {
+    ItemRow row = sampleItem("se-science-bees");
+    ArticleViewController& article = open(row.guid, row);
+    ProgressHudRecorder huds;
+    g->database()->exec("PRAGMA query_only = 1");
+    article.playerBarController().pressButton("favorite");
+    g->database()->exec("PRAGMA query_only = 0");
+    EXPECT_EQ(article.playerBarController().image("favorite"), "playerFavorite");
+    EXPECT_FALSE(ArticleViewController::isFavorite(article.item()));
+    EXPECT_NE(column(row.guid, "isFavorite"), "1");
+    ASSERT_EQ(huds.texts().size(), 1);
+    EXPECT_TRUE(huds.texts().last().contains("the library cannot be written"))
+        << huds.texts().last().toStdString();
+
+    // A library that takes it shows it.
+    article.playerBarController().pressButton("favorite");
+    EXPECT_EQ(article.playerBarController().image("favorite"), "playerFavoriteEnable");
+    EXPECT_EQ(column(row.guid, "isFavorite"), "1");
 }
 
 TEST_F(ArticleScreenTest, ShareInformationAndTheShareSheet) {
