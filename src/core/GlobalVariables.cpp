@@ -321,7 +321,10 @@ void GlobalVariables::showLibraryAlert() {
             localized("Library Cannot Be Written"),
             localized("The library of articles can be read but not written: what it holds "
                       "still shows and plays, but no article, recording, favorite or word can be "
-                      "stored in it now. This folder cannot be written:") +
+                      "stored in it now.") +
+                "\n" +
+                (folders.size() == 1 ? localized("This folder cannot be written:")
+                                     : localized("These folders cannot be written:")) +
                 "\n" + folders.join("\n"),
             localized("OK")));
         return;
