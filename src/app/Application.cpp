@@ -193,7 +193,7 @@ int Application::run(int argc, char* argv[]) {
         return 2;
     }
 
-    DeviceInfo device = DeviceInfo::fromSystem();
+    DeviceInfo device = DeviceInfo::fromSystem(options->dataDir);
     options->applyTo(device);
     auto platform = Platform::desktop(device, reminderCommand(*options));
     // The sound output comes with the first sound played.

@@ -294,12 +294,14 @@ void CategoryViewController::searchBarSearchButtonClicked() {
     // The field keeps the focus until an answer with rows takes it.
     const QString text = m_searchBox->text();
     if (gVars.stringNetwork() == "NO") {
-        showText(localized("No Network, Searching on device..."), 3);
-        if (!gVars.database())
-            return;
-        const ItemRowList rows = DeviceSearch::search(*gVars.database(), stringPublisherId, text);
+        // The result first: an overlay stays with the screen it was shown on.
+        const ItemRowList rows =
+            gVars.database()
+                ? DeviceSearch::search(*gVars.database(), stringPublisherId, text).value()
+                : ItemRowList();
         if (!rows.isEmpty())
             onDoSearch(rows);
+        showText(localized("No Network, Searching on device..."), 3);
         return;
     }
     showText(localized("Searching..."));
@@ -324,12 +326,13 @@ void CategoryViewController::onDoSearch(const std::optional<ItemRowList>& result
         showText(localized("Search failed!"));
         return;
     }
-    if (gVars.stringNetwork() != "NO")
-        showText(localized("Search completed!"));
     m_feedViewController->showSearchResult(
         *result, LocalizedFormat("Result for %@", m_searchBox ? m_searchBox->text() : QString()),
         navigationController(), m_searchBox);
     showPaneChannelInList();
+    // Over the result: a phone shows it on a screen of its own.
+    if (gVars.stringNetwork() != "NO")
+        showText(localized("Search completed!"));
 }
 
 void CategoryViewController::reloadTableViewDataSource() {

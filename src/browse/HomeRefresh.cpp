@@ -83,12 +83,13 @@ void HomeRefresh::onRefreshPublishersCompleted(const std::optional<QVariantList>
 
 void HomeRefresh::search(const QString& text) {
     if (gVars.stringNetwork() == "NO") {
-        emit textOverlay(localized("No Network, Searching on device..."), 3);
-        if (!gVars.database())
-            return;
-        const ItemRowList rows = HomeQueries::searchTitles(*gVars.database(), text);
+        // The result first: an overlay stays with the screen it was shown on.
+        const ItemRowList rows = gVars.database()
+                                     ? HomeQueries::searchTitles(*gVars.database(), text).value()
+                                     : ItemRowList();
         if (!rows.isEmpty())
             onDoSearch(rows, text);
+        emit textOverlay(localized("No Network, Searching on device..."), 3);
         return;
     }
     emit textOverlay(localized("Searching..."), 2);
@@ -115,7 +116,9 @@ void HomeRefresh::onDoSearch(const std::optional<ItemRowList>& items, const QStr
         emit textOverlay(localized("Search failed!"), 2);
         return;
     }
+    // A phone shows the result on a screen of its own, which an overlay shown
+    // before it would not stay over.
+    emit searchResult(*items, LocalizedFormat("Result for %@", text));
     if (gVars.stringNetwork() != "NO")
         emit textOverlay(localized("Search completed!"), 2);
-    emit searchResult(*items, LocalizedFormat("Result for %@", text));
 }

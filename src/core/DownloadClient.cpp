@@ -176,12 +176,13 @@ void DownloadClient::downloadFile(const QString& address, const QString& saveToF
     ContentServices* services = &m_services;
     const QString name = saveToFile.isEmpty() ? RSSClient::cacheNameOf(address) : saveToFile;
     const QString path = m_services.cacheFolder() + name;
-    const ClientDelegate<const std::optional<QByteArray>&> completion(receiver,
-                                                                      std::move(onComplete));
+    using Failure = RSSClient::PageFailure;
+    const ClientDelegate<const std::optional<QByteArray>&, Failure> completion(
+        receiver, std::move(onComplete));
     if (readFromCache && RSSClient::isSafeCacheName(name) && completion.responds()) {
         QFile cached(path);
         if (cached.open(QIODevice::ReadOnly)) {
-            completion(cached.readAll());
+            completion(cached.readAll(), Failure::None);
             return;
         }
     }
@@ -204,18 +205,22 @@ void DownloadClient::downloadFile(const QString& address, const QString& saveToF
         const ReplyScanner& reply = done.scanner();
         // An article page keeps the language it was made for.
         const QByteArray trailer = needsMarker ? PageLanguage::markOf(address) : QByteArray();
-        if (reply.size() <= kSmallFileReply || (needsMarker && !reply.found(marker)) ||
-            !done.commitDestination(trailer)) {
-            completion(std::nullopt);
+        if (reply.size() <= kSmallFileReply || (needsMarker && !reply.found(marker))) {
+            completion(std::nullopt, Failure::Network);
             return;
         }
         QFile stored(path);
-        if (stored.open(QIODevice::ReadOnly))
-            completion(stored.readAll());
+        if (done.commitDestination(trailer) && stored.open(QIODevice::ReadOnly))
+            completion(stored.readAll(), Failure::None);
         else
-            completion(std::nullopt);
+            completion(std::nullopt, Failure::CannotStore);
     };
-    op->onFailure =
-        ListClient::failureReport(m_services, [completion] { completion(std::nullopt); });
+    op->onFailure = [services, completion](const RequestError& error) {
+        ListClient::failureReport(*services, [completion, error] {
+            completion(std::nullopt, error.code == RequestError::CannotWriteToFile
+                                         ? Failure::CannotStore
+                                         : Failure::Network);
+        })(error);
+    };
     network.startDetached(op);
 }

@@ -21,8 +21,10 @@
 #include "platform/Timer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 #include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
 
 namespace {
 GlobalVariables* g_instance = nullptr;
@@ -272,9 +274,23 @@ void GlobalVariables::openDatabase() {
         reportUnopenableLibrary(opened.error);
         return;
     }
+    // Read-only (a read-only folder or mount): what it holds still shows.
+    if (!unwritableLibraryFolders().isEmpty())
+        reportUnopenableLibrary(QStringLiteral("it cannot be written"));
     // A damaged page met later (a torn write) is told as well.
     Library::setDamageObserver(this,
                                [this](const QString& error) { reportUnopenableLibrary(error); });
+}
+
+QStringList GlobalVariables::unwritableLibraryFolders() const {
+    QStringList folders;
+    const bool readOnlyFile =
+        m_database && sqlite3_db_readonly(m_database->getHandle(), "main") == 1;
+    if (readOnlyFile || !QFileInfo(m_device.stringDocumentPath).isWritable())
+        folders << m_device.stringDocumentPath;
+    if (!QFileInfo(m_device.stringCachesPath).isWritable())
+        folders << m_device.stringCachesPath;
+    return folders;
 }
 
 // Said once a run, when the window is up to show it on (a start-up finding
@@ -288,6 +304,8 @@ void GlobalVariables::reportUnopenableLibrary(const QString& reason) {
         return;
     m_libraryReported = true;
     m_libraryAlertPending = true;
+    // A library that only cannot be written is still read: it is told so.
+    m_unwritableFolders = m_database ? unwritableLibraryFolders() : QStringList();
     showLibraryAlert();
 }
 
@@ -295,6 +313,22 @@ void GlobalVariables::showLibraryAlert() {
     if (!m_libraryAlertPending || !m_mainView || !m_platform.alerts)
         return;
     m_libraryAlertPending = false;
+    if (m_database && !m_unwritableFolders.isEmpty()) {
+        QStringList folders;
+        for (const QString& folder : std::as_const(m_unwritableFolders))
+            folders << QDir::toNativeSeparators(QDir::cleanPath(folder));
+        m_platform.alerts->show(AlertView::make(
+            localized("Library Cannot Be Written"),
+            localized("The library of articles can be read but not written: what it holds "
+                      "still shows and plays, but no article, recording, favorite or word can be "
+                      "stored in it now.") +
+                "\n" +
+                (folders.size() == 1 ? localized("This folder cannot be written:")
+                                     : localized("These folders cannot be written:")) +
+                "\n" + folders.join("\n"),
+            localized("OK")));
+        return;
+    }
     m_platform.alerts->show(AlertView::make(
         localized("Library Not Available"),
         localized("The library of articles cannot be read or written, so nothing can be stored "

@@ -149,6 +149,9 @@ public:
     // opened, not upgraded, a damaged page met): at once when the window is
     // up (setMainView), else as soon as it is.
     void reportUnopenableLibrary(const QString& reason);
+    // The library's folders that cannot be written (its file read-only
+    // counts for its folder); empty for a library that takes what it is given.
+    QStringList unwritableLibraryFolders() const;
 
     // ---- vocabulary (the library's table and its exchange file) ----
     // None while no library database is open.
@@ -215,6 +218,7 @@ private:
     bool m_databaseCreated = false;
     bool m_libraryReported = false;
     bool m_libraryAlertPending = false;
+    QStringList m_unwritableFolders; // told in place of "not available" while it reads
     QPointer<QObject> m_radioPlayer;
     QPointer<QWidget> m_mainView;
     QPointer<QObject> m_mainViewController;

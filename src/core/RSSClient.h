@@ -47,7 +47,11 @@ public:
                                              std::optional<double> progress)>;
     using FileCompletion = std::function<void(const std::optional<QString>& path)>;
     using FileProgress = std::function<void(const QString& file, std::optional<double> progress)>;
-    using PageCompletion = std::function<void(const std::optional<QByteArray>& data)>;
+    // Why a page came without its bytes: the network or the server's answer,
+    // or the cache folder, which could not be written.
+    enum class PageFailure { None, Network, CannotStore };
+    using PageCompletion =
+        std::function<void(const std::optional<QByteArray>& data, PageFailure failure)>;
     using ImageCompletion = std::function<void(const QImage& image, const QString& fileName)>;
 
     static constexpr double kLengthUnknown = -2.0;        // never -1, the list's "failed" mark

@@ -8,7 +8,8 @@
 class VocabularyBook {
 public:
     virtual ~VocabularyBook() = default;
-    // Rows of `word`, those marked deleted included; a failed count reads 0.
+    // Rows of `word` that the list shows (a word deleted from the list is
+    // not in the vocabulary); a failed count reads 0.
     virtual int countWord(const QString& word) = 0;
     // Answers whether the table took the change; an empty word or a refused
     // statement changes nothing and answers false.

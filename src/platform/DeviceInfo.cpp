@@ -60,7 +60,7 @@ QString DeviceInfo::installedResourcesPath() {
     return QUILLORY_RESOURCES_DIR;
 }
 
-DeviceInfo DeviceInfo::fromSystem() {
+DeviceInfo DeviceInfo::fromSystem(const QString& dataFolder) {
     DeviceInfo info;
     info.name = QSysInfo::machineHostName();
     info.systemName = QSysInfo::productType();
@@ -75,12 +75,20 @@ DeviceInfo DeviceInfo::fromSystem() {
     info.bundleVersion = QUILLORY_VERSION;
     info.bundleIdentifier = "com.quillory.news";
     info.resourcesPath = installedResourcesPath();
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    info.homePath = data;
-    info.documentsPath = data + "/Documents";
-    info.cachesPath = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/Caches";
+    // A library of its own keeps everything inside its folder: nothing is
+    // made in the desktop's data and cache folders for it.
+    if (!dataFolder.isEmpty()) {
+        info.homePath = dataFolder;
+        info.documentsPath = dataFolder + "/Documents";
+        info.cachesPath = dataFolder + "/Library/Caches";
+    } else {
+        info.homePath = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        info.documentsPath = info.homePath + "/Documents";
+        info.cachesPath =
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/Caches";
+    }
     QDir().mkpath(info.documentsPath);
     QDir().mkpath(info.cachesPath);
-    info.deviceIdentifier = loadOrCreateIdentifier(data);
+    info.deviceIdentifier = loadOrCreateIdentifier(info.homePath);
     return info;
 }

@@ -26,8 +26,9 @@ struct DeviceInfo {
     // the application runs as an installation without them would.
     bool bundledDictionaries = true;
 
-    // Facts of this machine, with the folders under QStandardPaths.
-    static DeviceInfo fromSystem();
+    // Facts of this machine, with the folders under QStandardPaths, or all
+    // inside `dataFolder` when one is given (its device id included).
+    static DeviceInfo fromSystem(const QString& dataFolder = QString());
     // share/quillory beside an installed program, else the source tree's resources.
     static QString installedResourcesPath();
     // Maps a locale name to the language code the settings compare with:

@@ -14,6 +14,9 @@
 class ArticlePageScript {
 public:
     static constexpr const char* kNetworkError = "Load article item failed!<br />Network Error";
+    // The page came but could not be kept: the data folder is read-only or full.
+    static constexpr const char* kLibraryNotWritable =
+        "Load article item failed!<br />The library cannot be written";
     static constexpr const char* kEmptyContent =
         "Load article item failed!<br />Empty article content!";
 

@@ -5,6 +5,7 @@
 #include "core/LiveRadioPlayer.h"
 #include "core/Overlays.h"
 #include "core/PageLanguage.h"
+#include "core/RSSClient.h"
 #include "core/dictionary/DictionarySetup.h"
 #include "core/dictionary/WordDownloads.h"
 #include "core/library/ItemUpsert.h"
@@ -369,13 +370,16 @@ void ArticleViewController::loadPage(PageLoad load) {
         gVars.contentClients().downloads().downloadFile(
             ArticlePageSource::pageAddress(gVars, guid, stringChannelId), guid + ".html", guid,
             ArticlePageSource::kPageAccept, !again, this,
-            [this, serial, load,
-             storedPath = again ? path : QString()](const std::optional<QByteArray>& data) {
+            [this, serial, load, storedPath = again ? path : QString()](
+                const std::optional<QByteArray>& data, RSSClient::PageFailure failure) {
                 if (serial != m_loadSerial)
                     return;
                 QFile file(storedPath);
                 if (!data && !storedPath.isEmpty() && file.open(QIODevice::ReadOnly))
                     showPage(file.readAll(), load);
+                else if (failure == RSSClient::PageFailure::CannotStore)
+                    showMessage(ArticlePageScript::showLoadingMessage(
+                        ArticlePageScript::kLibraryNotWritable));
                 else
                     showPage(data, load);
             });
@@ -383,6 +387,7 @@ void ArticleViewController::loadPage(PageLoad load) {
         if (load == PageLoad::SettingsChanged)
             return;
         path = ArticlePageSource::loadingPagePath(gVars);
+        load = PageLoad::LoadingPage;
     }
     // A page answered from the cache during the call above has already
     // started a newer load.
@@ -422,18 +427,15 @@ void ArticleViewController::onCompletedDownloadFile(const std::optional<QByteArr
 void ArticleViewController::showPage(const std::optional<QByteArray>& data, PageLoad load) {
     view();
     if (std::optional<QString> message = ArticleTemplate::loadingMessageFor(data)) {
-        // A message goes into the page now shown; when that is not this
-        // article's (nothing yet, or the article before), the loading page
-        // stands in, so that the message is seen.
-        if (m_articleView1->pageGuid() != m_item.guid || m_articleView1->pageAddress().isEmpty())
-            showLoadingPage();
-        m_articleView1->runScript(*message);
+        showMessage(*message);
         return;
     }
     const bool settingsChanged = load == PageLoad::SettingsChanged;
     if (!settingsChanged)
         m_controller->resetForNewArticle(m_item.audio.isEmpty() ||
                                          ArticlePageSource::isRecordingCached(gVars, m_item.guid));
+    if (load == PageLoad::LoadingPage)
+        m_controller->waitForPage();
     ArticleTemplate::Fields fields =
         ArticlePageSource::fields(gVars, m_item, stringPublisher, stringChannelName, orientation());
     // The reader's own choice of the translate button stands.
@@ -452,10 +454,20 @@ void ArticleViewController::showPage(const std::optional<QByteArray>& data, Page
         m_articleView1->runScript(ArticlePageScript::seek(seconds));
 }
 
+void ArticleViewController::showMessage(const QString& script) {
+    view();
+    // A message goes into the page now shown; when that is not this
+    // article's (nothing yet, or the article before), the loading page
+    // stands in, so that the message is seen.
+    if (m_articleView1->pageGuid() != m_item.guid || m_articleView1->pageAddress().isEmpty())
+        showLoadingPage();
+    m_articleView1->runScript(script);
+}
+
 void ArticleViewController::showLoadingPage() {
     QFile file(ArticlePageSource::loadingPagePath(gVars));
     if (file.open(QIODevice::ReadOnly))
-        onCompletedDownloadFile(file.readAll());
+        showPage(file.readAll(), PageLoad::LoadingPage);
 }
 
 bool ArticleViewController::jumpToNextArticle() {
@@ -561,11 +573,16 @@ bool ArticleViewController::isFavorite(const ItemRow& item) {
 }
 
 void ArticleViewController::setFavorite(bool favorite) {
+    // The star shows what is stored.
+    if (!gVars.database() || !ItemUpsert::setFavorite(*gVars.database(), m_item, favorite)) {
+        m_controller->setFavorite(isFavorite(m_item));
+        GlobalVariables::showHudText(
+            favorite ? localized("Not saved as a favorite: the library cannot be written.")
+                     : localized("Still a favorite: the library cannot be written."),
+            hudView(), kHudDelaySecs);
+        return;
+    }
     m_controller->setFavorite(favorite);
-    if (gVars.database())
-        ItemUpsert::setFavorite(*gVars.database(), m_item, favorite);
-    else
-        m_item.isFavorite = favorite ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 // ---- sharing ----

@@ -100,7 +100,8 @@ public:
     void share(QWidget* anchor = nullptr, const QRect& anchorRect = QRect());
     // The sheet points at the bar's share button.
     void onMoreButtonPressed();
-    // Stores the article as a favorite (or no longer one) and keeps item() in step.
+    // Stores the article as a favorite (or no longer one) and keeps item() in step;
+    // a mark the library did not take leaves the star as it was and says why.
     void setFavorite(bool favorite);
 
     // Shows or hides the navigation bar; the back overlay shows exactly while
@@ -189,10 +190,13 @@ private:
     int orientation() const;
     // The loading page, filled for the current item.
     void showLoadingPage();
+    // Runs a message script in this article's page, else in the loading page.
+    void showMessage(const QString& script);
     // A new article's page resets the player bar; a page shown again for
     // changed settings keeps the player bar, keeps the page read until its
-    // successor comes, and goes to the paragraph being read.
-    enum class PageLoad { NewArticle, SettingsChanged };
+    // successor comes, and goes to the paragraph being read. The loading page
+    // resets the player bar too, but Play and the slider wait for the page.
+    enum class PageLoad { NewArticle, SettingsChanged, LoadingPage };
     // The current item's page: the stored one, else fetched (with the loading
     // page meanwhile for a new article).
     void loadPage(PageLoad load);

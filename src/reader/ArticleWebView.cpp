@@ -731,8 +731,8 @@ void ArticleWebView::onAddVocabularyPressed() {
     // The button shows what is stored: a change the vocabulary refused
     // leaves it as it was.
     if (!m_hooks.vocabulary || !m_hooks.vocabulary->updateVocabulary(word, !inVocabulary)) {
-        tell(inVocabulary ? localized("Could not remove the word.")
-                          : localized("Could not save the word."));
+        tell(inVocabulary ? localized("Could not remove the word: the library cannot be written.")
+                          : localized("Could not save the word: the library cannot be written."));
         return;
     }
     if (m_popoverView)

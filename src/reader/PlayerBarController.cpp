@@ -83,6 +83,13 @@ void PlayerBarController::setFavorite(bool favorite) {
     changed();
 }
 
+void PlayerBarController::waitForPage() {
+    const bool playing = m_player && m_player->isPlaying();
+    m_state.setEnabled("play", playing);
+    m_state.sliderEnabled = playing;
+    changed();
+}
+
 void PlayerBarController::setVideoEnabled(bool enabled) {
     m_state.setEnabled("video", enabled);
     changed();

@@ -90,6 +90,9 @@ public:
     void setTranslationShown(bool shown);
     void setFavorite(bool favorite);
     void setVideoEnabled(bool enabled);
+    // No page of the article shows yet (the loading page, a failure): Play
+    // and the slider wait for it, unless a recording plays and can be paused.
+    void waitForPage();
 
     // ---- appearance of the article screen ----
     // Returning from the settings screen only lays the bar out again.

@@ -435,7 +435,7 @@ void ProgressivePlayer::onReaderOpened() {
 
 void ProgressivePlayer::onReaderFailed(HttpAudioReader::Failure failure) {
     if (failure != HttpAudioReader::Failure::Open) {
-        failWithErrorCode(NetworkRead);
+        failWithErrorCode(failure == HttpAudioReader::Failure::Storage ? CacheWrite : NetworkRead);
         return;
     }
     // An address that cannot be requested: the alert alone, and the player
@@ -474,7 +474,7 @@ void ProgressivePlayer::failWithErrorCode(int code) {
             m_state = Stopped;
         }
     }
-    showNetworkAlert();
+    showNetworkAlert(code);
     if (m_reader)
         m_reader->stop();
     scheduleTearDown();
@@ -495,12 +495,17 @@ void ProgressivePlayer::reportFailure() {
         Qt::QueuedConnection);
 }
 
-void ProgressivePlayer::showNetworkAlert() {
+void ProgressivePlayer::showNetworkAlert(int code) {
     if (!gVars.platform().alerts)
         return;
-    gVars.platform().alerts->show(AlertView::make(localized("Network Error"),
-                                                  localized("Unable to read stream from network."),
-                                                  localized("OK")));
+    // The network is fine when the download cannot be written: say so.
+    const bool cacheWrite = code == CacheWrite;
+    gVars.platform().alerts->show(AlertView::make(
+        cacheWrite ? localized("Library Cannot Be Written") : localized("Network Error"),
+        cacheWrite ? localized("This recording cannot be downloaded to play: the library cannot "
+                               "be written. Recordings already stored still play.")
+                   : localized("Unable to read stream from network."),
+        localized("OK")));
 }
 
 void ProgressivePlayer::scheduleTearDown() {

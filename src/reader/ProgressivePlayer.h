@@ -35,8 +35,9 @@ class Timer;
 // When the reader wrote the cache file, the completion callback is raised and
 // the owner (the facade) switches to the cached file. Every failure shows one
 // alert, "Network Error" / "Unable to read stream from network.", once per
-// player, and then raises the error callback (from the event loop), so that
-// the owner can show that playback stopped.
+// player (one naming the library when the download cannot be written), and
+// then raises the error callback (from the event loop), so that the owner can
+// show that playback stopped.
 //
 // Lives on the main thread: the public calls, the feed, the parser, buffer
 // filling and every callback. The main thread never waits for a buffer: while
@@ -74,6 +75,7 @@ public:
         QueueStop = 17,
         QueueTime = 20,
         PacketTooLarge = 21,
+        CacheWrite = 22, // the download cannot be written into the library's cache folder
     };
 
     static constexpr int kBufferCount = 16;
@@ -163,7 +165,8 @@ private:
     void onReaderFailed(HttpAudioReader::Failure failure);
     void onReaderFinished(bool complete, bool cached);
     void onDownloadCompleted();
-    void showNetworkAlert();
+    // The failure's alert: the library's when `code` is CacheWrite.
+    void showNetworkAlert(int code = NetworkRead);
     void reportFailure();
     void scheduleTearDown();
     void tearDown();

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,31 @@ TEST(ApplicationOptions, DataFolderHoldsDocumentsAndCaches) {
     options->applyTo(device);
     EXPECT_EQ(device.documentsPath, dir.filePath("data") + "/Documents");
     EXPECT_EQ(device.cachesPath, dir.filePath("data") + "/Library/Caches");
+}
+
+// A library given on the command line leaves nothing in the desktop's own
+// data and cache folders: its device id and folders are all inside it.
+TEST(ApplicationOptions, ADataFolderKeepsEverythingOfItsOwnInside) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath("desktop-data").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", dir.filePath("desktop-cache").toLocal8Bit());
+    const QString data = dir.filePath("library");
+    const DeviceInfo first = DeviceInfo::fromSystem(data);
+    const DeviceInfo again = DeviceInfo::fromSystem(data);
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("XDG_CACHE_HOME", oldCache);
+
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("desktop-data")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("desktop-cache")));
+    EXPECT_TRUE(QFileInfo(data + "/.device-id").isFile());
+    EXPECT_TRUE(QFileInfo(data + "/Documents").isDir());
+    EXPECT_TRUE(QFileInfo(data + "/Library/Caches").isDir());
+    EXPECT_FALSE(first.deviceIdentifier.isEmpty());
+    EXPECT_EQ(again.deviceIdentifier, first.deviceIdentifier);
+    EXPECT_EQ(first.cachesPath, data + "/Library/Caches");
 }
 
 // The desktop's timer runs the reminder with the options of the run that set

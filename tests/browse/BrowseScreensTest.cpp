@@ -9,6 +9,7 @@
 #include "platform/BarButtonItem.h"
 #include "platform/LibraryListView.h"
 #include "platform/NavigationItem.h"
+#include "platform/ProgressHud.h"
 #include "platform/PullToRefresh.h"
 #include "platform/Window.h"
 #include "reader/ArticlePlayer.h"
@@ -186,6 +187,38 @@ TEST_P(BrowseScreenTest, AServerSearchResultOpensWithItsOwnPublisher) {
     EXPECT_EQ(feed->stringPublisher,
               LibraryQueries::getPublisherById(*g->database(), result[0].publisher).value());
     EXPECT_EQ(feed->stringChannelId, result[0].channel);
+}
+
+// The overlays standing over `view` now.
+QStringList shownOverlays(QWidget* view) {
+    QStringList texts;
+    for (ProgressHud* hud : view->findChildren<ProgressHud*>(Qt::FindDirectChildrenOnly))
+        if (hud->isVisibleTo(view))
+            texts << hud->labelText();
+    return texts;
+}
+
+// A search answered by the server says so over its result, on the home and in
+// a publisher, also where the result comes on a screen of its own.
+TEST_P(BrowseScreenTest, ASuccessfulSearchSaysSoOverItsResult) {
+    g->setSettingItemValue("general", "showSearchBar", "", 1);
+    HomeViewController* home = delegate->homeView();
+    home->addSearchBar();
+    ASSERT_NE(home->searchBox(), nullptr);
+    home->searchBox()->setText("heart");
+    home->searchBarSearchButtonClicked();
+    QWidget* homeView = home->navigationController()->view();
+    EXPECT_EQ(shownOverlays(homeView), QStringList{"Searching..."});
+    FeedViewController* homeFeed = home->feedViewController();
+    ASSERT_TRUE(waitFor([&] { return homeFeed->stringSectionTitle == "Result for heart"; }));
+    EXPECT_EQ(shownOverlays(homeView), QStringList{"Search completed!"});
+
+    enterWithItems();
+    channels->searchBox()->setText("heart");
+    channels->searchBarSearchButtonClicked();
+    EXPECT_EQ(shownOverlays(navigation()->view()), QStringList{"Searching..."});
+    ASSERT_TRUE(waitFor([this] { return feed->stringSectionTitle == "Result for heart"; }));
+    EXPECT_EQ(shownOverlays(navigation()->view()), QStringList{"Search completed!"});
 }
 
 TEST_P(BrowseScreenTest, ASearchThatFindsNothingListsNothing) {

@@ -172,8 +172,8 @@ TEST_F(HomeRefreshTest, OfflineSearchLooksOnTheDevice) {
     rows->addItem("11", "g2", "2024-01-03 00:00:00", "City rivers");
     g->setStringNetwork("NO");
     refresh->search("city");
-    EXPECT_EQ(takeEvents(), QStringList({"text:No Network, Searching on device...:3",
-                                         "result:Result for city:2"}));
+    EXPECT_EQ(takeEvents(), QStringList({"result:Result for city:2",
+                                         "text:No Network, Searching on device...:3"}));
     EXPECT_EQ(lastResult.value(0).guid, "g2");
     EXPECT_TRUE(requests.requests.isEmpty());
 
@@ -195,7 +195,7 @@ TEST_F(HomeRefreshTest, OnlineSearchAsksTheServerWithTheTextEncoded) {
         requests.answerFeeds(requests.requests[0],
                              feedOf({serverItem("s1", "10", "2024-02-01 00:00:00")}));
         EXPECT_EQ(takeEvents(),
-                  QStringList({"text:Search completed!:2", "result:Result for rock & roll:1"}));
+                  QStringList({"result:Result for rock & roll:1", "text:Search completed!:2"}));
         EXPECT_EQ(lastResult.value(0).title, "Title s1");
     }
 }

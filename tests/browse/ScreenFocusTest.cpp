@@ -177,14 +177,15 @@ TEST_P(ScreenFocusTest, TabFollowsEveryScreenAndTheFocusFollowsTheScreenShown) {
         EXPECT_FALSE(list->isAncestorOf(stop) || stop == list) << nameOf(stop).toStdString();
     EXPECT_FALSE(reportsFocus(channels->view()));
     // The way back first (the bar on a tablet, the page's own back strip on
-    // a phone), then the page, then the player bar row by row.
-    const std::string page = "Article, Playing position, Settings, Add to favorites, Play, Repeat";
+    // a phone), then the page, then the player bar row by row; Play and the
+    // slider wait for the article's page.
+    const std::string page = "Article, Settings, Add to favorites, Repeat";
     EXPECT_EQ(chain(), tablet() ? "Health Report, Menu, " + page : "Back, " + page);
     // Every button of the bar, those shown in their slots' order and the
     // others after them, off; no next article here: the layout does not hold it.
     EXPECT_EQ(menu(), "Back, Caret Browsing, Settings, Add to favorites, Start of loop (off), "
                       "End of loop (off), "
-                      "Play, Play video (off), Repeat, Rewind 5 seconds (off), "
+                      "Play (off), Play video (off), Repeat, Rewind 5 seconds (off), "
                       "Show translation (off), Next article (off), Rewind 10 seconds (off), "
                       "Rewind 20 seconds (off), Quit");
 

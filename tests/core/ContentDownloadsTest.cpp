@@ -312,7 +312,7 @@ TEST_F(ContentDownloadsTest, CachedPageIsHandedBackAtOnceWithoutARequest) {
     int calls = 0;
     downloads().downloadFile(mainSite + "/quillory/feeds.php?guid=a1", "a1.html", "a1",
                              "text/html;charset=UTF-8", true, nullptr,
-                             [&](const std::optional<QByteArray>& d) {
+                             [&](const std::optional<QByteArray>& d, RSSClient::PageFailure) {
                                  ++calls;
                                  data = d;
                              });
@@ -341,15 +341,19 @@ TEST_F(ContentDownloadsTest, PagesAreStoredOnlyWhenTheyNameTheirArticle) {
         if (c.fault)
             mainServer->setFault("/quillory/feeds.php", *c.fault);
         std::optional<QByteArray> data;
+        auto failure = RSSClient::PageFailure::None;
         bool done = false;
         downloads().downloadFile(mainSite + "/quillory/feeds.php?guid=" + guid + "&language=ja",
                                  guid + ".html", guid, "text/html;charset=UTF-8", true, nullptr,
-                                 [&](const std::optional<QByteArray>& d) {
+                                 [&](const std::optional<QByteArray>& d, RSSClient::PageFailure f) {
                                      data = d;
+                                     failure = f;
                                      done = true;
                                  });
         ASSERT_TRUE(waitFor([&] { return done; }));
         EXPECT_EQ(data.has_value(), c.stored);
+        EXPECT_EQ(failure,
+                  c.stored ? RSSClient::PageFailure::None : RSSClient::PageFailure::Network);
         EXPECT_EQ(isCached(guid + ".html"), c.stored);
         if (c.stored) {
             EXPECT_TRUE(data->contains(RSSClient::guidMarker(guid)));
@@ -364,6 +368,27 @@ TEST_F(ContentDownloadsTest, PagesAreStoredOnlyWhenTheyNameTheirArticle) {
     }
 }
 
+// A cache folder that cannot be written is told apart from the network: the
+// caller can name the cause.
+TEST_F(ContentDownloadsTest, APageThatCannotBeKeptSaysSo) {
+    ASSERT_TRUE(QDir(env.caches()).removeRecursively());
+    QFile blocker(env.caches());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString guid = "se-health-sleep";
+    std::optional<RSSClient::PageFailure> failure;
+    downloads().downloadFile(mainSite + "/quillory/feeds.php?guid=" + guid, guid + ".html", guid,
+                             "text/html;charset=UTF-8", true, nullptr,
+                             [&](const std::optional<QByteArray>& d, RSSClient::PageFailure f) {
+                                 EXPECT_FALSE(d.has_value());
+                                 failure = f;
+                             });
+    ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
+    EXPECT_EQ(*failure, RSSClient::PageFailure::CannotStore);
+    EXPECT_EQ(g->counters().downloadCounter, 0);
+    EXPECT_EQ(g->sites().stringQuilloryUrl.left(mainSite.size()), mainSite) << "no fail-over";
+}
+
 TEST_F(ContentDownloadsTest, PageRequestTimesOutAfterThirtySeconds) {
     ReplyFault slow;
     slow.delayMs = 60000;
@@ -371,7 +396,8 @@ TEST_F(ContentDownloadsTest, PageRequestTimesOutAfterThirtySeconds) {
     bool done = false;
     std::optional<QByteArray> data = QByteArray("x");
     downloads().downloadFile(mainSite + "/quillory/feeds.php?guid=z", "z.html", "z", "text/html",
-                             true, nullptr, [&](const std::optional<QByteArray>& d) {
+                             true, nullptr,
+                             [&](const std::optional<QByteArray>& d, RSSClient::PageFailure) {
                                  data = d;
                                  done = true;
                              });
@@ -507,8 +533,9 @@ TEST_F(ContentDownloadsTest, RequestsInFlightEndQuietlyWhenTheClientsGoAway) {
     lists().jsonDownloadChannels(
         "t", "channels.php", nullptr,
         [&](const std::optional<QVariantList>&, const QVariant&) { ++calls; });
-    downloads().downloadFile(mainSite + "/quillory/feeds.php?guid=x", "x.html", "x", "", false,
-                             nullptr, [&](const std::optional<QByteArray>&) { ++calls; });
+    downloads().downloadFile(
+        mainSite + "/quillory/feeds.php?guid=x", "x.html", "x", "", false, nullptr,
+        [&](const std::optional<QByteArray>&, RSSClient::PageFailure) { ++calls; });
     MediaDownloadEntry entry;
     entry.guid = "m";
     entry.audio = mainSite + "/media/2024/m.mp3";

@@ -356,6 +356,34 @@ TEST(StartUp, ADamagedPageMetLaterIsToldOnce) {
     EXPECT_EQ(env.alerts().shown.size(), 1u);
 }
 
+// A library whose folders cannot be written still opens and reads; the user
+// is told once that nothing new can be stored in it, not that it is gone.
+TEST(StartUp, ALibraryThatCannotBeWrittenIsReadAndToldOnce) {
+    TestEnvironment env;
+    {
+        GlobalVariables first(env.platform());
+        first.startUp();
+        ASSERT_TRUE(first.database());
+        first.database()->exec("INSERT INTO Channels (id, title) VALUES (5, 'kept')");
+    }
+    // A file where the cache folder should be: nothing can be written into it.
+    ASSERT_TRUE(QDir(env.caches()).removeRecursively());
+    QFile blocker(env.caches());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    GlobalVariables& g = env.startGlobals();
+    ASSERT_TRUE(g.database());
+    EXPECT_EQ(scalar(*g.database(), "select title from Channels where id=5"), "kept");
+    QWidget window;
+    g.setMainView(&window);
+    ASSERT_EQ(env.alerts().shown.size(), 1u);
+    EXPECT_EQ(env.alerts().last()->title, "Library Cannot Be Written");
+    EXPECT_TRUE(env.alerts().last()->message.contains(QDir::toNativeSeparators(env.caches())))
+        << env.alerts().last()->message.toStdString();
+    g.reportUnopenableLibrary("a damaged page");
+    EXPECT_EQ(env.alerts().shown.size(), 1u);
+}
+
 TEST(StartUp, ALockedLibraryIsWaitedForAWhileThenTold) {
     TestEnvironment env;
     const QString path = QDir(env.documents()).filePath("application.sqlite");

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTest>
+#include <SQLiteCpp/Database.h>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -120,7 +121,10 @@ TEST_F(VocabularyScreenTest, DeleteKeyMarksTheWordAndTheSectionGoes) {
     list->setCurrentIndex(screen->model()->index(1));
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(screen->model()->sectionLetters(), QStringList{"B"});
-    EXPECT_EQ(g->vocabularyStore()->countWord("apple"), 1); // kept, marked deleted
+    EXPECT_EQ(
+        g->database()->execAndGet("select deleted from Vocabulary where word='apple'").getInt(),
+        1); // kept, marked deleted
+    EXPECT_EQ(g->vocabularyStore()->countWord("apple"), 0);
     EXPECT_EQ(g->vocabularyStore()->wordsOfSection("A"), QStringList());
     // Headers cannot be deleted.
     screen->commitDelete(0);

@@ -11,6 +11,7 @@
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
 #include "platform/ProgressHud.h"
+#include "platform/ProgressHudRecorder.h"
 #include "reader/ArticleDictionary.h"
 #include "reader/ArticlePageSource.h"
 
@@ -290,13 +291,41 @@ TEST_F(ArticleScreenTest, QueryValuesArePercentEncoded) {
     EXPECT_EQ(query.queryItems().size(), 5);
 }
 
+// Play and the slider wait for the article's page: the loading page and a
+// failure in its place leave them off, also after an article that had its page.
 TEST_F(ArticleScreenTest, AFailedDownloadShowsTheNetworkErrorInTheLoadingPage) {
-    open("no-such-article", sampleItem("no-such-article"));
+    const ItemRow walking = sampleItem("se-health-walking");
+    cachePage(walking.guid, articlePage(walking.guid, "the walking article"));
+    ArticleViewController& article =
+        open(walking.guid, walking, {walking, sampleItem("no-such-article")});
+    ASSERT_TRUE(waitForPage("the walking article"));
+    const PlayerBarState& bar = article.playerBarController().state();
+    ASSERT_TRUE(bar.isEnabled("play"));
+    ASSERT_TRUE(bar.sliderEnabled);
+
+    ASSERT_TRUE(article.jumpToNextArticle());
+    EXPECT_FALSE(bar.isEnabled("play")) << "the loading page is no article to play";
+    EXPECT_FALSE(bar.sliderEnabled);
     ASSERT_TRUE(waitForScript(loadingMessage(), "Load article item failed!\nNetwork Error"));
     EXPECT_EQ(eval("document.querySelector('.loading') !== null && document.body.className"),
               "failed")
         << "the message went to the loading page";
     EXPECT_FALSE(QFileInfo(QDir(env.caches()).filePath("no-such-article.html")).exists());
+    EXPECT_FALSE(bar.isEnabled("play"));
+    EXPECT_FALSE(bar.sliderEnabled);
+}
+
+// A page that came but could not be kept says why, not "Network Error".
+TEST_F(ArticleScreenTest, APageTheLibraryCannotKeepSaysSo) {
+    // A file where the cache folder should be: nothing can be written into it.
+    ASSERT_TRUE(QDir(env.caches()).removeRecursively());
+    QFile blocker(env.caches());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ArticleViewController& article = open("se-health-sleep", sampleItem("se-health-sleep"));
+    ASSERT_TRUE(waitForScript(loadingMessage(),
+                              "Load article item failed!\nThe library cannot be written"));
+    EXPECT_FALSE(article.playerBarController().state().isEnabled("play"));
 }
 
 TEST_F(ArticleScreenTest, AShortAnswerIsShownAsAMessage) {
@@ -404,6 +433,28 @@ TEST_F(ArticleScreenTest, FavoriteStoresTheItemWithItsLinkAndKeepsTheMarkInStep)
     article.setFavorite(false);
     EXPECT_EQ(column(row.guid, "isFavorite"), "0");
     EXPECT_FALSE(ArticleViewController::isFavorite(article.item()));
+}
+
+// A favorite the library did not take is not shown as one, and the reader is
+// told why; the stored mark is read as before.
+TEST_F(ArticleScreenTest, AFavoriteTheLibraryCannotStoreIsNotShownAsStored) {
+    ItemRow row = sampleItem("se-science-bees");
+    ArticleViewController& article = open(row.guid, row);
+    ProgressHudRecorder huds;
+    g->database()->exec("PRAGMA query_only = 1");
+    article.playerBarController().pressButton("favorite");
+    g->database()->exec("PRAGMA query_only = 0");
+    EXPECT_EQ(article.playerBarController().image("favorite"), "playerFavorite");
+    EXPECT_FALSE(ArticleViewController::isFavorite(article.item()));
+    EXPECT_NE(column(row.guid, "isFavorite"), "1");
+    ASSERT_EQ(huds.texts().size(), 1);
+    EXPECT_TRUE(huds.texts().last().contains("the library cannot be written"))
+        << huds.texts().last().toStdString();
+
+    // A library that takes it shows it.
+    article.playerBarController().pressButton("favorite");
+    EXPECT_EQ(article.playerBarController().image("favorite"), "playerFavoriteEnable");
+    EXPECT_EQ(column(row.guid, "isFavorite"), "1");
 }
 
 TEST_F(ArticleScreenTest, ShareInformationAndTheShareSheet) {

@@ -4,7 +4,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 // The streaming player against the sample server on 127.0.0.1.
@@ -158,6 +160,26 @@ TEST_F(ProgressivePlayerTest, FailedDownloadsCacheNothingAndAlertOnce) {
         EXPECT_EQ(player->errorCode(), ProgressivePlayer::NetworkRead);
         EXPECT_EQ(env.alerts().shown.size(), 1u);
     }
+}
+
+// A recording that cannot be written where it downloads names the cause: the
+// network is fine.
+TEST_F(ProgressivePlayerTest, ALibraryThatCannotBeWrittenSaysSoInPlaceOfANetworkError) {
+    // A file where the cache folder should be: nothing can be written into it.
+    ASSERT_TRUE(QDir(env.caches()).removeRecursively());
+    QFile blocker(env.caches());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto player = makePlayer();
+    player->start();
+    ASSERT_TRUE(waitFor([&] { return player->errorCode() != 0; }));
+    EXPECT_EQ(player->errorCode(), ProgressivePlayer::CacheWrite);
+    advance(500);
+    EXPECT_TRUE(player->isIdle());
+    ASSERT_EQ(env.alerts().shown.size(), 1u);
+    EXPECT_EQ(env.alerts().last()->title, "Library Cannot Be Written");
+    EXPECT_TRUE(env.alerts().last()->message.contains("the library cannot be written"))
+        << env.alerts().last()->message.toStdString();
 }
 
 TEST_F(ProgressivePlayerTest, ABodyThatIsNotAudioFailsToParse) {

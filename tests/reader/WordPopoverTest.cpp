@@ -461,7 +461,7 @@ TEST_F(WordPopoverTest, AVocabularyChangeThatStoredNothingSaysWhy) {
     EXPECT_EQ(vocabulary.log, QStringList({"add year"}));
     EXPECT_EQ(button->imageName(), "btnAddVocabulary.png") << "not shown as added";
     ASSERT_EQ(huds.size(), 1);
-    EXPECT_EQ(huds.last(), "Could not save the word.");
+    EXPECT_EQ(huds.last(), "Could not save the word: the library cannot be written.");
 
     // A word in the vocabulary that could not be removed stays shown as added.
     vocabulary.words["year"] = 1;
@@ -473,7 +473,7 @@ TEST_F(WordPopoverTest, AVocabularyChangeThatStoredNothingSaysWhy) {
     EXPECT_EQ(vocabulary.log, QStringList({"add year", "remove year"}));
     EXPECT_EQ(button->imageName(), "btnDelVocabulary.png");
     ASSERT_EQ(huds.size(), 2);
-    EXPECT_EQ(huds.last(), "Could not remove the word.");
+    EXPECT_EQ(huds.last(), "Could not remove the word: the library cannot be written.");
 
     // Without a dictionary the menu's entry: punctuation alone holds no word.
     vocabulary.refuse = false;

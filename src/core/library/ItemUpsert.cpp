@@ -205,17 +205,22 @@ void ItemUpsert::storeArticle(SQLite::Database& db, const ItemRow& row) {
     ItemUpsert(db).store(row, Variant::ArticleOpen);
 }
 
-void ItemUpsert::setFavorite(SQLite::Database& db, ItemRow& row, bool favorite) {
+bool ItemUpsert::setFavorite(SQLite::Database& db, ItemRow& row, bool favorite) {
     if (row.guid.isEmpty())
-        return;
+        return false;
     SqlSavepoint savepoint(db, "favorite");
+    if (!savepoint.isOpen())
+        return false;
     ItemUpsert(db).store(row, Variant::Favorite);
     const QString mark = favorite ? QStringLiteral("1") : QStringLiteral("0");
-    if (auto update = prepare(db, "update Items set isFavorite=? where guid=?")) {
-        SqlValue::bindText(*update, 1, mark);
-        SqlValue::bindText(*update, 2, row.guid);
-        SqlValue::execute(*update);
-    }
-    savepoint.commit();
+    auto update = prepare(db, "update Items set isFavorite=? where guid=?");
+    if (!update)
+        return false;
+    SqlValue::bindText(*update, 1, mark);
+    SqlValue::bindText(*update, 2, row.guid);
+    // A refused mark rolls the stored row back with it.
+    if (!SqlValue::execute(*update) || !savepoint.commit())
+        return false;
     row.isFavorite = mark;
+    return true;
 }

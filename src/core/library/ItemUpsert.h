@@ -54,7 +54,9 @@ public:
     static void storeArticle(SQLite::Database& db, const ItemRow& row);
     // The favorite button: stores the row with its link, then sets or clears
     // the mark of every row of its guid and keeps `row.isFavorite` in step.
-    static void setFavorite(SQLite::Database& db, ItemRow& row, bool favorite);
+    // False when the library did not take the mark (it cannot be written):
+    // nothing changed, `row` included.
+    static bool setFavorite(SQLite::Database& db, ItemRow& row, bool favorite);
 
 private:
     // Rows changed, or -1 when the statement failed or does not exist.

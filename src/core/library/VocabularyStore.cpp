@@ -116,7 +116,9 @@ LibraryResult<int> VocabularyStore::syncVocabulary() {
 
 int VocabularyStore::countWord(const QString& word) {
     return Library::attempt("counting a vocabulary word", [&] {
-        SQLite::Statement count(m_db, "select count(*) from Vocabulary where word=?");
+        // A word deleted from the list is not in the vocabulary: the page
+        // offers to add it again, and its add brings the row back.
+        SQLite::Statement count(m_db, "select count(*) from Vocabulary where word=? and deleted=0");
         count.bind(1, word.toStdString());
         return count.executeStep() ? count.getColumn(0).getInt() : 0;
     });

@@ -247,7 +247,6 @@ TEST_F(VocabularyStoreTest, AddRemoveAndDeleteReachTheFile) {
     // The list's delete keeps the row, marked, and the file follows.
     EXPECT_TRUE(store->markDeleted("run"));
     EXPECT_EQ(fileWords(), (QStringList{"Run:1", "apple:0"}));
-    EXPECT_EQ(store->countWord("run"), 1);
 
     // Adding it again shows it again, in its stored form.
     store->updateVocabulary("RUN", true);
@@ -257,6 +256,20 @@ TEST_F(VocabularyStoreTest, AddRemoveAndDeleteReachTheFile) {
     EXPECT_EQ(store->countWord("Run"), 0);
     EXPECT_EQ(fileWords(), QStringList{"apple:0"});
     EXPECT_FALSE(store->markDeleted("nothing"));
+}
+
+// A word deleted from the list is not in the vocabulary: the page's button
+// offers to add it, and one press (an add) lists it again.
+TEST_F(VocabularyStoreTest, AWordDeletedFromTheListIsAddedAgainAtOnce) {
+    ASSERT_TRUE(store->updateVocabulary("bright", true));
+    ASSERT_TRUE(store->markDeleted("bright"));
+    EXPECT_EQ(store->countWord("bright"), 0);
+    EXPECT_TRUE(store->wordsOfSection("B").isEmpty());
+
+    ASSERT_TRUE(store->updateVocabulary("Bright", true));
+    EXPECT_EQ(store->countWord("bright"), 1);
+    EXPECT_EQ(store->wordsOfSection("B"), QStringList{"bright"});
+    EXPECT_EQ(rows().size(), 1);
 }
 
 // The page's vocabulary button shows a word as added only when the table
