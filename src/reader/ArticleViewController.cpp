@@ -630,11 +630,19 @@ bool ArticleViewController::bridgeToObjc(const BridgeRequest& request) {
     switch (request.function) {
     case BridgeRequest::Function::Share:
         // The call comes from the page's share icon: the sheet stands at it.
-        if (const std::optional<QRect> icon =
-                m_articleView1 ? m_articleView1->shareImageRect() : std::nullopt)
-            share(m_articleView1, *icon);
-        else
+        if (!m_articleView1) {
             share();
+            return true;
+        }
+        m_articleView1->askShareImageRect(
+            [this, guard = QPointer<ArticleViewController>(this)](std::optional<QRect> icon) {
+                if (!guard)
+                    return;
+                if (icon)
+                    share(m_articleView1, *icon);
+                else
+                    share();
+            });
         return true;
     case BridgeRequest::Function::ShowImage:
         return true;

@@ -786,8 +786,8 @@ void ArticleWebView::onTranslationPressed() {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-std::optional<QRect> ArticleWebView::rectAnswer(const QString& script) {
-    const QStringList parts = evaluateScript(script).split(',');
+std::optional<QRect> ArticleWebView::rectAnswer(const QString& answer) {
+    const QStringList parts = answer.split(',');
     if (parts.size() != 4)
         return std::nullopt;
     return QRect(WordSelection::leadingInt(parts[0]), WordSelection::leadingInt(parts[1]),
@@ -795,14 +795,27 @@ std::optional<QRect> ArticleWebView::rectAnswer(const QString& script) {
 }
 
 std::optional<QRect> ArticleWebView::selectionRect() {
-    return rectAnswer(ArticlePageScript::getRectForSelectedText());
+    return rectAnswer(evaluateScript(ArticlePageScript::getRectForSelectedText()));
 }
 
-std::optional<QRect> ArticleWebView::shareImageRect() {
-    const std::optional<QRect> icon = rectAnswer(ArticlePageScript::getRectForShareImage());
-    if (!icon || !rect().intersects(*icon))
-        return std::nullopt;
-    return icon->intersected(rect());
+void ArticleWebView::askShareImageRect(std::function<void(std::optional<QRect>)> done) {
+    if (m_pageLoading || m_pageUrl.isEmpty()) {
+        done(std::nullopt);
+        return;
+    }
+    // Not waited for: asked from the page's own share call, the engine holds
+    // the answer back until that call has been refused, which comes later.
+    m_page->runJavaScript(
+        ArticlePageScript::getRectForShareImage(),
+        [self = QPointer<ArticleWebView>(this), done = std::move(done)](const QVariant& value) {
+            if (!self)
+                return;
+            const std::optional<QRect> icon = rectAnswer(value.toString());
+            if (!icon || !self->rect().intersects(*icon))
+                done(std::nullopt);
+            else
+                done(icon->intersected(self->rect()));
+        });
 }
 
 void ArticleWebView::onPlaySoundPressed() {

@@ -160,8 +160,10 @@ public:
     void onPlaySoundPressed();
     void shareToFriends();
     QString selectedText();
-    // The page's share icon in the view, where it shows there.
-    std::optional<QRect> shareImageRect();
+    // Asks the page where its share icon is; `done` gets the part of it in
+    // the view, or nothing (no page, no icon, out of sight). It is called on
+    // the main thread once the page answers, never for a view gone meanwhile.
+    void askShareImageRect(std::function<void(std::optional<QRect>)> done);
 
     // The article's share data, set by the article screen.
     QString stringTitle;
@@ -203,8 +205,8 @@ private:
     static bool isLookupKey(const QKeyEvent& key);
     // The selection's x, y, width and height in the view, as the page tells.
     std::optional<QRect> selectionRect();
-    // A page function's "x,y,w,h" answer, read as selectionRect() reads it.
-    std::optional<QRect> rectAnswer(const QString& script);
+    // A page function's "x,y,w,h" answer.
+    static std::optional<QRect> rectAnswer(const QString& answer);
     // Why nothing was stored or looked up, over the screen for a moment.
     void tell(const QString& text);
     static constexpr int kTellSeconds = 2;

@@ -493,9 +493,16 @@ TEST_F(ArticleScreenTest, ShareInformationAndTheShareSheet) {
     EXPECT_EQ(request.anchor, button);
     // The page's own share icon: the sheet stands at the icon.
     screen->bridgeToObjc(*BridgeRequest::parse("jsBridge://audioPlayer/share"));
-    ASSERT_EQ(social.shares.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return social.shares.size() == 2u; }, kWaitMs));
     EXPECT_EQ(social.shares[1].anchor, screen->articleView1());
     EXPECT_EQ(social.shares[1].anchorRect, QRect(30, 400, 24, 24));
+    // Pressed in the page, again and again: each sheet stands at the icon.
+    for (size_t shares = 3; shares <= 5; ++shares) {
+        screen->articleView1()->runScript("location.href = 'jsBridge://audioPlayer/share';");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return social.shares.size() >= shares; }, kWaitMs));
+        EXPECT_EQ(social.shares.back().anchor, screen->articleView1()) << shares;
+        EXPECT_EQ(social.shares.back().anchorRect, QRect(30, 400, 24, 24)) << shares;
+    }
 }
 
 // The link shared is the page the reader sees: after a change of the
