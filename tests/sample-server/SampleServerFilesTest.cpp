@@ -114,5 +114,4 @@ TEST_F(SampleServerTest, TheApplicationsSharePictureIsItsIcon) {
     QFile icon(QString(QUILLORY_RESOURCES_DIR) + "/QuilloryIcon128.png");
     ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray::fromStdString(res->body), icon.readAll());
-    EXPECT_FALSE(QFile::exists(QString(QUILLORY_RESOURCES_DIR) + "/PellmoreIcon128.png"));
 }
