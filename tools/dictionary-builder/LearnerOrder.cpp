@@ -1,14 +1,40 @@
 #include "LearnerOrder.h"
 
+#include "JapaneseCommonness.h"
+#include "WordNetSenses.h"
 #include "core/dictionary/WordStems.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // At most this many EDICT words make a row of their own.
 constexpr int kEdictWordsKept = 3;
+// The rank of a word EDICT does not gloss with the headword, against EDICT's
+// ranks (ten a sense, one a gloss); how much a step of commonness and a
+// place further in FreeDict's line weigh against them.
+constexpr double kNotGlossed = 20;
+constexpr double kCommonnessWeight = 2;
+constexpr double kPlaceWeight = 0.3;
+constexpr double kSensePlaceWeight = 0.01;
+// Commonness tells the ordinary word from a rare or stiff one, not one
+// common word from another ("president": 大統領 and 議長 are both common;
+// IPADIC's costs are a tagger's weights, rough as frequencies): only a
+// penalty past this counts.
+constexpr double kOrdinaryPenalty = 5;
+// A sense whose explanation is likest WordNet's commonest sense of the
+// headword, or one nearly as common, ranks as if its words were this much
+// likelier than the others. The shared word may be chance ("say": "a common expression" beside
+// "express in words"), so it only decides between words EDICT ranks alike
+// ("interest": 興味 and 利子 both open a sense glossed "interest").
+constexpr double kNotFirstSense = 3;
+constexpr double kCommonestShare = 0.9;
+// A word of another part of speech than its line's ("late", adj.: 遅れる).
+constexpr double kForeignWord = 8;
+// How much likelier EDICT's common word must be to lead a line that lacks it.
+constexpr double kEdictWordMargin = 5;
 
 const QRegularExpression& labelPattern() {
     static const QRegularExpression label("^([a-z]+\\.) ");
@@ -22,9 +48,11 @@ QString labelOf(const QString& line) {
 // The plain English of a gloss: "to find (e.g. an error in a book)" gives
 // "find", noted; "a company" gives "company".
 QString plainGloss(QString gloss, bool* noted) {
-    static const QRegularExpression notes("\\([^)]*\\)");
+    // Innermost first: "dog (Canis (lupus) familiaris)".
+    static const QRegularExpression notes("\\([^()]*\\)");
     *noted = gloss.contains(notes);
-    gloss.remove(notes);
+    while (gloss.contains(notes))
+        gloss.remove(notes);
     gloss = gloss.simplified().toLower();
     static const QRegularExpression lead("^(to|a|an|the) ");
     gloss.remove(lead);
@@ -114,10 +142,10 @@ void LearnerOrder::readEdict(QTextStream& lines) {
         if (!match.hasMatch())
             continue;
         const QStringList fields = match.captured(3).split(u'/');
-        if (!fields.contains("(P)"))
-            continue;
         const QString written = match.captured(1);
         const QString kana = match.captured(2).isEmpty() ? written : match.captured(2);
+        m_edictKnown << written << kana;
+        const bool common = fields.contains("(P)");
         // Glosses by sense: each sense's glosses, its part of speech and
         // whether it is written in kana.
         struct Sense {
@@ -146,9 +174,12 @@ void LearnerOrder::readEdict(QTextStream& lines) {
                     break;
                 // Polite and humble verbs, affixes and counters are no word a
                 // learner starts from ("come": 来る, not いらっしゃる).
-                else if (text == "hon" || text == "hum" || text.contains("pref") ||
-                         text.contains("suf") || text == "ctr")
+                else if (text.contains("pref") || text.contains("suf") || text == "ctr" ||
+                         text == "abbr")
                     penalty += 3;
+                // A polite or humble verb leads no line that has a plain one.
+                else if (text == "hon" || text == "hum")
+                    penalty += 25;
                 if (const QString pos = edictPartOfSpeech(text); !number && !pos.isEmpty()) {
                     partOfSpeech = pos;
                     suru = text.split(u',').contains("vs");
@@ -172,8 +203,19 @@ void LearnerOrder::readEdict(QTextStream& lines) {
                 const QString english = plainGloss(sense.glosses[g], &noted);
                 if (english.isEmpty())
                     continue;
-                const double rank = 10.0 * double(s) + double(g) + 0.1 * double(size) +
-                                    (noted ? 0.5 : 0) + sense.penalty;
+                // A short gloss list is a word of that meaning; a long one,
+                // past a few, says no more.
+                const double rank = 10.0 * double(s) + double(g) +
+                                    0.1 * double(std::min<qsizetype>(size, 5)) + (noted ? 0.5 : 0) +
+                                    sense.penalty;
+                if (!common) {
+                    static const QRegularExpression oneWord("^[a-z][a-z-]+$");
+                    if (oneWord.match(english).hasMatch() && !sense.partOfSpeech.isEmpty())
+                        m_rareEdictWords[english]
+                            << EdictSense{sense.kana ? kana : written, sense.partOfSpeech, rank,
+                                          QString(), noted};
+                    continue;
+                }
                 for (const QString& japanese : {written, kana}) {
                     // A loanword in katakana is the word's echo ("world":
                     // 世界 before ワールド).
@@ -186,14 +228,19 @@ void LearnerOrder::readEdict(QTextStream& lines) {
                 const QString verb = sense.partOfSpeech == "v." ? japanese
                                      : sense.suru               ? japanese + "する"
                                                                 : QString();
-                m_edictWords[english] << EdictSense{japanese, sense.partOfSpeech, rank, verb};
+                m_edictWords[english]
+                    << EdictSense{japanese, sense.partOfSpeech, rank, verb, noted};
             }
         }
     }
 }
 
 double LearnerOrder::edictRank(const QString& japanese, const QString& english) const {
-    return m_edictRanks.value(japanese + u'\t' + english, -1);
+    const double rank = m_edictRanks.value(japanese + u'\t' + english, -1);
+    // FreeDict writes a noun's verb with する ("plan": 計画する).
+    if (rank < 0 && japanese.endsWith("する") && japanese.size() > 2)
+        return m_edictRanks.value(japanese.chopped(2) + u'\t' + english, -1);
+    return rank;
 }
 
 void LearnerOrder::readFirstLines(QTextStream& lines, int column) {
@@ -209,6 +256,59 @@ void LearnerOrder::readFirstLines(QTextStream& lines, int column) {
     }
 }
 
+void LearnerOrder::setJapaneseMeasures(const JapaneseCommonness* commonness,
+                                       const WordNetSenses* senses,
+                                       const QHash<QString, QList<SenseNote>>& notes) {
+    m_commonness = commonness;
+    m_wordNetSenses = senses;
+    m_senseNotes = notes;
+}
+
+double LearnerOrder::rarity(const QString& japanese) const {
+    if (!m_commonness)
+        return 0;
+    return kCommonnessWeight * std::max(0.0, m_commonness->penalty(japanese) - kOrdinaryPenalty);
+}
+
+double LearnerOrder::termRank(const QString& japanese, const QString& english,
+                              const QString& label) const {
+    const double rank = edictRank(japanese, english);
+    if (!m_commonness)
+        return rank < 0 ? kNotGlossed : rank;
+    return (rank < 0 ? kNotGlossed : rank) + rarity(japanese) +
+           (m_commonness->foreignTo(japanese, label) ? kForeignWord : 0);
+}
+
+double LearnerOrder::senseRank(const QString& word, const QString& label,
+                               const QString& explanation) const {
+    if (!m_wordNetSenses || explanation.isEmpty())
+        return 0;
+    const double share = m_wordNetSenses->share(word, label, explanation);
+    return share < 0 || share >= kCommonestShare ? 0 : kNotFirstSense;
+}
+
+bool LearnerOrder::strayTerm(const QString& term, const QStringList& line) const {
+    static const QRegularExpression kana("^[\\x{3041}-\\x{309f}ー]+$");
+    static const QRegularExpression han("^[\\x{3400}-\\x{9fff}]+$");
+    if (kana.match(term).hasMatch())
+        return m_commonness &&
+               std::any_of(line.begin(), line.end(), [this, &term](const QString& other) {
+                   return other != term && m_commonness->readings(other).contains(term);
+               });
+    return m_commonness && han.match(term).hasMatch() && m_chineseWords.contains(term) &&
+           !m_edictKnown.contains(term) && !m_commonness->knows(term);
+}
+
+void LearnerOrder::readChineseWords(QTextStream& lines) {
+    // Numbers are written alike in both languages (五十四).
+    static const QRegularExpression numeral("^[一二三四五六七八九十百千万億兆〇零第年代]+$");
+    while (!lines.atEnd()) {
+        const QString word = lines.readLine().section(u' ', 0, 0);
+        if (word.size() > 1 && !numeral.match(word).hasMatch())
+            m_chineseWords << word;
+    }
+}
+
 QString LearnerOrder::orderedLine(const QString& line, const QString& headword) const {
     const QString label = labelOf(line);
     const QString body = label.isEmpty() ? line : line.mid(label.size() + 1);
@@ -216,25 +316,55 @@ QString LearnerOrder::orderedLine(const QString& line, const QString& headword) 
         QString text;
         double rank;
     };
-    QList<Ranked> senses;
-    for (const QString& sense : body.split("; ")) {
-        QList<Ranked> terms;
-        for (const QString& term : sense.split(", ")) {
-            const double rank = edictRank(term.trimmed(), headword);
-            terms << Ranked{term, rank < 0 ? 1e9 : rank};
+    // The article's senses whole where known: a word it gives in several
+    // senses ranks in each ("school": 学校 in "institution" too).
+    QStringList bodySenses = body.split("; ");
+    QStringList explanations;
+    if (const auto notes = m_senseNotes.constFind(headword + u'\t' + line);
+        notes != m_senseNotes.constEnd()) {
+        bodySenses.clear();
+        for (const SenseNote& note : *notes) {
+            bodySenses << note.translations;
+            explanations << note.explanation;
         }
+    }
+    static const QRegularExpression separators("; |, ");
+    const QStringList allTerms = bodySenses.join(", ").split(separators);
+    QList<Ranked> senses;
+    QSet<QString> seen;
+    for (qsizetype s = 0; s < bodySenses.size(); ++s) {
+        QList<Ranked> terms;
+        for (const QString& term : bodySenses[s].split(", ")) {
+            if (allTerms.size() > 1 && strayTerm(term.trimmed(), allTerms))
+                continue;
+            terms << Ranked{term, termRank(term.trimmed(), headword, label) +
+                                      kPlaceWeight * double(terms.size())};
+        }
+        if (terms.isEmpty())
+            continue;
         std::stable_sort(terms.begin(), terms.end(),
                          [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
         QStringList texts;
         for (const Ranked& term : terms)
             texts << term.text;
-        senses << Ranked{texts.join(", "), terms.first().rank};
+        senses << Ranked{texts.join(", "), terms.first().rank + kSensePlaceWeight * double(s) +
+                                               senseRank(headword, label, explanations.value(s))};
     }
+    if (senses.isEmpty())
+        return line;
     std::stable_sort(senses.begin(), senses.end(),
                      [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
     QStringList texts;
-    for (const Ranked& sense : senses)
-        texts << sense.text;
+    for (const Ranked& sense : senses) {
+        QStringList terms;
+        for (const QString& term : sense.text.split(", "))
+            if (!seen.contains(term.trimmed())) {
+                seen << term.trimmed();
+                terms << term;
+            }
+        if (!terms.isEmpty())
+            texts << terms.join(", ");
+    }
     return (label.isEmpty() ? QString() : label + " ") + texts.join("; ");
 }
 
@@ -273,6 +403,42 @@ void LearnerOrder::orderJapanese(HeadwordRows* rows) const {
 void LearnerOrder::addCommonWord(QStringList* lines, const QString& headword) const {
     if (lines->isEmpty())
         return;
+    if (m_commonness) {
+        // EDICT's likeliest common word of the first line's part of speech
+        // leads it where EDICT does not give the line's first for the
+        // headword and it is far likelier ("late", adj.: 遅い, not 遅れる).
+        QString& first = (*lines)[0];
+        const QString label = labelOf(first);
+        if (label.isEmpty())
+            return;
+        static const QRegularExpression separators("; |, ");
+        const QStringList terms = first.mid(label.size() + 1).split(separators);
+        const QString leader = terms.value(0).trimmed();
+        if (edictRank(leader, headword) >= 0)
+            return;
+        const double lead = termRank(leader, headword, label);
+        // A later sense of EDICT's only replaces a doubtful word: one of
+        // another part of speech or a rare one.
+        const bool doubtful = m_commonness->foreignTo(leader, label) ||
+                              !m_commonness->knows(leader) || rarity(leader) > 1;
+        const QList<EdictSense> senses = m_edictWords.value(headword);
+        const EdictSense* best = nullptr;
+        double bestRank = 0;
+        for (const EdictSense& sense : senses) {
+            const double rank = sense.rank + rarity(sense.japanese);
+            // One of the first two glosses of one of the first two senses,
+            // not one of a narrower meaning ("set": 沈む, of the sun).
+            if (sense.partOfSpeech == label && !katakana(sense.japanese) &&
+                (doubtful ? sense.rank < 12 : sense.rank < 2 && !sense.noted) &&
+                std::fmod(sense.rank, 10) < 2 && (!best || rank < bestRank)) {
+                best = &sense;
+                bestRank = rank;
+            }
+        }
+        if (best && bestRank + kEdictWordMargin < lead && !terms.contains(best->japanese))
+            first = label + " " + best->japanese + "; " + first.mid(label.size() + 1);
+        return;
+    }
     for (const QString& line : std::as_const(*lines)) {
         const QString label = labelOf(line);
         const QString body = label.isEmpty() ? line : line.mid(label.size() + 1);
@@ -299,46 +465,178 @@ void LearnerOrder::addCommonWord(QStringList* lines, const QString& headword) co
     first = label + " " + best->japanese + "; " + first.mid(label.size() + 1);
 }
 
+namespace {
+
+// The words of `words` that neither have a row nor reach one by the
+// lookup's stem rules, sorted.
+QStringList unreached(const HeadwordRows& rows, const QSet<QString>& words) {
+    QStringList result;
+    for (const QString& word : words) {
+        const QStringList stems = WordStems::stems(word);
+        if (!rows.contains(word) &&
+            std::none_of(stems.begin(), stems.end(),
+                         [&rows](const QString& stem) { return rows.contains(stem); }))
+            result << word;
+    }
+    result.sort();
+    return result;
+}
+
+} // namespace
+
 int LearnerOrder::addEdictRows(HeadwordRows* rows, const QSet<QString>& words) const {
     int added = 0;
-    QStringList sorted = words.values();
-    sorted.sort();
-    for (const QString& word : std::as_const(sorted)) {
-        if (rows->contains(word) || !m_edictWords.contains(word))
+    for (const QString& word : unreached(*rows, words)) {
+        if (!m_edictWords.contains(word) || rows->contains(word))
             continue;
-        const QStringList stems = WordStems::stems(word);
-        if (std::any_of(stems.begin(), stems.end(),
-                        [rows](const QString& stem) { return rows->contains(stem); }))
-            continue;
-        QList<EdictSense> senses = m_edictWords.value(word);
-        std::stable_sort(senses.begin(), senses.end(),
-                         [](const EdictSense& a, const EdictSense& b) { return a.rank < b.rank; });
-        QStringList labels;
-        QList<QStringList> groups;
-        int kept = 0;
-        for (const EdictSense& sense : std::as_const(senses)) {
-            if (kept == kEdictWordsKept)
-                break;
-            if (std::any_of(groups.begin(), groups.end(),
-                            [&sense](const QStringList& g) { return g.contains(sense.japanese); }))
-                continue;
-            qsizetype group = labels.indexOf(sense.partOfSpeech);
-            if (group < 0) {
-                labels << sense.partOfSpeech;
-                groups << QStringList();
-                group = labels.size() - 1;
-            }
-            groups[group] << sense.japanese;
-            ++kept;
-        }
-        HeadwordRow row;
-        for (qsizetype g = 0; g < groups.size(); ++g)
-            row.translations << (labels[g].isEmpty() ? QString() : labels[g] + " ") +
-                                    groups[g].join(", ");
-        rows->insert(word, row);
+        rows->insert(word, edictRow(m_edictWords.value(word)));
         ++added;
     }
     return added;
+}
+
+HeadwordRow LearnerOrder::edictRow(QList<EdictSense> senses) const {
+    const auto rank = [this](const EdictSense& sense) {
+        return sense.rank + rarity(sense.japanese) + (katakana(sense.japanese) ? 1.5 : 0);
+    };
+    std::stable_sort(
+        senses.begin(), senses.end(),
+        [&rank](const EdictSense& a, const EdictSense& b) { return rank(a) < rank(b); });
+    QStringList labels;
+    QList<QStringList> groups;
+    int kept = 0;
+    for (const EdictSense& sense : std::as_const(senses)) {
+        if (kept == kEdictWordsKept)
+            break;
+        if (std::any_of(groups.begin(), groups.end(),
+                        [&sense](const QStringList& g) { return g.contains(sense.japanese); }))
+            continue;
+        qsizetype group = labels.indexOf(sense.partOfSpeech);
+        if (group < 0) {
+            labels << sense.partOfSpeech;
+            groups << QStringList();
+            group = labels.size() - 1;
+        }
+        groups[group] << sense.japanese;
+        ++kept;
+    }
+    HeadwordRow row;
+    for (qsizetype g = 0; g < groups.size(); ++g)
+        row.translations << (labels[g].isEmpty() ? QString() : labels[g] + " ") +
+                                groups[g].join(", ");
+    return row;
+}
+
+namespace {
+
+// The adjectives an "-ly" adverb may be made of, likeliest first:
+// "safely" safe, "happily" happy, "notably" notable, "basically" basic,
+// "truly" true.
+QStringList adjectivesOfAdverb(const QString& adverb) {
+    if (!adverb.endsWith("ly") || adverb.size() < 5)
+        return {};
+    QStringList bases{adverb.chopped(2)};
+    if (adverb.endsWith("ily"))
+        bases << adverb.chopped(3) + u'y';
+    if (adverb.endsWith("bly") || adverb.endsWith("ply") || adverb.endsWith("tly") ||
+        adverb.endsWith("dly") || adverb.endsWith("kly"))
+        bases << adverb.chopped(1) + u'e';
+    if (adverb.endsWith("ically"))
+        bases << adverb.chopped(4);
+    bases << adverb.chopped(2) + u'e';
+    return bases;
+}
+
+} // namespace
+
+int LearnerOrder::addAdverbRows(HeadwordRows* rows, const QSet<QString>& words) const {
+    if (!m_commonness)
+        return 0;
+    int added = 0;
+    for (const QString& word : unreached(*rows, words)) {
+        if (rows->contains(word))
+            continue;
+        for (const QString& base : adjectivesOfAdverb(word)) {
+            const auto row = rows->constFind(base);
+            if (row == rows->constEnd())
+                continue;
+            QStringList adverbs;
+            for (const QString& line : row->translations) {
+                if (labelOf(line) != "adj.")
+                    continue;
+                static const QRegularExpression separators("; |, ");
+                for (const QString& term : line.mid(5).split(separators)) {
+                    const QString adverb = m_commonness->adverbOf(term);
+                    if (!adverb.isEmpty() && !adverbs.contains(adverb) &&
+                        adverbs.size() < kEdictWordsKept)
+                        adverbs << adverb;
+                }
+                break;
+            }
+            if (adverbs.isEmpty())
+                continue;
+            rows->insert(word, HeadwordRow{{}, {"adv. " + adverbs.join(", ")}, {}});
+            ++added;
+            break;
+        }
+    }
+    return added;
+}
+
+int LearnerOrder::addRareEdictRows(HeadwordRows* rows, const QSet<QString>& words) const {
+    int added = 0;
+    for (const QString& word : unreached(*rows, words)) {
+        if (!m_rareEdictWords.contains(word) || rows->contains(word))
+            continue;
+        rows->insert(word, edictRow(m_rareEdictWords.value(word)));
+        ++added;
+    }
+    return added;
+}
+
+int LearnerOrder::leadWithAdjectives(HeadwordRows* rows,
+                                     const QHash<QString, QStringList>& pertainyms) const {
+    int led = 0;
+    for (auto it = rows->begin(); it != rows->end(); ++it) {
+        const QString& word = it.key();
+        QStringList& lines = it->translations;
+        if (lines.isEmpty() || labelOf(lines.first()) == "adj." || m_firstLines.contains(word) ||
+            word.endsWith("ed") || word.endsWith("ing") ||
+            std::any_of(lines.begin(), lines.end(),
+                        [](const QString& line) { return labelOf(line) == "num."; }))
+            continue;
+        const qint64 adjective = count(word, u'3') + count(word, u'5');
+        if (adjective == 0 ||
+            adjective <= count(word, u'1') + count(word, u'2') + count(word, u'4'))
+            continue;
+        const auto adjectiveLine =
+            std::find_if(lines.begin(), lines.end(),
+                         [](const QString& line) { return labelOf(line) == "adj."; });
+        if (adjectiveLine != lines.end()) {
+            std::rotate(lines.begin(), adjectiveLine, adjectiveLine + 1);
+            ++led;
+            continue;
+        }
+        QList<EdictSense> senses;
+        for (const EdictSense& sense : m_edictWords.value(word))
+            if (sense.partOfSpeech == "adj." && sense.rank < 12 && std::fmod(sense.rank, 10) < 2 &&
+                !katakana(sense.japanese))
+                senses << sense;
+        QString adjectiveWords;
+        if (!senses.isEmpty()) {
+            adjectiveWords = edictRow(senses).translations.value(0).mid(5);
+        } else if (labelOf(lines.first()) == "n." && pertainyms.contains(word)) {
+            static const QRegularExpression separators("; |, ");
+            const QString noun = lines.first().mid(3).split(separators).value(0);
+            if (!noun.isEmpty() && !katakana(noun))
+                adjectiveWords = noun + u'の';
+        }
+        if (adjectiveWords.isEmpty())
+            continue;
+        lines.prepend("adj. " + adjectiveWords);
+        ++led;
+    }
+    return led;
 }
 
 int LearnerOrder::leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& words) const {

@@ -22,12 +22,20 @@
 //   --edict FILE                          EDICT, for the Japanese senses'
 //                                         order and the words FreeDict lacks
 //                                         (with --wordnet)
+//   --ipadic DIR --kanjidic FILE          MeCab's IPADIC lexicon (its CSV
+//                                         files) and kanjidic, how common each
+//                                         Japanese word is (with --edict)
+//   --chinese-words DICT.TXT              jieba's word list, the Chinese words
+//                                         a Japanese line leaves out (with
+//                                         --ipadic)
 #include "CmuDictionary.h"
 #include "EnglishChineseTable.h"
 #include "FreeDictEntry.h"
+#include "JapaneseCommonness.h"
 #include "LearnerOrder.h"
 #include "PhoneticChoice.h"
 #include "WordForms.h"
+#include "WordNetSenses.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,9 +76,13 @@ std::optional<QByteArray> readGzip(const QString& path) {
     return data;
 }
 
-// The rows without pronunciations: FreeDict's go to `pronunciations`.
+// The rows without pronunciations: FreeDict's go to `pronunciations`, each
+// line's senses as the article has them to `notes` (by word, a tab and the
+// line).
 std::optional<Rows> readFreeDict(const QString& indexPath, const QString& dictPath,
-                                 QHash<QString, QStringList>* pronunciations, QString* error) {
+                                 QHash<QString, QStringList>* pronunciations,
+                                 QHash<QString, QList<LearnerOrder::SenseNote>>* notes,
+                                 QString* error) {
     QFile index(indexPath);
     if (!index.open(QIODevice::ReadOnly | QIODevice::Text)) {
         *error = "cannot read " + indexPath;
@@ -102,6 +114,10 @@ std::optional<Rows> readFreeDict(const QString& indexPath, const QString& dictPa
                 candidates << phonetic;
         // A name's senses follow the common word's ("job": 仕事, not ヨブ).
         if (!row.translations.contains(text)) {
+            QList<LearnerOrder::SenseNote>& senses =
+                (*notes)[line.headword.toLower() + u'\t' + text];
+            for (qsizetype s = 0; s < entry.allSenses.size(); ++s)
+                senses << LearnerOrder::SenseNote{entry.allSenses[s], entry.explanations.value(s)};
             const qsizetype firstName = names.value(line.headword.toLower(), -1);
             if (entry.properNoun || firstName < 0) {
                 if (entry.properNoun && firstName < 0)
@@ -196,8 +212,9 @@ std::optional<Rows> readCedict(const QString& scriptPath, const QString& wordLis
     return rows;
 }
 
-// EDICT as Debian ships it is EUC-JP.
-bool readEdict(const QString& path, LearnerOrder* order, QString* error) {
+// Text files in a legacy Japanese encoding, as Debian ships EDICT, IPADIC's
+// lexicon and kanjidic.
+bool readEucJp(const QString& path, const std::function<void(QTextStream&)>& read, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = "cannot read " + path;
@@ -214,7 +231,49 @@ bool readEdict(const QString& path, LearnerOrder* order, QString* error) {
         return false;
     }
     QTextStream lines(&text);
-    order->readEdict(lines);
+    read(lines);
+    return true;
+}
+
+bool readCommonness(const QString& ipadicDir, const QString& kanjidic,
+                    JapaneseCommonness* commonness, QString* error) {
+    const QStringList lexicon = QDir(ipadicDir).entryList({"*.csv"}, QDir::Files, QDir::Name);
+    if (lexicon.isEmpty()) {
+        *error = "no IPADIC lexicon (*.csv) in " + ipadicDir;
+        return false;
+    }
+    for (const QString& name : lexicon)
+        if (!readEucJp(
+                QDir(ipadicDir).filePath(name),
+                [commonness](QTextStream& lines) { commonness->readIpadic(lines); }, error))
+            return false;
+    return readEucJp(
+        kanjidic, [commonness](QTextStream& lines) { commonness->readKanjidic(lines); }, error);
+}
+
+bool readWordNetSenses(const QString& wordNetDir, WordNetSenses* senses, QString* error) {
+    const QDir dir(wordNetDir);
+    if (!readLines(
+            dir.filePath("cntlist.rev"),
+            [senses](QTextStream& lines) { senses->readSenseCounts(lines); }, error))
+        return false;
+    const std::pair<const char*, const char*> parts[] = {
+        {"noun", "n."}, {"verb", "v."}, {"adj", "adj."}, {"adv", "adv."}};
+    for (const auto& [name, partOfSpeech] : parts) {
+        QFile data(dir.filePath(QString("data.") + name));
+        if (!data.open(QIODevice::ReadOnly)) {
+            *error = "cannot read " + data.fileName();
+            return false;
+        }
+        const QByteArray bytes = data.readAll();
+        if (!readLines(
+                dir.filePath(QString("index.") + name),
+                [senses, &bytes, pos = QString(partOfSpeech)](QTextStream& lines) {
+                    senses->read(lines, bytes, pos);
+                },
+                error))
+            return false;
+    }
     return true;
 }
 
@@ -276,20 +335,29 @@ int main(int argc, char* argv[]) {
     const QString cmudict = optionValues(args, "--cmudict").value(0);
     const QString firstLines = optionValues(args, "--first-lines").value(0);
     const QString edict = optionValues(args, "--edict").value(0);
+    const QString ipadic = optionValues(args, "--ipadic").value(0);
+    const QString kanjidic = optionValues(args, "--kanjidic").value(0);
+    const QString chineseWords = optionValues(args, "--chinese-words").value(0);
     if (out.isEmpty())
         return fail("usage: --freedict INDEX DICT.DZ --out FILE | "
                     "--cedict ALL.JS --word-list DICT.TXT --freedict INDEX DICT.DZ --out FILE; "
                     "either with [--espeak PROGRAM] [--cmudict INDEX.JS] "
-                    "[--wordnet DIR --english-words FILE... [--first-lines FILE] [--edict FILE]]");
+                    "[--wordnet DIR --english-words FILE... [--first-lines FILE] [--edict FILE "
+                    "[--ipadic DIR --kanjidic FILE [--chinese-words DICT.TXT]]]]");
     if (freeDict.size() < 2)
         return fail("nothing to read: give --freedict");
     if (!wordNet.isEmpty() && englishWords.isEmpty())
         return fail("--wordnet needs --english-words FILE");
     if ((!firstLines.isEmpty() || !edict.isEmpty()) && wordNet.isEmpty())
         return fail("--first-lines and --edict need --wordnet");
+    if ((!ipadic.isEmpty() || !kanjidic.isEmpty()) &&
+        (edict.isEmpty() || ipadic.isEmpty() || kanjidic.isEmpty()))
+        return fail("--ipadic and --kanjidic go together, with --edict");
     const bool chinese = args.contains("--cedict");
     QString error;
     LearnerOrder order;
+    JapaneseCommonness commonness;
+    WordNetSenses wordNetSenses;
     if (!wordNet.isEmpty()) {
         if (!readLines(
                 QDir(wordNet).filePath("cntlist.rev"),
@@ -302,11 +370,26 @@ int main(int argc, char* argv[]) {
                                          },
                                          &error))
             return fail(error);
-        if (!edict.isEmpty() && !readEdict(edict, &order, &error))
+        if (!edict.isEmpty() &&
+            !readEucJp(
+                edict, [&order](QTextStream& lines) { order.readEdict(lines); }, &error))
             return fail(error);
     }
     QHash<QString, QStringList> pronunciations;
-    std::optional<Rows> english = readFreeDict(freeDict[0], freeDict[1], &pronunciations, &error);
+    QHash<QString, QList<LearnerOrder::SenseNote>> senseNotes;
+    std::optional<Rows> english =
+        readFreeDict(freeDict[0], freeDict[1], &pronunciations, &senseNotes, &error);
+    if (english && !ipadic.isEmpty()) {
+        if (!readCommonness(ipadic, kanjidic, &commonness, &error) ||
+            !readWordNetSenses(wordNet, &wordNetSenses, &error))
+            return fail(error);
+        order.setJapaneseMeasures(&commonness, &wordNetSenses, senseNotes);
+        if (!chineseWords.isEmpty() &&
+            !readLines(
+                chineseWords, [&order](QTextStream& lines) { order.readChineseWords(lines); },
+                &error))
+            return fail(error);
+    }
     std::optional<Rows> rows = english;
     if (rows && chinese) {
         if (cedict.isEmpty() || wordList.isEmpty())
@@ -326,6 +409,14 @@ int main(int argc, char* argv[]) {
                     counts.forms, counts.closedClass, counts.derived, counts.phrasesLeftOut);
         const int led = order.leadFormsWithVerbs(&*rows, forms->words());
         const int fromEdict = chinese ? 0 : order.addEdictRows(&*rows, forms->words());
+        if (!chinese) {
+            const int adjectives = order.leadWithAdjectives(&*rows, forms->pertainyms());
+            const int adverbs = order.addAdverbRows(&*rows, forms->words());
+            const int rare = order.addRareEdictRows(&*rows, forms->words());
+            std::printf("Japanese: %d rows led by an adjective, %d adverbs made of their "
+                        "adjective, %d rows from EDICT's other entries\n",
+                        adjectives, adverbs, rare);
+        }
         const int table = order.applyFirstLines(&*rows, *english);
         std::printf("learner order: %d verb forms led by the verb, %d rows from EDICT, %d first "
                     "lines from the table\n",
