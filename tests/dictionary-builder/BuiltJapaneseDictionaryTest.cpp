@@ -43,9 +43,20 @@ TEST(BuiltJapaneseDictionary, TailWordsOpenOnTheOrdinaryWord) {
         {"safely", "adv. 安全に"},
         {"sexually", "adv. 性的に"},
         {"notably", "adv. 顕著に"},
+        // Forms as forms, not their base's noun.
+        {"experienced", "n. 経験豊富"},
+        {"distinguished", "adj. 高名"},
     };
     for (const auto& [word, expected] : cases)
         EXPECT_EQ(firstSense(db, word), QString::fromUtf8(expected)) << word;
+}
+
+TEST(BuiltJapaneseDictionary, FormsReadAsFormsNotAsTheirBasesNoun) {
+    SQLite::Database db(kPath, SQLite::OPEN_READONLY);
+    for (const char* form : {"based", "lifted"}) {
+        const QString sense = firstSense(db, form);
+        EXPECT_TRUE(sense.startsWith("v. ")) << form << " " << sense.toStdString();
+    }
 }
 
 TEST(BuiltJapaneseDictionary, NoReadingsAsSensesNorSyllableDots) {

@@ -152,7 +152,9 @@ struct JapaneseFixture {
         QTextStream indexLines(&index);
         senses.read(indexLines, data, "n.");
         QString counts = "interest%1:09:00:: 1 62\ninterest%1:21:00:: 2 14\n"
-                         "economic%3:01:00:: 1 70\ncolonial%3:01:00:: 1 5\n";
+                         "economic%3:01:00:: 1 70\ncolonial%3:01:00:: 1 5\n"
+                         "based%3:00:00:: 1 18\nbase%2:31:00:: 1 75\n"
+                         "used%5:00:00:old:00 1 6\nuse%2:34:01:: 1 624\nlift%1:06:00:: 1 9\n";
         QTextStream senseCounts(&counts);
         senses.readSenseCounts(senseCounts);
         QTextStream orderCounts(&counts);
@@ -169,7 +171,10 @@ struct JapaneseFixture {
             "申し上げる [もうしあげる] /(v1,vt) (1) (hum) to say/to tell/(P)/\n"
             "遅い [おそい] /(adj-i) (1) slow/(adj-i) (2) late (in the day)/(P)/\n"
             "経済的 [けいざいてき] /(adj-na) economic/economical/(P)/\n"
-            "土着 [どちゃく] /(n,vs) (1) indigenousness/(adj-no) (2) native/indigenous/\n";
+            "土着 [どちゃく] /(n,vs) (1) indigenousness/(adj-no) (2) native/indigenous/\n"
+            "基づく [もとづく] /(v5k,vi) to be grounded on/to be based on/(P)/\n"
+            "中古 [ちゅうこ] /(adj-no,n) used/second-hand/(P)/\n"
+            "持ち上げる [もちあげる] /(v1,vt) to lift/to raise/(P)/\n";
         QTextStream edictLines(&edict);
         order.readEdict(edictLines);
         QString chinese = "忽略 865 v\n关心 5120 v\n";
@@ -246,4 +251,21 @@ TEST(LearnerOrder, JapaneseRowsForAdverbsAdjectivesAndRareWords) {
 
     EXPECT_EQ(f.order.addRareEdictRows(&rows, {"indigenous", "safe"}), 1);
     EXPECT_TRUE(rows["indigenous"].translations.join("\n").contains(QString::fromUtf8("土着")));
+}
+
+// A form in "-ed" reads as a form: its own sense where WordNet sees it as an
+// adjective and EDICT glosses it, else a verb, never its base's noun.
+TEST(LearnerOrder, JapaneseFormsLeadWithTheirOwnSenseOrAVerb) {
+    JapaneseFixture f;
+    f.measure({});
+    HeadwordRows rows{{"base", HeadwordRow{{}, {"n. 塩基; 基地"}, {}}},
+                      {"use", HeadwordRow{{}, {"v. 使う"}, {}}},
+                      {"lift", HeadwordRow{{}, {"n. エレベーター"}, {}}}};
+    EXPECT_EQ(f.order.leadFormsWithVerbs(&rows, {"lifted"}), 1);
+    EXPECT_EQ(rows["lifted"].translations.first(), QString::fromUtf8("v. 持ち上げる"));
+    // "used" is far more often the verb's than the adjective "second-hand".
+    EXPECT_EQ(f.order.leadFormsWithTheirOwnSense(&rows, {"based", "used"}), 1);
+    EXPECT_EQ(rows["based"].translations,
+              (QStringList{QString::fromUtf8("v. 基づく"), QString::fromUtf8("n. 塩基; 基地")}));
+    EXPECT_FALSE(rows.contains("used"));
 }

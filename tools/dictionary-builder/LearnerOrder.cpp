@@ -35,6 +35,9 @@ constexpr double kCommonestShare = 0.9;
 constexpr double kForeignWord = 8;
 // How much likelier EDICT's common word must be to lead a line that lacks it.
 constexpr double kEdictWordMargin = 5;
+// A form in "-ed" WordNet sees as an adjective at least a fifth as often as
+// its verb reads as the adjective.
+constexpr qint64 kAdjectiveFormRatio = 5;
 
 const QRegularExpression& labelPattern() {
     static const QRegularExpression label("^([a-z]+\\.) ");
@@ -93,6 +96,14 @@ QString wordNetType(const QString& label) {
         return "35";
     if (label == "adv.")
         return "4";
+    return QString();
+}
+
+// The stem the lookup would find a row for, in the order it tries them.
+QString firstStemWithRow(const QString& word, const HeadwordRows& rows) {
+    for (const QString& stem : WordStems::stems(word))
+        if (rows.contains(stem))
+            return stem;
     return QString();
 }
 
@@ -657,8 +668,12 @@ int LearnerOrder::leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& wo
             continue;
         if (!hasLabel(sources.value(base), "v.")) {
             // A verb FreeDict gives only as a noun ("design": 設計): EDICT's
-            // verb of one of its words leads ("designed": 設計する).
-            const QString verb = edictVerb(base, sources.value(base));
+            // verb of one of its words leads ("designed": 設計する). A form in
+            // "-ed" is a verb's whatever the base mostly is: EDICT's verb
+            // leads it ("lifted": 持ち上げる, not エレベーター).
+            QString verb = edictVerb(base, sources.value(base));
+            if (verb.isEmpty() && word.endsWith("ed") && m_commonness)
+                verb = plainEdictVerb(base);
             if (verb.isEmpty() || sources.contains(word))
                 continue;
             HeadwordRow row = sources.value(base);
@@ -692,6 +707,58 @@ int LearnerOrder::leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& wo
         } else if (labelOf(sources.value(base).translations.value(0)) == "v.") {
             continue; // the lookup already shows the verb first
         }
+        rows->insert(word, row);
+        ++led;
+    }
+    return led;
+}
+
+QString LearnerOrder::plainEdictVerb(const QString& word) const {
+    const QList<EdictSense> senses = m_edictWords.value(word);
+    const EdictSense* best = nullptr;
+    for (const EdictSense& sense : senses)
+        if (sense.partOfSpeech == "v." && sense.verb == sense.japanese && sense.rank < 2 &&
+            !katakana(sense.japanese) &&
+            (!best || sense.rank + rarity(sense.japanese) < best->rank + rarity(best->japanese)))
+            best = &sense;
+    return best ? best->verb : QString();
+}
+
+int LearnerOrder::leadFormsWithTheirOwnSense(HeadwordRows* rows, const QSet<QString>& words) const {
+    int led = 0;
+    QStringList sorted = words.values();
+    sorted.sort();
+    for (const QString& word : std::as_const(sorted)) {
+        // WordNet sees the form as an adjective, not much rarer than its
+        // verb ("based", not "used").
+        const qint64 adjective = count(word, u'3') + count(word, u'5');
+        const QString base = firstStemWithRow(word, *rows);
+        if (!word.endsWith("ed") || adjective == 0 ||
+            adjective * kAdjectiveFormRatio < count(base, u'2'))
+            continue;
+        // EDICT's common words glossed with the form, or with it after "be"
+        // and before its preposition ("based": 基づく, "to be based on"; "to
+        // be convinced" alone is a verb's passive: 思い込む).
+        QList<EdictSense> senses;
+        for (const QString& gloss :
+             {word, "be " + word + " on", "be " + word + " in", "be " + word + " by",
+              "be " + word + " of", "be " + word + " to", "be " + word + " with"})
+            for (const EdictSense& sense : m_edictWords.value(gloss))
+                if (!sense.partOfSpeech.isEmpty() && sense.rank < 12 &&
+                    std::fmod(sense.rank, 10) < 4 && !katakana(sense.japanese))
+                    senses << sense;
+        if (senses.isEmpty())
+            continue;
+        const QString line = edictRow(senses).translations.value(0);
+        HeadwordRow row = rows->value(word);
+        if (row.translations.isEmpty()) {
+            if (base.isEmpty())
+                continue;
+            row = rows->value(base);
+            row.phonetic.clear();
+        }
+        row.translations.removeAll(line);
+        row.translations.prepend(line);
         rows->insert(word, row);
         ++led;
     }

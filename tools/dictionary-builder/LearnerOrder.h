@@ -71,6 +71,11 @@ public:
     // another part of speech than its verb's: their own row, the verb first,
     // from EDICT where the row has no verb line.
     int leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& words) const;
+    // Forms in "-ed" of `words` that WordNet sees as adjectives and that a
+    // common EDICT word glosses, alone or as "be" and the form ("based": v.
+    // 基づく, "experienced": 経験豊富): that word leads their row, before the
+    // base's senses.
+    int leadFormsWithTheirOwnSense(HeadwordRows* rows, const QSet<QString>& words) const;
     // The table's line first in each of its words' rows, the row's own
     // lines after it.
     int applyFirstLines(HeadwordRows* rows, const HeadwordRows& english) const;
@@ -97,6 +102,8 @@ private:
     // EDICT's verb for a word WordNet sees mostly as a verb, made of a word
     // `row` holds; empty when there is none.
     QString edictVerb(const QString& word, const HeadwordRow& row) const;
+    // EDICT's likeliest common verb (not a noun with する) for the word.
+    QString plainEdictVerb(const QString& word) const;
     qint64 count(const QString& word, QChar type) const;
     // The rows made of EDICT's senses of `senses`, likeliest first.
     HeadwordRow edictRow(QList<EdictSense> senses) const;

@@ -410,12 +410,14 @@ int main(int argc, char* argv[]) {
         const int led = order.leadFormsWithVerbs(&*rows, forms->words());
         const int fromEdict = chinese ? 0 : order.addEdictRows(&*rows, forms->words());
         if (!chinese) {
+            const int ownSenses = order.leadFormsWithTheirOwnSense(&*rows, forms->words());
             const int adjectives = order.leadWithAdjectives(&*rows, forms->pertainyms());
             const int adverbs = order.addAdverbRows(&*rows, forms->words());
             const int rare = order.addRareEdictRows(&*rows, forms->words());
-            std::printf("Japanese: %d rows led by an adjective, %d adverbs made of their "
-                        "adjective, %d rows from EDICT's other entries\n",
-                        adjectives, adverbs, rare);
+            std::printf("Japanese: %d forms led by their own sense, %d rows led by an "
+                        "adjective, %d adverbs made of their adjective, %d rows from EDICT's "
+                        "other entries\n",
+                        ownSenses, adjectives, adverbs, rare);
         }
         const int table = order.applyFirstLines(&*rows, *english);
         std::printf("learner order: %d verb forms led by the verb, %d rows from EDICT, %d first "
