@@ -43,6 +43,8 @@ TEST(BuiltJapaneseDictionary, TailWordsOpenOnTheOrdinaryWord) {
         {"safely", "adv. 安全に"},
         {"sexually", "adv. 性的に"},
         {"notably", "adv. 顕著に"},
+        // The adjective of a country.
+        {"syrian", "adj. シリアの"},
         // Forms as forms, not their base's noun.
         {"experienced", "n. 経験豊富"},
         {"distinguished", "adj. 高名"},

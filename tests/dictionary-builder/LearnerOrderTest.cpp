@@ -142,13 +142,19 @@ struct JapaneseFixture {
         // WordNet: "interest" is first curiosity, then a charge for money.
         const QByteArray first = "05682950 09 n 01 interest 0 000 | a sense of concern with and "
                                  "curiosity about someone or something; \"an interest in music\"\n";
+        // Syria and the benthos are places (lexicographer file 15).
         const QByteArray data = "  licence\n" + first +
                                 "13318584 21 n 01 interest 0 000 | a fixed charge for borrowing "
-                                "money\n";
+                                "money\n"
+                                "09033333 15 n 01 Syria 0 000 | a republic in the Middle East\n"
+                                "09218495 15 n 01 benthos 0 000 | the bottom of a sea or lake\n";
         const qsizetype second = data.indexOf("13318584");
-        QString index = QString("interest n 2 0 2 2 %1 %2\n")
+        QString index = QString("interest n 2 0 2 2 %1 %2\nsyria n 1 0 1 0 %3\n"
+                                "benthos n 1 0 1 0 %4\n")
                             .arg(data.indexOf(first), 8, 10, QChar('0'))
-                            .arg(second, 8, 10, QChar('0'));
+                            .arg(second, 8, 10, QChar('0'))
+                            .arg(data.indexOf("09033333"), 8, 10, QChar('0'))
+                            .arg(data.indexOf("09218495"), 8, 10, QChar('0'));
         QTextStream indexLines(&index);
         senses.read(indexLines, data, "n.");
         QString counts = "interest%1:09:00:: 1 62\ninterest%1:21:00:: 2 14\n"
@@ -248,6 +254,14 @@ TEST(LearnerOrder, JapaneseRowsForAdverbsAdjectivesAndRareWords) {
     for (const auto& [word, line] : adverbs)
         EXPECT_EQ(rows[word].translations, QStringList{QString::fromUtf8(line)}) << word;
     EXPECT_FALSE(rows.contains("schoolly"));
+
+    // The adjective of a country and its people, not of any place.
+    rows.insert("syria", HeadwordRow{{}, {"n. シリア"}, {}});
+    rows.insert("benthos", HeadwordRow{{}, {"n. ベントス"}, {}});
+    EXPECT_EQ(f.order.addDemonymRows(&rows, {{"syrian", {"syria"}}, {"benthic", {"benthos"}}}), 1);
+    EXPECT_EQ(rows["syrian"].translations,
+              (QStringList{QString::fromUtf8("adj. シリアの"), QString::fromUtf8("n. シリア人")}));
+    EXPECT_FALSE(rows.contains("benthic"));
 
     EXPECT_EQ(f.order.addRareEdictRows(&rows, {"indigenous", "safe"}), 1);
     EXPECT_TRUE(rows["indigenous"].translations.join("\n").contains(QString::fromUtf8("土着")));

@@ -594,6 +594,34 @@ int LearnerOrder::addAdverbRows(HeadwordRows* rows, const QSet<QString>& words) 
     return added;
 }
 
+int LearnerOrder::addDemonymRows(HeadwordRows* rows,
+                                 const QHash<QString, QStringList>& pertainyms) const {
+    // The endings of the adjectives of peoples ("Syrian", "Sudanese",
+    // "Yemeni", "Danish"), not "benthic" of the benthos, a place too.
+    static const QRegularExpression plain("^[a-z]+(an|ese|i|ish)$");
+    QSet<QString> adjectives;
+    for (auto it = pertainyms.cbegin(); it != pertainyms.cend(); ++it)
+        if (plain.match(it.key()).hasMatch())
+            adjectives << it.key();
+    int added = 0;
+    for (const QString& word : unreached(*rows, adjectives)) {
+        for (const QString& noun : pertainyms.value(word)) {
+            const QStringList lines = rows->value(noun).translations;
+            if (lines.isEmpty() || labelOf(lines.first()) != "n." || !m_wordNetSenses ||
+                !m_wordNetSenses->isPlace(noun))
+                continue;
+            static const QRegularExpression separators("; |, ");
+            const QString name = lines.first().mid(3).split(separators).value(0);
+            if (!katakana(name))
+                continue;
+            rows->insert(word, HeadwordRow{{}, {"adj. " + name + "の", "n. " + name + "人"}, {}});
+            ++added;
+            break;
+        }
+    }
+    return added;
+}
+
 int LearnerOrder::addRareEdictRows(HeadwordRows* rows, const QSet<QString>& words) const {
     int added = 0;
     for (const QString& word : unreached(*rows, words)) {

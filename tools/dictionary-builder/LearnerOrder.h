@@ -57,6 +57,10 @@ public:
     // adjective's Japanese ("safely": 安全に, "slowly": 遅く, "sexually":
     // 性的に).
     int addAdverbRows(HeadwordRows* rows, const QSet<QString>& words) const;
+    // Rows for the adjectives of a country nothing reaches, made of its name
+    // in katakana, the noun of its people after it ("Syrian": adj. シリアの,
+    // n. シリア人); `pertainyms` gives the nouns adjectives pertain to.
+    int addDemonymRows(HeadwordRows* rows, const QHash<QString, QStringList>& pertainyms) const;
     // Rows for the words of `words` nothing reaches, from EDICT's other
     // entries glossed with them, the commonest Japanese first ("indigenous":
     // 土着).

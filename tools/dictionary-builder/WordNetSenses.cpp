@@ -58,10 +58,17 @@ void WordNetSenses::read(QTextStream& index, const QByteArray& data, const QStri
         const int synsets = fields.value(2).toInt(&ok);
         if (!ok || synsets <= 0 || fields.size() < 4 + synsets)
             continue;
+        const QString lemma = QString(fields[0]).replace(u'_', u' ');
+        if (partOfSpeech == "n.") {
+            // "08993288 15 n 01 Saudi_Arabia …": the second field is the
+            // lexicographer file, 15 for places.
+            const qint64 first = fields[fields.size() - synsets].toLongLong();
+            if (first > 0 && data.mid(first + 9, 3) == "15 ")
+                m_places << lemma;
+        }
         const int tagged = fields.value(fields.size() - synsets - 1).toInt(&ok);
         if (!ok || tagged <= 0)
             continue;
-        const QString lemma = QString(fields[0]).replace(u'_', u' ');
         QList<QStringList> senses;
         for (int s = 0; s < synsets && s < kSensesCompared; ++s) {
             const qint64 offset = fields[fields.size() - synsets + s].toLongLong();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QTextStream>
 
@@ -28,6 +29,9 @@ public:
     double share(const QString& word, const QString& partOfSpeech,
                  const QString& explanation) const;
 
+    // Whether the noun's commonest sense is a place (WordNet's noun.location).
+    bool isPlace(const QString& noun) const { return m_places.contains(noun); }
+
     // The significant words of an English text, each cut to its stem.
     static QStringList stems(const QString& text, const QString& leftOut = QString());
 
@@ -35,4 +39,5 @@ private:
     // By "word partOfSpeech": each sense's stems, commonest first.
     QHash<QString, QList<QStringList>> m_senses;
     QHash<QString, qint64> m_counts; // by "word type number", type 1 to 4
+    QSet<QString> m_places;
 };

@@ -413,11 +413,12 @@ int main(int argc, char* argv[]) {
             const int ownSenses = order.leadFormsWithTheirOwnSense(&*rows, forms->words());
             const int adjectives = order.leadWithAdjectives(&*rows, forms->pertainyms());
             const int adverbs = order.addAdverbRows(&*rows, forms->words());
+            const int demonyms = order.addDemonymRows(&*rows, forms->pertainyms());
             const int rare = order.addRareEdictRows(&*rows, forms->words());
             std::printf("Japanese: %d forms led by their own sense, %d rows led by an "
-                        "adjective, %d adverbs made of their adjective, %d rows from EDICT's "
-                        "other entries\n",
-                        ownSenses, adjectives, adverbs, rare);
+                        "adjective, %d adverbs made of their adjective, %d adjectives of a "
+                        "country, %d rows from EDICT's other entries\n",
+                        ownSenses, adjectives, adverbs, demonyms, rare);
         }
         const int table = order.applyFirstLines(&*rows, *english);
         std::printf("learner order: %d verb forms led by the verb, %d rows from EDICT, %d first "
