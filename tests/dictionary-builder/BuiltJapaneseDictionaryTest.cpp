@@ -39,6 +39,8 @@ TEST(BuiltJapaneseDictionary, TailWordsOpenOnTheOrdinaryWord) {
         // Adjectives as adjectives.
         {"economic", "adj. 経済的"},
         {"colonial", "adj. 植民地の"},
+        {"rhetorical", "adj. 修辞学の"},
+        {"major", "adj. 主たる"},
         // Adverbs made of their adjective.
         {"safely", "adv. 安全に"},
         {"sexually", "adv. 性的に"},

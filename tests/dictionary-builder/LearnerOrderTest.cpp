@@ -237,11 +237,16 @@ TEST(LearnerOrder, JapaneseRowsForAdverbsAdjectivesAndRareWords) {
         {"school", HeadwordRow{{}, {"n. 学校"}, {}}},
         {"economic", HeadwordRow{{}, {"n. 経済学"}, {}}},
         {"colonial", HeadwordRow{{}, {"n. 植民地"}, {}}},
+        {"rhetorical", HeadwordRow{{}, {"n. 修辞学"}, {}}},
         {"three", HeadwordRow{{}, {"n. 三", "num. 三"}, {}}},
     };
-    EXPECT_EQ(f.order.leadWithAdjectives(&rows, {{"colonial", {"colony"}}}), 2);
+    EXPECT_EQ(
+        f.order.leadWithAdjectives(&rows, {{"colonial", {"colony"}}, {"rhetorical", {"rhetoric"}}}),
+        3);
     EXPECT_EQ(rows["economic"].translations.first(), QString::fromUtf8("adj. 経済的"));
     EXPECT_EQ(rows["colonial"].translations.first(), QString::fromUtf8("adj. 植民地の"));
+    // WordNet's texts never had "rhetorical"; it pertains to a noun all the same.
+    EXPECT_EQ(rows["rhetorical"].translations.first(), QString::fromUtf8("adj. 修辞学の"));
     EXPECT_EQ(rows["three"].translations.first(), QString::fromUtf8("n. 三"));
 
     EXPECT_EQ(

@@ -639,14 +639,16 @@ int LearnerOrder::leadWithAdjectives(HeadwordRows* rows,
     for (auto it = rows->begin(); it != rows->end(); ++it) {
         const QString& word = it.key();
         QStringList& lines = it->translations;
-        if (lines.isEmpty() || labelOf(lines.first()) == "adj." || m_firstLines.contains(word) ||
-            word.endsWith("ed") || word.endsWith("ing") ||
+        if (lines.isEmpty() || labelOf(lines.first()) == "adj." || labelOf(lines.first()) == "v." ||
+            m_firstLines.contains(word) || word.endsWith("ed") || word.endsWith("ing") ||
             std::any_of(lines.begin(), lines.end(),
                         [](const QString& line) { return labelOf(line) == "num."; }))
             continue;
+        // An adjective WordNet's texts never had counts as one where it
+        // pertains to a noun ("rhetorical").
         const qint64 adjective = count(word, u'3') + count(word, u'5');
-        if (adjective == 0 ||
-            adjective <= count(word, u'1') + count(word, u'2') + count(word, u'4'))
+        const qint64 others = count(word, u'1') + count(word, u'2') + count(word, u'4');
+        if (adjective <= others && (others > 0 || !pertainyms.contains(word)))
             continue;
         const auto adjectiveLine =
             std::find_if(lines.begin(), lines.end(),
@@ -658,7 +660,9 @@ int LearnerOrder::leadWithAdjectives(HeadwordRows* rows,
         }
         QList<EdictSense> senses;
         for (const EdictSense& sense : m_edictWords.value(word))
-            if (sense.partOfSpeech == "adj." && sense.rank < 12 && std::fmod(sense.rank, 10) < 2 &&
+            // One of the first three glosses of one of the first two senses
+            // ("major": 主たる, "main/principal/major").
+            if (sense.partOfSpeech == "adj." && sense.rank < 12 && std::fmod(sense.rank, 10) < 3 &&
                 !katakana(sense.japanese))
                 senses << sense;
         QString adjectiveWords;

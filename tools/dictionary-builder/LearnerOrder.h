@@ -68,8 +68,8 @@ public:
     // Rows of words WordNet sees mostly as adjectives but that open on
     // another part of speech ("economic": n. 経済学) open on an adjective:
     // EDICT's, else, for an adjective that pertains to a noun (one of
-    // `pertainyms`), the noun's first word with の. Verb forms in "-ed" and
-    // "-ing" keep their verb.
+    // `pertainyms`), the noun's first word with の. Verb forms ("-ed",
+    // "-ing", "spoken") keep their verb.
     int leadWithAdjectives(HeadwordRows* rows, const QHash<QString, QStringList>& pertainyms) const;
     // Forms of `words` ending in "-ed" or "-ing" whose stem's row leads with
     // another part of speech than its verb's: their own row, the verb first,
