@@ -31,7 +31,7 @@ bool hasChinese(const QString& text) {
 }
 
 // "run的过去式和过去分词", "black的复数": a note on the word's forms, no sense.
-bool formNote(const QString& word) {
+bool notesAForm(const QString& word) {
     static const QRegularExpression note(
         "[A-Za-z]\\s*的\\s*(过去|现在|复数|第三人称|比较级|最高级|单数|名词|动词|形容词)");
     return note.match(word).hasMatch();
@@ -100,7 +100,7 @@ QStringList EcdictEntry::cleanWords(const QString& text) {
     auto take = [&words, &word]() {
         const QString cleaned = word.simplified();
         word.clear();
-        if (hasChinese(cleaned) && !formNote(cleaned) && !words.contains(cleaned))
+        if (hasChinese(cleaned) && !notesAForm(cleaned) && !words.contains(cleaned))
             words << cleaned;
     };
     for (const QChar c : text) {
@@ -148,6 +148,7 @@ std::optional<EcdictEntry> EcdictEntry::fromFields(const QList<QByteArray>& fiel
     // ECDICT writes its line breaks as backslash and "n"; a real one counts too.
     QString translation = QString::fromUtf8(fields[Translation]);
     translation.replace("\\n", "\n");
+    entry.formNote = notesAForm(translation);
     for (const QString& text : translation.split(u'\n', Qt::SkipEmptyParts)) {
         Line line;
         QString body = text.trimmed();

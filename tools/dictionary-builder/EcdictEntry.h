@@ -41,6 +41,9 @@ struct EcdictEntry {
     // present participle, '3' third person, 's' plural, 'r' comparative,
     // 't' superlative.
     QHash<QChar, QString> forms;
+    // Its translation notes it as a form of its lemma ("black的复数"): the
+    // lines are the form's own senses.
+    bool formNote = false;
 
     // Ranked, on an exam list, or marked by Oxford or Collins: a word a
     // learner meets.

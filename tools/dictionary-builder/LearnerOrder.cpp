@@ -145,6 +145,22 @@ qint64 LearnerOrder::otherCount(const QString& word) const {
     return count(word, u'1') + count(word, u'3') + count(word, u'4') + count(word, u'5');
 }
 
+qint64 LearnerOrder::partOfSpeechCount(const QString& word, const QString& label) const {
+    const QString types = wordNetType(label);
+    if (types.isEmpty())
+        return -1;
+    qint64 total = 0;
+    for (const QChar type : types)
+        total += count(word, type);
+    return total;
+}
+
+bool LearnerOrder::countedAsOwnWord(const QString& form, const QString& base) const {
+    const qint64 ownCount = verbCount(form) + otherCount(form);
+    const qint64 baseCount = verbCount(base) + otherCount(base);
+    return ownCount * 2 >= baseCount || ownCount >= 20;
+}
+
 void LearnerOrder::readEdict(QTextStream& lines) {
     static const QRegularExpression head("^(\\S+)(?: \\[([^\\]]+)\\])? /(.*)/$");
     static const QRegularExpression tags("^\\(([^)]*)\\)\\s*");
@@ -682,13 +698,14 @@ int LearnerOrder::leadWithAdjectives(HeadwordRows* rows,
     return led;
 }
 
-int LearnerOrder::leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& words) const {
+int LearnerOrder::leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& words,
+                                     const QSet<QString>& wordsOfTheirOwn) const {
     int led = 0;
     QStringList sorted = words.values();
     sorted.sort();
     const HeadwordRows sources = *rows;
     for (const QString& word : std::as_const(sorted)) {
-        if (!word.endsWith("ed") && !word.endsWith("ing"))
+        if ((!word.endsWith("ed") && !word.endsWith("ing")) || wordsOfTheirOwn.contains(word))
             continue;
         QString base;
         for (const QString& stem : WordStems::stems(word))
@@ -726,11 +743,8 @@ int LearnerOrder::leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& wo
         const auto own = sources.constFind(word);
         if (own != sources.constEnd()) {
             // A word of its own ("meeting", "interested") keeps its row.
-            const qint64 ownCount = verbCount(word) + otherCount(word);
-            const qint64 baseCount = verbCount(base) + otherCount(base);
             if (hasLabel(*own, "n.") || own->translations.isEmpty() ||
-                labelOf(own->translations.first()) == "v." || ownCount * 2 >= baseCount ||
-                ownCount >= 20)
+                labelOf(own->translations.first()) == "v." || countedAsOwnWord(word, base))
                 continue;
             row.phonetic = own->phonetic;
             for (const QString& line : own->translations)

@@ -44,6 +44,12 @@ public:
     // How often WordNet saw the word as a verb, and as another part of speech.
     qint64 verbCount(const QString& word) const;
     qint64 otherCount(const QString& word) const;
+    // How often WordNet saw the word as one part of speech ("n.", "v.",
+    // "adj.", "adv."); -1 for a part it does not count.
+    qint64 partOfSpeechCount(const QString& word, const QString& label) const;
+    // Whether WordNet sees a form as a word of its own: counted often, or at
+    // least half as often as its base ("meeting", "interested").
+    bool countedAsOwnWord(const QString& form, const QString& base) const;
 
     // FreeDict's lines (one a part of speech) by the word's commonest part
     // of speech, and in each the senses holding a common EDICT word for the
@@ -74,7 +80,9 @@ public:
     // Forms of `words` ending in "-ed" or "-ing" whose stem's row leads with
     // another part of speech than its verb's: their own row, the verb first,
     // from EDICT where the row has no verb line.
-    int leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& words) const;
+    // `wordsOfTheirOwn` keep their rows as they are.
+    int leadFormsWithVerbs(HeadwordRows* rows, const QSet<QString>& words,
+                           const QSet<QString>& wordsOfTheirOwn = {}) const;
     // Forms in "-ed" of `words` that WordNet sees as adjectives and that a
     // common EDICT word glosses, alone or as "be" and the form ("based": v.
     // 基づく, "experienced": 経験豊富): that word leads their row, before the
