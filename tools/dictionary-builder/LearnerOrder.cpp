@@ -1,5 +1,6 @@
 #include "LearnerOrder.h"
 
+#include "FormRows.h"
 #include "JapaneseCommonness.h"
 #include "WordNetSenses.h"
 #include "core/dictionary/WordStems.h"
@@ -554,58 +555,31 @@ HeadwordRow LearnerOrder::edictRow(QList<EdictSense> senses) const {
     return row;
 }
 
-namespace {
-
-// The adjectives an "-ly" adverb may be made of, likeliest first:
-// "safely" safe, "happily" happy, "notably" notable, "basically" basic,
-// "truly" true.
-QStringList adjectivesOfAdverb(const QString& adverb) {
-    if (!adverb.endsWith("ly") || adverb.size() < 5)
-        return {};
-    QStringList bases{adverb.chopped(2)};
-    if (adverb.endsWith("ily"))
-        bases << adverb.chopped(3) + u'y';
-    if (adverb.endsWith("bly") || adverb.endsWith("ply") || adverb.endsWith("tly") ||
-        adverb.endsWith("dly") || adverb.endsWith("kly"))
-        bases << adverb.chopped(1) + u'e';
-    if (adverb.endsWith("ically"))
-        bases << adverb.chopped(4);
-    bases << adverb.chopped(2) + u'e';
-    return bases;
-}
-
-} // namespace
-
 int LearnerOrder::addAdverbRows(HeadwordRows* rows, const QSet<QString>& words) const {
     if (!m_commonness)
         return 0;
     int added = 0;
     for (const QString& word : unreached(*rows, words)) {
-        if (rows->contains(word))
+        const QString base = FormRows::adjectiveOfAdverb(word, *rows);
+        if (base.isEmpty() || rows->contains(word))
             continue;
-        for (const QString& base : adjectivesOfAdverb(word)) {
-            const auto row = rows->constFind(base);
-            if (row == rows->constEnd())
+        QStringList adverbs;
+        for (const QString& line : rows->value(base).translations) {
+            if (labelOf(line) != "adj.")
                 continue;
-            QStringList adverbs;
-            for (const QString& line : row->translations) {
-                if (labelOf(line) != "adj.")
-                    continue;
-                static const QRegularExpression separators("; |, ");
-                for (const QString& term : line.mid(5).split(separators)) {
-                    const QString adverb = m_commonness->adverbOf(term);
-                    if (!adverb.isEmpty() && !adverbs.contains(adverb) &&
-                        adverbs.size() < kEdictWordsKept)
-                        adverbs << adverb;
-                }
-                break;
+            static const QRegularExpression separators("; |, ");
+            for (const QString& term : line.mid(5).split(separators)) {
+                const QString adverb = m_commonness->adverbOf(term);
+                if (!adverb.isEmpty() && !adverbs.contains(adverb) &&
+                    adverbs.size() < kEdictWordsKept)
+                    adverbs << adverb;
             }
-            if (adverbs.isEmpty())
-                continue;
-            rows->insert(word, HeadwordRow{{}, {"adv. " + adverbs.join(", ")}, {}});
-            ++added;
             break;
         }
+        if (adverbs.isEmpty())
+            continue;
+        rows->insert(word, HeadwordRow{{}, {"adv. " + adverbs.join(", ")}, {}});
+        ++added;
     }
     return added;
 }
