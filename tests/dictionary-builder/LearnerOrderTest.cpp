@@ -147,14 +147,24 @@ struct JapaneseFixture {
                                 "13318584 21 n 01 interest 0 000 | a fixed charge for borrowing "
                                 "money\n"
                                 "09033333 15 n 01 Syria 0 000 | a republic in the Middle East\n"
-                                "09218495 15 n 01 benthos 0 000 | the bottom of a sea or lake\n";
+                                "09218495 15 n 01 benthos 0 000 | the bottom of a sea or lake\n"
+                                "10020890 18 n 03 doctor 0 doc 0 physician 0 000 | a licensed "
+                                "medical practitioner\n"
+                                "10787470 18 n 02 dame 0 doll 0 000 | informal terms for a "
+                                "(young) woman\n"
+                                "03219135 06 n 01 doll 0 000 | a small replica of a person\n";
         const qsizetype second = data.indexOf("13318584");
+        const auto at = [&data](const char* offset) {
+            return QString("%1").arg(data.indexOf(offset), 8, 10, QChar('0'));
+        };
+        // "doll" is first a toy: no synonym of "dame".
         QString index = QString("interest n 2 0 2 2 %1 %2\nsyria n 1 0 1 0 %3\n"
-                                "benthos n 1 0 1 0 %4\n")
+                                "benthos n 1 0 1 0 %4\ndoc n 1 0 1 0 %5\ndoctor n 1 0 1 0 %5\n"
+                                "dame n 1 0 1 0 %6\ndoll n 2 0 2 0 %7 %6\n")
                             .arg(data.indexOf(first), 8, 10, QChar('0'))
                             .arg(second, 8, 10, QChar('0'))
-                            .arg(data.indexOf("09033333"), 8, 10, QChar('0'))
-                            .arg(data.indexOf("09218495"), 8, 10, QChar('0'));
+                            .arg(at("09033333"), at("09218495"), at("10020890"), at("10787470"),
+                                 at("03219135"));
         QTextStream indexLines(&index);
         senses.read(indexLines, data, "n.");
         QString counts = "interest%1:09:00:: 1 62\ninterest%1:21:00:: 2 14\n"
@@ -267,6 +277,13 @@ TEST(LearnerOrder, JapaneseRowsForAdverbsAdjectivesAndRareWords) {
     EXPECT_EQ(rows["syrian"].translations,
               (QStringList{QString::fromUtf8("adj. シリアの"), QString::fromUtf8("n. シリア人")}));
     EXPECT_FALSE(rows.contains("benthic"));
+
+    // A word WordNet knows reads as another word of its commonest sense.
+    rows.insert("doctor", HeadwordRow{{}, {"v. 治療する", "n. 医者"}, {}});
+    rows.insert("doll", HeadwordRow{{}, {"n. 人形"}, {}});
+    EXPECT_EQ(f.order.addSynonymRows(&rows, {"doc", "dame"}), 1);
+    EXPECT_EQ(rows["doc"].translations, QStringList{QString::fromUtf8("n. 医者")});
+    EXPECT_FALSE(rows.contains("dame"));
 
     EXPECT_EQ(f.order.addRareEdictRows(&rows, {"indigenous", "safe"}), 1);
     EXPECT_TRUE(rows["indigenous"].translations.join("\n").contains(QString::fromUtf8("土着")));

@@ -612,6 +612,29 @@ int LearnerOrder::addDemonymRows(HeadwordRows* rows,
     return added;
 }
 
+int LearnerOrder::addSynonymRows(HeadwordRows* rows, const QSet<QString>& words) const {
+    if (!m_wordNetSenses)
+        return 0;
+    int added = 0;
+    for (const QString& word : unreached(*rows, words)) {
+        for (const QString& synonym : m_wordNetSenses->synonyms(word)) {
+            // The synonym's line of the sense's part of speech alone
+            // ("comely", adj.: not "becoming", v. 成る).
+            const QString label = synonym.section(u' ', 0, 0);
+            const QStringList lines = rows->value(synonym.section(u' ', 1)).translations;
+            const auto line = std::find_if(lines.begin(), lines.end(), [&label](const QString& l) {
+                return labelOf(l) == label;
+            });
+            if (line == lines.end())
+                continue;
+            rows->insert(word, HeadwordRow{{}, {*line}, {}});
+            ++added;
+            break;
+        }
+    }
+    return added;
+}
+
 int LearnerOrder::addRareEdictRows(HeadwordRows* rows, const QSet<QString>& words) const {
     int added = 0;
     for (const QString& word : unreached(*rows, words)) {

@@ -67,6 +67,10 @@ public:
     // in katakana, the noun of its people after it ("Syrian": adj. シリアの,
     // n. シリア人); `pertainyms` gives the nouns adjectives pertain to.
     int addDemonymRows(HeadwordRows* rows, const QHash<QString, QStringList>& pertainyms) const;
+    // Rows for the words of `words` nothing reaches that WordNet knows: the
+    // row of another word of their commonest sense ("doc": doctor, 医者;
+    // "booze": alcohol).
+    int addSynonymRows(HeadwordRows* rows, const QSet<QString>& words) const;
     // Rows for the words of `words` nothing reaches, from EDICT's other
     // entries glossed with them, the commonest Japanese first ("indigenous":
     // 土着).

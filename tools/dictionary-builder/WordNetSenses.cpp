@@ -59,6 +59,25 @@ void WordNetSenses::read(QTextStream& index, const QByteArray& data, const QStri
         if (!ok || synsets <= 0 || fields.size() < 4 + synsets)
             continue;
         const QString lemma = QString(fields[0]).replace(u'_', u' ');
+        const qint64 firstSense = fields[fields.size() - synsets].toLongLong();
+        m_firstSenses.insert(lemma + u' ' + partOfSpeech, firstSense);
+        if (const qint64 first = firstSense; first > 0 && !m_synonyms.contains(lemma)) {
+            const QStringList head =
+                QString::fromUtf8(data.mid(first, data.indexOf('\n', first) - first))
+                    .section(" | ", 0, 0)
+                    .split(u' ', Qt::SkipEmptyParts);
+            static const QRegularExpression marker("\\([a-z]+\\)$");
+            const int count = head.value(3).toInt(nullptr, 16);
+            QStringList words;
+            for (int w = 0; w < count && 4 + 2 * w < head.size(); ++w) {
+                const QString synonym =
+                    head[4 + 2 * w].toLower().remove(marker).replace(u'_', u' ');
+                if (synonym != lemma && !words.contains(synonym))
+                    words << partOfSpeech + u' ' + synonym;
+            }
+            if (!words.isEmpty())
+                m_synonyms.insert(lemma, words);
+        }
         if (partOfSpeech == "n.") {
             // "08993288 15 n 01 Saudi_Arabia …": the second field is the
             // lexicographer file, 15 for places.
@@ -144,4 +163,16 @@ double WordNetSenses::share(const QString& word, const QString& partOfSpeech,
         return 0;
     return std::min(1.0,
                     double(m_counts.value(key + QString::number(best + 1))) / double(commonest));
+}
+
+QStringList WordNetSenses::synonyms(const QString& word) const {
+    QStringList result;
+    for (const QString& entry : m_synonyms.value(word)) {
+        const QString partOfSpeech = entry.section(u' ', 0, 0);
+        const QString synonym = entry.section(u' ', 1);
+        if (m_firstSenses.value(synonym + u' ' + partOfSpeech) ==
+            m_firstSenses.value(word + u' ' + partOfSpeech))
+            result << entry;
+    }
+    return result;
 }

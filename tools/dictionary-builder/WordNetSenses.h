@@ -29,6 +29,11 @@ public:
     double share(const QString& word, const QString& partOfSpeech,
                  const QString& explanation) const;
 
+    // The other words of the word's commonest sense as a noun, else as a
+    // verb, an adjective or an adverb, whose own commonest sense it is too
+    // ("doc": doctor, physician…; "dame": not "doll", first a toy).
+    // Each with its part of speech first: "n. doctor".
+    QStringList synonyms(const QString& word) const;
     // Whether the noun's commonest sense is a place (WordNet's noun.location).
     bool isPlace(const QString& noun) const { return m_places.contains(noun); }
 
@@ -40,4 +45,6 @@ private:
     QHash<QString, QList<QStringList>> m_senses;
     QHash<QString, qint64> m_counts; // by "word type number", type 1 to 4
     QSet<QString> m_places;
+    QHash<QString, QStringList> m_synonyms; // by word: "n. doctor" …
+    QHash<QString, qint64> m_firstSenses;   // by "word partOfSpeech": its first synset
 };

@@ -471,10 +471,11 @@ int main(int argc, char* argv[]) {
             const int adverbs = order.addAdverbRows(&*rows, forms->words());
             const int demonyms = order.addDemonymRows(&*rows, forms->pertainyms());
             const int rare = order.addRareEdictRows(&*rows, forms->words());
+            const int synonyms = order.addSynonymRows(&*rows, forms->words());
             std::printf("Japanese: %d forms led by their own sense, %d rows led by an "
                         "adjective, %d adverbs made of their adjective, %d adjectives of a "
-                        "country, %d rows from EDICT's other entries\n",
-                        ownSenses, adjectives, adverbs, demonyms, rare);
+                        "country, %d rows from EDICT's other entries, %d of a synonym\n",
+                        ownSenses, adjectives, adverbs, demonyms, rare, synonyms);
         }
         const int table = order.applyFirstLines(&*rows, *english);
         std::printf("learner order: %d verb forms led by the verb, %d rows from EDICT, %d first "
