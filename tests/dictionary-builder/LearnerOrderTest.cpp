@@ -160,6 +160,7 @@ struct JapaneseFixture {
         // "doll" is first a toy: no synonym of "dame".
         QString index = QString("interest n 2 0 2 2 %1 %2\nsyria n 1 0 1 0 %3\n"
                                 "benthos n 1 0 1 0 %4\ndoc n 1 0 1 0 %5\ndoctor n 1 0 1 0 %5\n"
+                                "dr n 1 0 1 0 %5\n"
                                 "dame n 1 0 1 0 %6\ndoll n 2 0 2 0 %7 %6\n")
                             .arg(data.indexOf(first), 8, 10, QChar('0'))
                             .arg(second, 8, 10, QChar('0'))
@@ -278,10 +279,11 @@ TEST(LearnerOrder, JapaneseRowsForAdverbsAdjectivesAndRareWords) {
               (QStringList{QString::fromUtf8("adj. シリアの"), QString::fromUtf8("n. シリア人")}));
     EXPECT_FALSE(rows.contains("benthic"));
 
-    // A word WordNet knows reads as another word of its commonest sense.
+    // A word WordNet knows reads as another word of its commonest sense; a
+    // word of two letters is left alone.
     rows.insert("doctor", HeadwordRow{{}, {"v. 治療する", "n. 医者"}, {}});
     rows.insert("doll", HeadwordRow{{}, {"n. 人形"}, {}});
-    EXPECT_EQ(f.order.addSynonymRows(&rows, {"doc", "dame"}), 1);
+    EXPECT_EQ(f.order.addSynonymRows(&rows, {"doc", "dame", "dr"}), 1);
     EXPECT_EQ(rows["doc"].translations, QStringList{QString::fromUtf8("n. 医者")});
     EXPECT_FALSE(rows.contains("dame"));
 

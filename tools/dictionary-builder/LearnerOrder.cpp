@@ -617,6 +617,10 @@ int LearnerOrder::addSynonymRows(HeadwordRows* rows, const QSet<QString>& words)
         return 0;
     int added = 0;
     for (const QString& word : unreached(*rows, words)) {
+        // A letter alone is a piece of a contraction ("t" of "don't"), not
+        // thymine.
+        if (word.size() < 3)
+            continue;
         for (const QString& synonym : m_wordNetSenses->synonyms(word)) {
             // The synonym's line of the sense's part of speech alone
             // ("comely", adj.: not "becoming", v. 成る).
