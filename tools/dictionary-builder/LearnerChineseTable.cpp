@@ -14,11 +14,15 @@ namespace {
 // Words a line keeps before the popover's room decides: the first line, the others.
 constexpr int kFirstLineWords = 3;
 constexpr int kOtherLineWords = 2;
-// How much more frequent a later word must be to come first: a hundredfold
-// a place.
-constexpr double kCountWeight = 0.8;
+// How much more frequent a later word must be to come first: about twelve
+// times a place, counted between kLeastTelling and kMostTelling.
+constexpr double kCountWeight = 0.9;
 // Below this count a word's count says little of how usual it is.
 constexpr qint64 kKnownWord = 1000;
+// The counts that order the words of a line: below the first they say
+// nothing, above the second a word is a common one.
+constexpr qint64 kLeastTelling = 300;
+constexpr qint64 kMostTelling = 10000;
 // A line that opens on a word the word list barely knows ("冒...的危险",
 // "涌流") weighs half as much against the others.
 constexpr qint64 kRareFirstWord = 100;
@@ -75,8 +79,9 @@ QStringList LearnerChineseTable::rankedWords(const QStringList& words) const {
                                             [&word](const QString& w) { return w.contains(word); });
         if (inAnother)
             continue;
-        // Below a word the list knows well, counts say little.
-        const double known = double(std::max(count(word), kKnownWord));
+        // Counts tell a rare word from a common one, not two common ones
+        // apart ("国会" stays before "会议" for "congress").
+        const double known = double(std::clamp(count(word), kLeastTelling, kMostTelling));
         double score = -double(i) + kCountWeight * std::log10(known);
         // A bound, literary or rare character gives way to a word the list
         // knows ("晚的" before "晏"), not to a rarer one ("桩" before "炮烙刑").
