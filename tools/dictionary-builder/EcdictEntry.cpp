@@ -94,6 +94,11 @@ QStringList EcdictEntry::cleanWords(const QString& text) {
     // "黑人（black的复数）" 黑人, "[亦作 tweeny]").
     static const QString opening = "([（【〔<《";
     static const QString closing = ")]）】〕>》";
+    // A line that names a person or place ("(Weeks)人名；(英)威克斯",
+    // "威克斯（姓氏）") is no sense of the common word.
+    static const QRegularExpression name("人名|姓氏|地名|男子名|女子名|男名|女名");
+    if (name.match(text).hasMatch())
+        return {};
     QStringList words;
     QString word;
     int depth = 0;

@@ -59,6 +59,7 @@ struct EcdictEntry {
     // the dictionaries label it; empty for one they do not ("abbr.").
     static QString partOfSpeechLabel(const QString& ecdict);
     // The words of one line after its label: split on commas and
-    // semicolons outside brackets, notes removed, repeats dropped.
+    // semicolons outside brackets, notes removed, repeats dropped; none for
+    // a line that names a person or place ("威克斯（姓氏）").
     static QStringList cleanWords(const QString& text);
 };

@@ -95,8 +95,10 @@ int FormRows::apply(HeadwordRows* rows, const QList<Form>& forms,
             const QString first = labelOf(lemma->translations.first());
             const QString kind =
                 form.partsOfSpeech.contains(first) ? first : form.partsOfSpeech.value(0);
-            if (kind.isEmpty() || !hasLine(*lemma, kind) || own->translations.isEmpty() ||
-                labelOf(own->translations.first()) == kind)
+            // A gerund that is a noun of its own keeps it ("drawing": 图画).
+            const QString ownFirst = labelOf(own->translations.value(0));
+            if (kind.isEmpty() || !hasLine(*lemma, kind) || ownFirst.isEmpty() ||
+                ownFirst == kind || (form.form.endsWith("ing") && ownFirst == "n."))
                 continue;
             if ((form.rank > 0 && form.lemmaRank > 0 && form.rank <= 2 * form.lemmaRank) ||
                 countedAsOwnWord(form.form, form.lemma)) {
