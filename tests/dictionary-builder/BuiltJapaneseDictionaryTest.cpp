@@ -50,6 +50,13 @@ TEST(BuiltJapaneseDictionary, TailWordsOpenOnTheOrdinaryWord) {
         // Forms as forms, not their base's noun.
         {"experienced", "n. 経験豊富"},
         {"distinguished", "adj. 高名"},
+        // The Chinese learner's order, where both languages agree.
+        {"security", "n. 安全"},
+        {"policy", "n. 政策"},
+        {"china", "n. 中国"},
+        {"release", "v. 釈放"},
+        // A word of the language's own stays.
+        {"dog", "n. 犬"},
     };
     for (const auto& [word, expected] : cases)
         EXPECT_EQ(firstSense(db, word), QString::fromUtf8(expected)) << word;

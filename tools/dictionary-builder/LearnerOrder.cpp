@@ -1,5 +1,8 @@
 #include "LearnerOrder.h"
 
+#include "ChineseGuide.h"
+#include "Ecdict.h"
+
 #include "FormRows.h"
 #include "JapaneseCommonness.h"
 #include "WordNetSenses.h"
@@ -39,6 +42,22 @@ constexpr double kEdictWordMargin = 5;
 // A form in "-ed" WordNet sees as an adjective at least a fifth as often as
 // its verb reads as the adjective.
 constexpr qint64 kAdjectiveFormRatio = 5;
+// EDICT's words a Chinese sense brings into a Japanese line, at most.
+constexpr qsizetype kChineseWordsAdded = 3;
+// A word matching the first Chinese sense, written alike or sharing two
+// characters, is the only one put before a leader that matches none.
+constexpr double kFirstChineseSense = 1;
+// EDICT's common glosses of two words, such as "political party", give their
+// second word a candidate after its own glosses.
+constexpr double kHeadWordRank = 3;
+// How much less likely than a word of the language's own EDICT may find the
+// word of the first Chinese sense that replaces it.
+constexpr double kEdictRankMargin = 1;
+// How much rarer for IPADIC than a leader matching nothing it may be.
+constexpr double kCommonnessMargin = 0.5;
+// ChineseGuide's score of a word written as a sense is or read alike, past
+// the sense's place.
+constexpr double kReadAlikeMatch = 0.2;
 
 const QRegularExpression& labelPattern() {
     static const QRegularExpression label("^([a-z]+\\.) ");
@@ -75,6 +94,23 @@ QString edictPartOfSpeech(const QString& tags) {
             return "adv.";
     }
     return QString();
+}
+
+bool kanji(QChar c) {
+    return (c.unicode() >= 0x3400 && c.unicode() <= 0x9fff) || c == u'々';
+}
+
+// A word in kana, one kanji alone or with its kana ending (命, 送る): no
+// compound of Chinese readings (問題, 計画する).
+bool nativeWord(QString word) {
+    for (const char* ending : {"する", "な", "の", "に"})
+        if (word.endsWith(QString::fromUtf8(ending)) && word.size() > 2) {
+            word.chop(QString::fromUtf8(ending).size());
+            break;
+        }
+    if (std::count_if(word.begin(), word.end(), kanji) <= 1)
+        return true;
+    return !kanji(word.back());
 }
 
 bool katakana(const QString& word) {
@@ -258,6 +294,10 @@ void LearnerOrder::readEdict(QTextStream& lines) {
                                                                 : QString();
                 m_edictWords[english]
                     << EdictSense{japanese, sense.partOfSpeech, rank, verb, noted};
+                static const QRegularExpression twoWords("^[a-z]+ ([a-z]+)$");
+                if (const auto pair = twoWords.match(english); pair.hasMatch())
+                    m_edictHeadWords[pair.captured(1)] << EdictSense{
+                        japanese, sense.partOfSpeech, rank + kHeadWordRank, verb, noted};
             }
         }
     }
@@ -426,6 +466,143 @@ void LearnerOrder::orderJapanese(HeadwordRows* rows) const {
             line = orderedLine(line, word);
         addCommonWord(&lines, word);
     }
+}
+
+int LearnerOrder::orderByChineseSenses(HeadwordRows* rows, const Ecdict& ecdict,
+                                       const ChineseGuide& guide, const QSet<QString>& done) const {
+    int changed = 0;
+    for (auto it = rows->begin(); it != rows->end(); ++it) {
+        if (it->translations.isEmpty() || done.contains(it.key()))
+            continue;
+        const QString& word = it.key();
+        const EcdictEntry* entry = ecdict.find(word);
+        if (!entry)
+            continue;
+        QString& first = it->translations[0];
+        const QString label = labelOf(first);
+        const EcdictEntry::Line* chinese = label.isEmpty() ? nullptr : entry->line(label);
+        if (!chinese || chinese->domain)
+            continue;
+        const QString body = label.isEmpty() ? first : first.mid(label.size() + 1);
+        struct Term {
+            QString text;
+            double score; // the match's; kUnmatched for none
+            bool added;
+            double edict; // EDICT's rank of it for the headword, -1 for none
+        };
+        static constexpr double kUnmatched = 1e9;
+        auto scoreOf = [&guide, chinese](const QString& text) {
+            return guide.match(text.trimmed(), chinese->words).value_or(kUnmatched);
+        };
+        QList<QList<Term>> senses;
+        QSet<QString> seen;
+        for (const QString& sense : body.split("; ")) {
+            QList<Term> terms;
+            for (const QString& term : sense.split(", ")) {
+                // A noun and its verb are one word (釈放, 釈放する).
+                seen << term.trimmed() << term.trimmed() + "する";
+                terms << Term{term, scoreOf(term), false, edictRank(term.trimmed(), word)};
+            }
+            senses << terms;
+        }
+        const Term leader = senses.value(0).value(0);
+        // EDICT's words of the line's part of speech for the headword, the
+        // common ones before the others, each kept only if it matches; a
+        // rare one only if it is written as a sense is and IPADIC knows it.
+        auto byRank = [this](QList<EdictSense> words) {
+            std::stable_sort(words.begin(), words.end(),
+                             [this](const EdictSense& a, const EdictSense& b) {
+                                 return a.rank + rarity(a.japanese) < b.rank + rarity(b.japanese);
+                             });
+            return words;
+        };
+        const QList<EdictSense> common =
+            byRank(m_edictWords.value(word)) + byRank(m_edictHeadWords.value(word));
+        const QList<EdictSense> rare = byRank(m_rareEdictWords.value(word));
+        QList<Term> added;
+        for (qsizetype c = 0; c < common.size() + rare.size(); ++c) {
+            const EdictSense& sense = c < common.size() ? common[c] : rare[c - common.size()];
+            const QString text = label == "v."                 ? sense.verb
+                                 : sense.partOfSpeech == label ? sense.japanese
+                                                               : QString();
+            if (text.isEmpty() || seen.contains(text))
+                continue;
+            seen << text;
+            const double score = scoreOf(text);
+            // Written as a sense is, or read alike (計画, 计划), not a longer
+            // word holding one (環境問題).
+            if (score - std::floor(score) > kReadAlikeMatch)
+                continue;
+            // A rare one follows, and never leads.
+            if (c < common.size())
+                added << Term{text, score, true, sense.rank};
+            else if (m_commonness && m_commonness->knows(text) && rarity(text) < 1)
+                added << Term{text, score, true, -1};
+        }
+        std::stable_sort(added.begin(), added.end(),
+                         [](const Term& a, const Term& b) { return a.score < b.score; });
+        added = added.mid(0, kChineseWordsAdded);
+        for (const Term& term : std::as_const(added))
+            senses << QList<Term>{term};
+        auto best = [](const QList<Term>& terms) {
+            double score = kUnmatched;
+            for (const Term& term : terms)
+                score = std::min(score, term.score);
+            return score;
+        };
+        for (QList<Term>& terms : senses)
+            std::stable_sort(terms.begin(), terms.end(),
+                             [](const Term& a, const Term& b) { return a.score < b.score; });
+        std::stable_sort(
+            senses.begin(), senses.end(),
+            [&best](const QList<Term>& a, const QList<Term>& b) { return best(a) < best(b); });
+        const Term& lead = senses[0][0];
+        if (lead.score >= kUnmatched || lead.text == leader.text || leader.text.trimmed().isEmpty())
+            continue;
+        // The Chinese order is a learner's, not a newspaper's, and Chinese
+        // often writes the first sense with a word Japanese finds stiff (典礼,
+        // 精力): the leader, chosen by EDICT and IPADIC, gives way only where
+        // both languages agree it should.
+        const QString leaderText = leader.text.trimmed();
+        const QString leadText = lead.text.trimmed();
+        const bool native = nativeWord(leaderText);
+        const double leaderEdict = leader.edict;
+        const double leadEdict = lead.edict;
+        // EDICT must gloss the new word with the headword about as early as
+        // the leader. Chinese tells nothing between two words of the
+        // language's own (犬, 狗; 尋ねる, 問う), and a kanji alone (宮)
+        // replaces no compound (宮殿).
+        if ((leaderEdict >= 0 && (leadEdict < 0 || leadEdict > leaderEdict + kEdictRankMargin)) ||
+            nativeWord(leadText))
+            continue;
+        if (native || leader.score >= kUnmatched) {
+            // A leader matching nothing may be the first sense in other words
+            // (興味 of 兴趣), and a word of the language's own (送る, 命,
+            // エネルギー) matches a character at most where Chinese writes a
+            // compound (发送, 生命): only a word of the first sense replaces
+            // it, one EDICT finds likelier and IPADIC no rarer, and no stiffer
+            // form of it (南方 of 南, 白色 of 白い).
+            if (lead.score >= kFirstChineseSense || leadEdict < 0 ||
+                (leaderEdict >= 0 && leadEdict >= leaderEdict) ||
+                (m_commonness && m_commonness->penalty(leadText) >
+                                     m_commonness->penalty(leaderText) + kCommonnessMargin) ||
+                (kanji(leaderText.front()) && leadText.startsWith(leaderText.front())))
+                continue;
+        } else if (std::floor(lead.score) >= std::floor(leader.score)) {
+            // A leader of a sense as early stays.
+            continue;
+        }
+        QStringList texts;
+        for (const QList<Term>& terms : std::as_const(senses)) {
+            QStringList words;
+            for (const Term& term : terms)
+                words << term.text;
+            texts << words.join(", ");
+        }
+        first = (label.isEmpty() ? QString() : label + " ") + texts.join("; ");
+        ++changed;
+    }
+    return changed;
 }
 
 void LearnerOrder::addCommonWord(QStringList* lines, const QString& headword) const {
