@@ -54,7 +54,11 @@ TEST(BuiltJapaneseDictionary, TailWordsOpenOnTheOrdinaryWord) {
         {"security", "n. 安全"},
         {"policy", "n. 政策"},
         {"china", "n. 中国"},
-        {"release", "v. 釈放"},
+        {"release", "n. 釈放"},
+        // The part of speech ECDICT leads with, where WordNet counts both
+        // alike.
+        {"plan", "n. 計画"},
+        {"witness", "n. 証人"},
         // A word of the language's own stays.
         {"dog", "n. 犬"},
     };
