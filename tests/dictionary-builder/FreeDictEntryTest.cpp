@@ -30,6 +30,21 @@ TEST(FreeDictEntry, ArticlesBecomePartOfSpeechPhoneticAndSenses) {
     }
 }
 
+// The Japanese ranking reads each sense whole, with its explanation; IPA is
+// written without syllable dots.
+TEST(FreeDictEntry, SensesWholeWithTheirExplanations) {
+    const FreeDictEntry entry = FreeDictEntry::parse(
+        QString::fromUtf8("school //ˈsku.l// <n>\n1. 群れ 2.\na group of fish\n 3.\nof whales\n"
+                          "2. 学校, 学派\nfollowers\n3. 学校, 大学\nan institution"));
+    EXPECT_EQ(entry.phonetics.value(0), QString::fromUtf8("ˈskul"));
+    EXPECT_EQ(entry.text(), QString::fromUtf8("n. 群れ; 学校, 学派; 大学"));
+    EXPECT_EQ(entry.allSenses,
+              (QStringList{QString::fromUtf8("群れ"), QString::fromUtf8("学校, 学派"),
+                           QString::fromUtf8("学校, 大学")}));
+    EXPECT_EQ(entry.explanations,
+              (QStringList{"a group of fish of whales", "followers", "an institution"}));
+}
+
 TEST(FreeDictIndexLine, OffsetsInDictdDigits) {
     const FreeDictIndexLine line = FreeDictIndexLine::parse("study\tLvu9\tCH");
     EXPECT_EQ(line.headword, "study");

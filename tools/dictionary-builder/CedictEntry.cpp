@@ -27,7 +27,7 @@ std::optional<QList<CedictEntry>> CedictEntry::parseAll(const QByteArray& script
         const QJsonArray fields = value.toArray();
         if (fields.size() < 4 || !fields[1].isString() || !fields[2].isString())
             continue;
-        CedictEntry entry{fields[1].toString(), fields[2].toString(), {}};
+        CedictEntry entry{fields[1].toString(), fields[2].toString(), {}, fields[0].toString()};
         if (fields[3].isString())
             entry.glosses << fields[3].toString();
         for (const QJsonValue& gloss : fields[3].toArray())

@@ -12,8 +12,9 @@
 // one gloss or a list of them.
 struct CedictEntry {
     QString simplified;
-    QString pinyin;      // numbered syllables: "xue2 xi2"
-    QStringList glosses; // one sense each, near-synonyms separated by "; "
+    QString pinyin;        // numbered syllables: "xue2 xi2"
+    QStringList glosses;   // one sense each, near-synonyms separated by "; "
+    QString traditional{}; // the same word in traditional characters
 
     static std::optional<QList<CedictEntry>> parseAll(const QByteArray& script, QString* error);
 };

@@ -58,7 +58,6 @@ void preferCompounds(QList<Candidate>* candidates) {
 // The popover shows the translation in a label 200 pixels wide and four
 // lines of a 14-pixel font high, the pronunciation taking the first line.
 constexpr double kLineWidth = 200;
-constexpr int kLines = 3;
 
 double textWidth(const QString& text) {
     double width = 0;
@@ -67,9 +66,11 @@ double textWidth(const QString& text) {
     return width;
 }
 
+} // namespace
+
 // The lines the groups take wrapped as the label wraps them: a word and its
 // pinyin, joined by a no-break space, stay on one line.
-int linesTaken(const QStringList& labels, const QList<QStringList>& groups) {
+int EnglishChineseTable::linesTaken(const QStringList& labels, const QList<QStringList>& groups) {
     int lines = 0;
     for (qsizetype g = 0; g < groups.size(); ++g) {
         ++lines;
@@ -88,6 +89,8 @@ int linesTaken(const QStringList& labels, const QList<QStringList>& groups) {
     }
     return lines;
 }
+
+namespace {
 
 using Candidates = QHash<QString, QHash<QString, Candidate>>;
 
@@ -144,9 +147,10 @@ bool nameReading(const QString& pinyin) {
 constexpr double kRareReading = 0.05;
 constexpr double kRareReadingCount = 0.1;
 
-// The rare readings, as "character<TAB>numbered pinyin".
-QSet<QString> rareReadings(const QList<CedictEntry>& entries,
-                           const QHash<QString, ChineseWordFacts>& chinese) {
+} // namespace
+
+QSet<QString> EnglishChineseTable::rareReadings(const QList<CedictEntry>& entries,
+                                                const QHash<QString, ChineseWordFacts>& chinese) {
     QHash<QString, QSet<QString>> readings; // by character
     for (const CedictEntry& entry : entries)
         if (entry.simplified.size() == 1 && !nameReading(entry.pinyin))
@@ -182,6 +186,8 @@ QSet<QString> rareReadings(const QList<CedictEntry>& entries,
     }
     return rare;
 }
+
+namespace {
 
 QString partOfSpeech(const Candidate& candidate, const EnglishWordFacts& english,
                      const ChineseWordFacts& chinese) {

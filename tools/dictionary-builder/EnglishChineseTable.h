@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QTextStream>
 
 // What the English side knows of a headword: FreeDict's pronunciation and
@@ -37,6 +38,14 @@ public:
     static constexpr int kWordsKept = 3;
 
     static QHash<QString, ChineseWordFacts> readWordList(QTextStream& lines);
+    // The rare readings of characters, as "character<TAB>numbered pinyin":
+    // those the words holding the character use far less than its commonest.
+    static QSet<QString> rareReadings(const QList<CedictEntry>& entries,
+                                      const QHash<QString, ChineseWordFacts>& chinese);
+    // The lines of the popover that labelled groups of words take; it shows
+    // kLines of them.
+    static int linesTaken(const QStringList& labels, const QList<QStringList>& groups);
+    static constexpr int kLines = 3;
     static QMap<QString, Row> build(const QList<CedictEntry>& entries,
                                     const QHash<QString, ChineseWordFacts>& chinese,
                                     const QHash<QString, EnglishWordFacts>& english);

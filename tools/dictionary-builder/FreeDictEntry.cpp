@@ -43,6 +43,10 @@ FreeDictEntry FreeDictEntry::parse(const QString& article) {
     if (entry.phonetics.isEmpty())
         if (const auto single = phonetic.match(head); single.hasMatch())
             entry.phonetics << single.captured(1).trimmed();
+    // Some articles mark syllables with dots ([ə.ˈstɹɑ.nə.mɚ]); the others,
+    // and the readings made from the CMU dictionary, do not.
+    for (QString& reading : entry.phonetics)
+        reading.remove(u'.');
     entry.phonetics.removeAll(QString());
     static const QRegularExpression tag("<([a-z ]+)>\\s*$");
     if (const auto match = tag.match(head); match.hasMatch()) {
@@ -51,7 +55,9 @@ FreeDictEntry FreeDictEntry::parse(const QString& article) {
     }
 
     static const QRegularExpression numbered("^(\\d+)\\.\\s*(.*)$");
+    static const QRegularExpression explanationNumber("^\\s*\\d+\\.\\s*$");
     QStringList seen;
+    bool kept = false; // whether the explanations below belong to a kept sense
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString line = lines[i];
         QString translations;
@@ -59,11 +65,19 @@ FreeDictEntry FreeDictEntry::parse(const QString& article) {
             translations = match.captured(2);
         else if (i == 1)
             translations = line; // an article of one sense has no number
-        else
+        else {
+            if (kept && !explanationNumber.match(line).hasMatch() && !line.trimmed().isEmpty())
+                entry.explanations.last() =
+                    (entry.explanations.last() + " " + line.trimmed()).trimmed();
             continue;
+        }
+        kept = false;
         QStringList terms;
+        QStringList all;
         for (const QString& term : withoutTrailingNumber(translations).split(u',')) {
             const QString t = term.trimmed();
+            if (!t.isEmpty() && !all.contains(t))
+                all << t;
             if (!t.isEmpty() && !seen.contains(t)) {
                 seen << t;
                 terms << t;
@@ -71,6 +85,11 @@ FreeDictEntry FreeDictEntry::parse(const QString& article) {
         }
         if (!terms.isEmpty())
             entry.senses << terms.join(", ");
+        if (!all.isEmpty()) {
+            entry.allSenses << all.join(", ");
+            entry.explanations << QString();
+            kept = true;
+        }
     }
     return entry;
 }

@@ -12,6 +12,10 @@ struct FreeDictEntry {
     QString partOfSpeech;    // short form: "n.", "v.", "adj."; empty when unknown
     bool properNoun = false; // "<pn>": a name ("Job", the Biblical character)
     QStringList senses;      // translations of each sense, duplicates removed
+    // Each sense's translations, those of earlier senses too, and its English
+    // explanation lines, joined.
+    QStringList allSenses;
+    QStringList explanations;
 
     static FreeDictEntry parse(const QString& article);
     // "n. 学習, 勉強; 書斎": the part of speech, then the senses.

@@ -60,6 +60,8 @@ public:
     static bool isSingleWord(const QString& word);
     // The words of the word lists read.
     const QSet<QString>& words() const { return m_words; }
+    // The nouns each relational adjective pertains to, by adjective.
+    const QHash<QString, QStringList>& pertainyms() const { return m_pertainyms; }
 
 private:
     struct Base {
