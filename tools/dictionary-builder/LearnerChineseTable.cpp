@@ -34,6 +34,8 @@ constexpr int kAgreementReach = 3;
 // ...and how much rarer than the first it may be: "调查" stays before "探索"
 // for "probe", "商标" before "烙印" for "brand".
 constexpr qint64 kAgreementShare = 2;
+// ECDICT's rank within which an unmarked word is common as a name.
+constexpr int kCommonNameRank = 5000;
 // ECDICT's rank (BNC's or COCA's) past which a word is a rare one.
 constexpr int kRareRank = 30000;
 
@@ -302,6 +304,17 @@ HeadwordRows LearnerChineseTable::build(const Ecdict& ecdict, const HeadwordRows
             std::min(entry.bnc > 0 ? entry.bnc : INT_MAX, entry.frq > 0 ? entry.frq : INT_MAX);
         const bool marked = entry.collins > 0 || entry.oxford || !entry.tags.isEmpty();
         if (entry.lemma().isEmpty() && !marked && rank > kRareRank && cedict.contains(word))
+            continue;
+        // A word ranked common that no list marks is common as a name: where
+        // CC-CEDICT knows it as one ("john": 约翰) and ECDICT gives other
+        // senses (厕所, 嫖客) and no people's or adjective's ("dutch"), it is
+        // the name.
+        const QStringList ecdictFirst =
+            entry.lines.isEmpty() ? QStringList() : entry.lines.first().words.mid(0, 1);
+        if (!marked && rank <= kCommonNameRank &&
+            m_pinyin.nameOnly(firstWordOf(cedict.value(word))) && !ecdictFirst.isEmpty() &&
+            !m_pinyin.nameOnly(ecdictFirst.first()) && !entry.line("adj.") &&
+            !ecdictFirst.first().endsWith(u'人'))
             continue;
         QStringList lines = this->lines(entry, word, firstWordOf(cedict.value(word)));
         // An abbreviation written in capitals is no answer for a form
