@@ -1,5 +1,6 @@
 #include "ChinesePinyin.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -30,15 +31,23 @@ ChinesePinyin::ChinesePinyin(const QList<CedictEntry>& entries,
     for (const CedictEntry& entry : entries) {
         Reading reading{entry.pinyin,
                         {},
+                        {},
+                        {},
                         int(entry.glosses.size()),
                         !entry.pinyin.isEmpty() && entry.pinyin.front().isUpper(),
                         rare.contains(entry.simplified + u'\t' + entry.pinyin.toLower()),
                         true};
         for (const QString& gloss : entry.glosses) {
             reading.weak = reading.weak && weakSense(gloss);
+            static const QRegularExpression nonLetters("[^a-z]+");
+            for (const QString& w : gloss.toLower().split(nonLetters, Qt::SkipEmptyParts))
+                reading.glossWords.insert(w);
             for (const QString& part : CedictGlossPart::split(gloss))
-                if (const auto reduced = CedictGlossPart::reduce(part, reading.name))
+                if (const auto reduced = CedictGlossPart::reduce(part, reading.name)) {
                     reading.headwords.insert(reduced->headword);
+                    if (&gloss == &entry.glosses.front())
+                        reading.firstSense.insert(reduced->headword);
+                }
         }
         m_readings[entry.simplified] << reading;
     }
@@ -102,4 +111,17 @@ bool ChinesePinyin::nameOnly(const QString& word) const {
     const QList<Reading> readings = m_readings.value(word);
     return !readings.isEmpty() &&
            std::all_of(readings.begin(), readings.end(), [](const Reading& r) { return r.name; });
+}
+
+bool ChinesePinyin::firstSense(const QString& word, const QString& english) const {
+    const QList<Reading> readings = m_readings.value(word);
+    return std::any_of(readings.begin(), readings.end(), [&english](const Reading& r) {
+        return !r.name && !r.weak && r.firstSense.contains(english);
+    });
+}
+
+bool ChinesePinyin::glosses(const QString& word, const QString& english) const {
+    const QList<Reading> readings = m_readings.value(word);
+    return std::any_of(readings.begin(), readings.end(),
+                       [&english](const Reading& r) { return r.glossWords.contains(english); });
 }
