@@ -3,7 +3,6 @@
 #include "WordForms.h"
 #include "core/dictionary/WordStems.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -23,11 +22,6 @@ QString partOfSpeechOfKind(QChar kind) {
     default:
         return QString();
     }
-}
-
-QString labelOf(const QString& line) {
-    static const QRegularExpression label("^([a-z]+\\.) ");
-    return label.match(line).captured(1);
 }
 
 bool hasLine(const HeadwordRow& row, const QString& label) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -13,3 +14,10 @@ struct HeadwordRow {
 };
 // By lower-cased word, so rows come out sorted.
 using HeadwordRows = QMap<QString, HeadwordRow>;
+
+// A line's part-of-speech label ("n." of "n. 学校, 学園"); empty for a line
+// without one.
+inline QString labelOf(const QString& line) {
+    static const QRegularExpression label("^([a-z]+\\.) ");
+    return label.match(line).captured(1);
+}

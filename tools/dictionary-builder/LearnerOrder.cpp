@@ -61,15 +61,6 @@ constexpr double kCommonnessMargin = 0.5;
 // the sense's place.
 constexpr double kReadAlikeMatch = 0.2;
 
-const QRegularExpression& labelPattern() {
-    static const QRegularExpression label("^([a-z]+\\.) ");
-    return label;
-}
-
-QString labelOf(const QString& line) {
-    return labelPattern().match(line).captured(1);
-}
-
 // The plain English of a gloss: "to find (e.g. an error in a book)" gives
 // "find", noted; "a company" gives "company".
 QString plainGloss(QString gloss, bool* noted) {
